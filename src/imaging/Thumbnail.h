@@ -1,0 +1,40 @@
+#pragma once
+// The thumbnail maker without a window: decode, fit into the box, scale, sharpen; save.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Bitmap24.h"
+
+namespace lorvane {
+
+struct TThumbnailResult {
+  bool Ok = false;
+  TBitmap24 Thumb;       // at most box width x box height
+  int ImageWidth = 0;    // the full picture's size, from the file's header
+  int ImageHeight = 0;
+  std::string StatusText; // " 1024×768 Pixels" (UTF-8)
+};
+
+struct TThumbnailOptions {
+  int BoxWidth = 150;
+  int BoxHeight = 150;
+  bool SharpenOn = false;
+  bool SharpenStrong = false; // false: once (weak), true: twice (strong)
+};
+
+// Fits a W x H picture into the box in single precision; the target size.
+struct TSize { int Width = 0; int Height = 0; };
+TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
+
+TThumbnailResult MakeThumbnail(const std::string& fileName, const TThumbnailOptions& options);
+
+// The quality a thumbnail is written at: QualityValue when on, else 90.
+inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }
+
+// Encodes the bitmap as a baseline JPEG; empty on failure.
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24& bitmap, int quality);
+// Writes the bitmap as a JPEG at path, replacing any file; a failure is silent.
+void SaveThumbnail(const TBitmap24& bitmap, const std::string& path, int quality);
+
+} // namespace lorvane

@@ -1,0 +1,148 @@
+#pragma once
+// The settings record and the settings file's load, save at exit and immediate writes.
+#include <cstdint>
+#include <string>
+
+namespace lorvane {
+
+enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
+
+// One page colour: Value in the colour-reference layout (red in the low byte),
+// Hex as "#RRGGBB" in upper case. Always set together.
+struct TPageColor {
+  int32_t Value = 0;
+  std::string Hex = "#000000";
+};
+
+std::string ColorToHex(int32_t value);
+
+struct TAlbumSettings {
+  // Window and panes
+  int WindowLeft = 0;
+  int WindowTop = 0;
+  int TreeWidth = 207;
+  int ListWidth = 165;
+  std::string SourceDirectory;
+  // Thumbnail page
+  int ThumbSizeX = 150;
+  int ThumbSizeY = 150;
+  bool SharpenOn = false;
+  bool SharpenStrong = false;
+  bool QualityOn = false;
+  int QualityValue = 85;
+  bool SaveSettings = true;
+  // Basic HTML page
+  bool MakeHTML = true;
+  TPageKind PageKind = pkWeb;
+  bool TableOn = true;
+  int TableBorder = 1;
+  bool ImageBorderOn = true;
+  int ImageBorder = 1;
+  std::string Title;
+  std::string Comment;
+  int Columns = 1;
+  int Rows = 1;
+  bool ShowName = true;
+  bool ShowFileSize = true;
+  bool ShowPictureSize = true;
+  std::string MaintainerName;
+  // Output
+  bool OutputChosen = false;
+  std::string OutputFolder;
+  std::string IndexName = "thumbnail";
+  std::string IndexExt = "htm";
+  std::string ThumbFolderName = "thumbnail";
+  std::string OriginalFolderName = "picture";
+  // Options of the HTML-file options dialog
+  bool OpenBrowser = true;
+  bool LinkNewWindow = false;
+  bool CopyOriginals = true;
+  bool BkImageOn = false;
+  bool BkTableOn = false;
+  std::string BkImageName;
+  bool FolderToHTMLName = false;
+  bool FolderToTitle = false;
+  bool FolderToThumbName = false;
+  bool FolderToOriginalName = false;
+  bool SizeInKB = true;
+  // Markup of the four styled lines
+  std::string TitlePrefix, TitleSuffix;
+  std::string CommentPrefix, CommentSuffix;
+  std::string InfoPrefix, InfoSuffix;
+  std::string MaintainerPrefix, MaintainerSuffix;
+  // Colours
+  TPageColor BackColor{16777215, "#FFFFFF"};
+  TPageColor TextColor{0, "#000000"};
+  TPageColor CommentColor{0, "#000000"};
+  TPageColor TableColor{12632256, "#C0C0C0"};
+  TPageColor TableBkColor{16777215, "#FFFFFF"};
+  TPageColor InfoColor{0, "#000000"};
+  TPageColor PersonColor{0, "#000000"};
+  // System preference, never stored
+  bool SnapToDefault = false;
+};
+
+// Screen and window sizes for the centring defaults of WindowLeft/WindowTop.
+struct TScreenMetrics {
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+};
+
+// The settings file for an executable: its path with the extension replaced by ".ini".
+std::string SettingsPathFor(const std::string& executablePath);
+// The settings file of the running executable, computed anew at each call.
+std::string SettingsPath();
+
+// Load: every field from the file with its missing value, read rule and clamp.
+// SnapToDefault is false on this platform.
+TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
+
+// Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
+// folder and writes only HTMLSet/Set = 0. Throws EUserError on a failed write.
+void SaveAtExit(const TAlbumSettings& s, const std::string& iniPath);
+
+// The seven colours, in the order of the page's colour rows.
+enum TColorSlot { csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson };
+TPageColor& ColorField(TAlbumSettings& s, TColorSlot slot);
+const char* ColorValueKey(TColorSlot slot); // "Back"
+const char* ColorHexKey(TColorSlot slot);   // "BackRGB"
+
+// Immediate writes; each writes its keys in order and stops at the first failing key
+// (EUserError "%s に書き込めません").
+void WriteColor(const std::string& iniPath, TColorSlot slot, const TPageColor& color);
+
+// The four styled lines and the style a text-style dialog stores for one.
+enum TStyledLine { slTitle, slComment, slInfo, slMaintainer };
+struct TTextStyle {
+  std::string Prefix;
+  std::string Suffix;
+  bool Italic = false;
+  bool Bold = false; // "Type"
+  bool Underline = false;
+  int Size = 3;
+  bool FolderToTitle = false; // the title only: Make/F2T
+  bool SizeInKB = true;       // the information line only: FontInfo/SizeType
+};
+const char* StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
+void WriteTextStyle(const std::string& iniPath, TStyledLine line, const TTextStyle& style);
+
+// What the HTML-file options dialog stores on OK.
+struct THtmlOptions {
+  bool FolderToHTMLName = false;
+  bool FolderToThumbName = false;
+  bool FolderToOriginalName = false;
+  bool CopyOriginals = true;
+  bool OpenBrowser = true;
+  bool LinkNewWindow = false;
+  bool BkImageOn = false;
+  int BkTableStored = 0; // 0, 1 or 2 as it goes into Make/BkTable
+  std::string BkImageName;
+};
+void WriteHtmlOptions(const std::string& iniPath, const THtmlOptions& options);
+
+// The output-folder chooser's accepted folder: SaveFolder/OpenDir.
+void WriteChooserFolder(const std::string& iniPath, const std::string& folder);
+
+} // namespace lorvane
