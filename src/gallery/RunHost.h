@@ -1,0 +1,82 @@
+#pragma once
+// What the generation run asks of its surroundings. The run itself knows no widget: the main
+// window, the batch command and the tests each implement this interface.
+#include <string>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+// One entry of the file list, in list order: a bare file name in the source folder.
+struct TListEntry {
+  std::string FileName;
+  bool Selected = false;
+};
+
+// The answer to "replace the existing copy?".
+enum TReplaceAnswer { raYes, raYesToAll, raNo, raCancel };
+
+// All texts are UTF-8. Every call comes from the thread that called RunGeneration.
+class TRunHost {
+public:
+  virtual ~TRunHost() = default;
+
+  // Brings the thumbnail page (tsThumbnail) to the front; the very first thing a run does.
+  virtual void ShowThumbnailPage() = 0;
+  // Nothing is selected: show the text in a confirmation box ("確認", question icon, OK)
+  // and return when it is closed. The run ends right after, having changed nothing.
+  virtual void ShowNoSelection(const std::string &text) = 0;
+
+  // Disable / enable the three pages and btnSave, btnHelp, btnAbout, btnExit, in this order.
+  // EnableControls is called on every path out of a run that called DisableControls.
+  virtual void DisableControls() = 0;
+  virtual void EnableControls() = 0;
+
+  // The status panel. SetStatusText must repaint at once: the text has to show while the
+  // next thumbnail is being made.
+  virtual void SetStatusText(const std::string &text) = 0;
+  virtual void ClearStatusText() = 0;
+
+  // The progress bar: range min..max, then positions; 0 at the end of a successful run.
+  virtual void SetProgressRange(int min, int max) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+
+  // The run makes each thumbnail itself (MakeThumbnail) and hands every result here, made
+  // or not, right after: the window shows result.Thumb in the preview and, when result.Ok,
+  // result.StatusText in the status panel. The reference is valid only during the call.
+  virtual void ShowThumbnail(const TThumbnailResult &result) = 0;
+
+  // Process pending events so the window repaints; called after every list entry.
+  virtual void ProcessPendingEvents() = 0;
+
+  // The closing notice about skipped images: a warning box titled "Lorvane" with OK only.
+  // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.
+  virtual void ShowClosingNotice(const std::string &text) = 0;
+
+  // The copy of the source images: asked before an existing file at targetPath is replaced.
+  // raYesToAll replaces this and every later one without asking; raCancel stops the copy.
+  virtual TReplaceAnswer AskReplace(const std::string &targetPath) = 0;
+  // The copy is about to copy file `index` (1-based) of `count`; for a progress display.
+  virtual void CopyProgress(int index, int count, const std::string &fileName) = 0;
+  // A file could not be copied; the copy shows this itself and goes on with the next file.
+  // Nothing of it reaches the run's result.
+  virtual void ReportCopyFailure(const std::string &text) = 0;
+
+  // Open the page with the system's default program; not waited for, the result ignored.
+  virtual void OpenPage(const std::string &pagePath, const std::string &workingFolder) = 0;
+};
+
+// The run behind the Make button. entries: the whole file list in list order;
+// sourceDirectory: the folder the names are in; outputFolder: where the page and the two
+// subfolders go (it must exist). The settings are read as they stand; nothing is stored.
+//
+// On failure (a folder that cannot be made, a page or autorun.inf that cannot be written)
+// the run stops at once, closes the page keeping what was written, calls EnableControls and
+// then throws the EUserError on to the caller, who shows it in the standard error box
+// (title "Lorvex", a full stop added). No notice, copy or page opening happens then.
+void RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
+                   const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host);
+
+} // namespace lorvane
