@@ -10,6 +10,7 @@ namespace lorvane {
 
 struct TThumbnailResult {
   bool Ok = false;
+  std::string FileName;  // the path the thumbnail was made from
   TBitmap24 Thumb;       // at most box width x box height
   int ImageWidth = 0;    // the full picture's size, from the file's header
   int ImageHeight = 0;
