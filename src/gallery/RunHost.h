@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "FileCopy.h"
+#include "ListEntry.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
 
-// One entry of the file list, in list order: a bare file name in the source folder.
-struct TListEntry {
-  std::string FileName;
-  bool Selected = false;
-};
-
-// The answer to "replace the existing copy?".
-enum TReplaceAnswer { raYes, raYesToAll, raNo, raCancel };
-
 // All texts are UTF-8. Every call comes from the thread that called RunGeneration.
-class TRunHost {
+// TListEntry is in ListEntry.h; TReplaceAnswer and the copy's three calls (AskReplace,
+// CopyProgress, ReportCopyFailure) come from TCopyHandler in FileCopy.h.
+class TRunHost : public TCopyHandler {
 public:
-  virtual ~TRunHost() = default;
-
   // Brings the thumbnail page (tsThumbnail) to the front; the very first thing a run does.
   virtual void ShowThumbnailPage() = 0;
   // Nothing is selected: show the text in a confirmation box ("確認", question icon, OK)
@@ -57,15 +50,26 @@ public:
 
   // The copy of the source images: asked before an existing file at targetPath is replaced.
   // raYesToAll replaces this and every later one without asking; raCancel stops the copy.
-  virtual TReplaceAnswer AskReplace(const std::string &targetPath) = 0;
+  TReplaceAnswer AskReplace(const std::string &targetPath) override = 0;
   // The copy is about to copy file `index` (1-based) of `count`; for a progress display.
-  virtual void CopyProgress(int index, int count, const std::string &fileName) = 0;
+  void CopyProgress(int index, int count, const std::string &fileName) override = 0;
   // A file could not be copied; the copy shows this itself and goes on with the next file.
   // Nothing of it reaches the run's result.
-  virtual void ReportCopyFailure(const std::string &text) = 0;
+  void ReportCopyFailure(const std::string &text) override = 0;
 
   // Open the page with the system's default program; not waited for, the result ignored.
   virtual void OpenPage(const std::string &pagePath, const std::string &workingFolder) = 0;
+};
+
+// What a run did, for callers that report it (the window needs none of it).
+struct TRunSummary {
+  bool NoSelection = false; // nothing was selected: the run did nothing else
+  int Selected = 0;         // n
+  int Made = 0;             // thumbnails made (and cells written when there is a page)
+  int TooSmall = 0;         // skipped as not larger than the box
+  int Unreadable = 0;       // MakeThumbnail failed
+  int SkipNotice = 0;       // 0, 1 or 2: the closing notice shown
+  bool Copied = false;      // the copy of the source images ran
 };
 
 // The run behind the Make button. entries: the whole file list in list order;
@@ -76,7 +80,7 @@ public:
 // the run stops at once, closes the page keeping what was written, calls EnableControls and
 // then throws the EUserError on to the caller, who shows it in the standard error box
 // (title "Lorvex", a full stop added). No notice, copy or page opening happens then.
-void RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-                   const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host);
+TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
+                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host);
 
 } // namespace lorvane

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace lorvane {
+
+// One entry of the file list, in list order: a bare file name in the source folder.
+struct TListEntry {
+  std::string FileName;
+  bool Selected = false;
+};
+
+} // namespace lorvane

@@ -1,0 +1,125 @@
+#include "FileCopy.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "IoError.h"
+
+namespace lorvane {
+
+namespace {
+
+std::string NameOf(const std::string &path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Join(const std::string &folder, const std::string &name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// Copies the bytes of one open file into another; 0 or errno.
+int CopyBytes(int from, int to) {
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    const char *p = buffer.data();
+    while (got > 0) {
+      ssize_t put = ::write(to, p, size_t(got));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      p += put;
+      got -= put;
+    }
+  }
+}
+
+// Copies source to target through a temporary file beside the target; 0 or errno.
+int CopyOneFile(const std::string &source, const std::string &target, const std::string &folder) {
+  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return errno;
+  struct stat st;
+  if (::fstat(from, &st) != 0) {
+    int error = errno;
+    ::close(from);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(from);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  std::string temp = Join(folder, "." + NameOf(target) + ".copy-XXXXXX");
+  int to = ::mkstemp(temp.data());
+  if (to < 0) {
+    int error = errno;
+    ::close(from);
+    return error;
+  }
+  int error = CopyBytes(from, to);
+  if (error == 0) {
+    ::fchmod(to, st.st_mode & 0777);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(to, times);
+  }
+  if (::close(to) != 0 && error == 0) error = errno;
+  ::close(from);
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+} // namespace
+
+std::string CopyFailureText(const std::string &sourcePath, int errorNumber) {
+  return "ファイル " + sourcePath + " をコピーできません (" + IoErrorText(errorNumber) + ")";
+}
+
+int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &destinationFolder,
+              TCopyHandler &handler) {
+  if (sourcePaths.empty()) return -1;
+  const int count = int(sourcePaths.size());
+  bool replaceAll = false;
+  for (int i = 0; i < count; ++i) {
+    const std::string &source = sourcePaths[size_t(i)];
+    const std::string target = Join(destinationFolder, NameOf(source));
+    handler.CopyProgress(i + 1, count, NameOf(source));
+
+    struct stat sourceStat, targetStat;
+    if (::stat(source.c_str(), &sourceStat) != 0) {
+      handler.ReportCopyFailure(CopyFailureText(source, errno));
+      continue;
+    }
+    if (::lstat(target.c_str(), &targetStat) == 0) {
+      struct stat followed;
+      if (::stat(target.c_str(), &followed) == 0 && followed.st_dev == sourceStat.st_dev &&
+          followed.st_ino == sourceStat.st_ino)
+        continue; // already in place: copying it onto itself would only risk it
+      if (S_ISDIR(targetStat.st_mode)) {
+        handler.ReportCopyFailure(CopyFailureText(source, EISDIR));
+        continue;
+      }
+      if (!replaceAll) {
+        TReplaceAnswer answer = handler.AskReplace(target);
+        if (answer == raCancel) return 0;
+        if (answer == raNo) continue;
+        if (answer == raYesToAll) replaceAll = true;
+      }
+    }
+    if (int error = CopyOneFile(source, target, destinationFolder); error != 0)
+      handler.ReportCopyFailure(CopyFailureText(source, error));
+  }
+  return 0;
+}
+
+} // namespace lorvane

@@ -1,0 +1,49 @@
+#include "JpegFolderScan.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace lorvane {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
+                    [](char s, char n) { return s == Lower(n); });
+}
+
+} // namespace
+
+bool IsJpegName(const std::string &name) {
+  return EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg");
+}
+
+bool JpegNameLess(const std::string &a, const std::string &b) {
+  auto less = [](char x, char y) { return (unsigned char)Lower(x) < (unsigned char)Lower(y); };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+  return a < b;
+}
+
+std::vector<std::string> ListJpegFiles(const std::string &folder) {
+  std::vector<std::string> names;
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
+  while (const dirent *entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || !IsJpegName(name)) continue;
+    struct stat st;
+    if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end(), JpegNameLess);
+  return names;
+}
+
+} // namespace lorvane
