@@ -1,0 +1,26 @@
+#pragma once
+// The work on one selected entry, step by step, each step on its own so the steps can later
+// run apart (making and saving thumbnails off the thread that writes the page).
+#include <string>
+
+#include "AlbumSettings.h"
+#include "PageWriter.h"
+#include "ThumbEntry.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+// FileName, SourcePath, ThumbPath and Position of the entry.
+TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
+                       const std::string &thumbFolder);
+// The thumbnail of the entry's source, fitted into the box and sharpened as set.
+TThumbnailResult MakeEntryThumbnail(const TThumbEntry &entry, const TAlbumSettings &settings);
+// An image not larger than the box in both directions, by at least one pixel, is skipped.
+bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings);
+// Takes the sizes into the entry and writes the thumbnail, replacing any file there. A
+// failed write is ignored; a thumbnail path that is the source file itself is never written.
+void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
+// The entry's cell, the file size read first when it is shown.
+void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);
+
+} // namespace lorvane

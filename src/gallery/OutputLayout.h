@@ -1,0 +1,46 @@
+#pragma once
+// Where a run puts what it makes, and the operations on that layout.
+#include <string>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "FileCopy.h"
+#include "ListEntry.h"
+
+namespace lorvane {
+
+// The last component of the source folder without its last dot and what follows:
+// "/photos/2004.05.Trip" -> "2004.05", "/photos/Trip" -> "Trip", "/" -> "".
+std::string FolderBaseName(const std::string &sourceDirectory);
+// What the four folder-name options derive when the source folder changes.
+void ApplyFolderNameOptions(TAlbumSettings &settings, const std::string &sourceDirectory);
+
+// folder + "/" + name, without doubling a trailing "/".
+std::string JoinPath(const std::string &folder, const std::string &name);
+std::string PagePath(const std::string &outputFolder, const TAlbumSettings &settings);
+std::string ThumbFolderPath(const std::string &outputFolder, const TAlbumSettings &settings);
+std::string OriginalFolderPath(const std::string &outputFolder, const TAlbumSettings &settings);
+std::string AutorunPath(const std::string &outputFolder);
+
+// True when a run makes and fills the original-copy folder: a page for the web or the
+// CD-ROM with CopyOriginals on.
+bool CopiesOriginals(const TAlbumSettings &settings);
+
+// Makes the folder (one level) unless a folder is there; throws EUserError
+// "Cannot create Directory" when that fails, also when a file of that name is in the way.
+void EnsureOutputSubfolder(const std::string &path);
+
+// The selected entries, in list order, resolved against the source folder, copied into the
+// original-copy folder. Asks through the handler before replacing a file; reports failures
+// to it. Nothing of the outcome comes back.
+void CopySourceImages(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
+                      const std::string &originalFolder, TCopyHandler &handler);
+
+// "<output>/autorun.inf": "[autorun]" CRLF "open=rundll32.exe url.dll,FileProtocolHandler "
+// IndexName "." IndexExt CRLF, in CP932, replacing any file. Throws EUserError
+// "ファイル <path> を作成できません" when it cannot be created, the I/O error text when a
+// write fails.
+void WriteAutorunFile(const std::string &outputFolder, const std::string &indexName,
+                      const std::string &indexExt);
+
+} // namespace lorvane

@@ -1,0 +1,22 @@
+#pragma once
+// The small text pieces of the page that are computed rather than copied.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// Decimal digits grouped by three with ",": 2345678 -> "2,345,678".
+std::string GroupThousands(int64_t value);
+// "2,290 KB" (whole KiB, the fraction dropped) or "2,345,678 Bytes".
+std::string FileSizeText(int64_t bytes, bool inKB);
+
+// A name as it goes into HREF or SRC: "%", "#", "?" and '"' are percent-encoded, since each
+// would otherwise end or change the address. Everything else, blanks and "&" too, stays.
+std::string UrlPathText(std::string_view name);
+// A name as it goes into ALT: '"' becomes "&quot;", so the attribute is not cut short.
+std::string AltText(std::string_view name);
+// The address of a file in a local folder: "file://" + the absolute folder + "/" + name.
+std::string FileUrl(std::string_view folder, std::string_view fileName);
+
+} // namespace lorvane

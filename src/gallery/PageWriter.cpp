@@ -1,0 +1,225 @@
+#include "PageWriter.h"
+
+#include <algorithm>
+
+#include "PageText.h"
+#include "TextCodec.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// "×" of the picture size in CP932.
+constexpr std::string_view kTimes = "\x81\x7E";
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+std::string Quoted(std::string_view name, std::string_view value) {
+  std::string out(name);
+  out += "=\"";
+  out += value;
+  out += '"';
+  return out;
+}
+
+} // namespace
+
+TPageWriter::TPageWriter(const TAlbumSettings &settings) : FSettings(settings) {}
+
+void TPageWriter::Put(std::string_view text) {
+  // ASCII is the same in CP932; only the rest needs the codec.
+  if (IsAscii(text))
+    FFile.Write(text);
+  else
+    FFile.Write(Utf8ToCp932(text));
+}
+
+void TPageWriter::PutLine(std::string_view text) {
+  Put(text);
+  PutRaw(kCrLf);
+}
+
+void TPageWriter::Open(const std::string &pagePath) {
+  FFile.Create(pagePath);
+  FFirstRowOpen = false;
+}
+
+void TPageWriter::WritePageHead() {
+  const TAlbumSettings &s = FSettings;
+  PutLine("<HTML>");
+  PutLine("<HEAD>");
+  Put("<TITLE>");
+  Put(s.Title);
+  PutLine("</TITLE>");
+  PutLine("</HEAD>");
+
+  Put("<BODY ");
+  Put(Quoted("BGCOLOR", s.BackColor.Hex.empty() ? "#FFFFFF" : s.BackColor.Hex));
+  Put(" ");
+  Put(Quoted("TEXT", s.TextColor.Hex.empty() ? "#000000" : s.TextColor.Hex));
+  if (s.BkImageOn && !s.BkImageName.empty()) {
+    Put(" ");
+    Put(Quoted("BACKGROUND", s.BkImageName));
+  }
+  PutLine(">");
+
+  if (s.TitlePrefix.empty()) {
+    Put("<CENTER><H1>");
+    Put(s.Title);
+    PutLine("</H1><HR></CENTER>");
+  } else {
+    Put(s.TitlePrefix);
+    Put(s.Title);
+    PutLine(s.TitleSuffix);
+  }
+
+  const std::string font = Quoted("FONT COLOR", s.CommentColor.Hex.empty() ? "#000000" : s.CommentColor.Hex);
+  Put("<P ALIGN=\"CENTER\"><");
+  Put(font);
+  if (s.CommentPrefix.empty()) {
+    Put(">");
+    Put(s.Comment);
+    PutLine("</P></FONT><BR>");
+  } else {
+    Put(" ");
+    Put(s.CommentPrefix);
+    Put(s.Comment);
+    Put("</P></FONT>");
+    Put(s.CommentSuffix);
+    PutLine("<BR>");
+  }
+}
+
+void TPageWriter::WriteTableOpen() {
+  const TAlbumSettings &s = FSettings;
+  if (!s.TableOn) {
+    PutLine("<CENTER><TABLE>");
+  } else {
+    Put("<CENTER><TABLE BORDER=\"");
+    Put(std::to_string(s.TableBorder));
+    Put("\" CELLSPACING=\"0\" CELLPADDING=\"5\" ");
+    Put(Quoted("BORDERCOLOR", s.TableColor.Hex));
+    Put(" ");
+    Put(Quoted("BGCOLOR", s.TableBkColor.Hex));
+    if (s.BkTableOn) {
+      Put(" ");
+      Put(Quoted("BACKGROUND", s.BkImageName));
+    }
+    PutLine(">");
+  }
+  FFirstRowOpen = true;
+}
+
+std::string TPageWriter::LinkTarget(const std::string &fileName) const {
+  const TAlbumSettings &s = FSettings;
+  if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, fileName);
+  if (s.CopyOriginals) return UrlPathText(s.OriginalFolderName) + "/" + UrlPathText(fileName);
+  return UrlPathText(fileName);
+}
+
+void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
+  const TAlbumSettings &s = FSettings;
+  const int c = Columns();
+  const int column = (entry.Position - 1) % c;
+
+  if (column == 0) Put("<TR>");
+  Put("<TD ALIGN=\"CENTER\" VALIGN=\"BOTTOM\">");
+
+  Put("<A ");
+  Put(Quoted("HREF", LinkTarget(entry.FileName)));
+  if (s.LinkNewWindow) Put(" TARGET=\"_blank\"");
+  Put(">");
+
+  Put("<IMG ");
+  Put(Quoted("SRC", UrlPathText(s.ThumbFolderName) + "/" + UrlPathText(entry.FileName)));
+  Put(" ALT=\"[");
+  Put(AltText(entry.FileName));
+  Put("]\" ");
+  Put(Quoted("WIDTH", std::to_string(entry.ThumbWidth)));
+  Put(" ");
+  Put(Quoted("HEIGHT", std::to_string(entry.ThumbHeight)));
+  Put(" ");
+  Put(Quoted("BORDER", s.ImageBorderOn ? std::to_string(s.ImageBorder) : "0"));
+  Put(">");
+  Put("</A>");
+
+  Put("<");
+  Put(Quoted("FONT COLOR", s.InfoColor.Hex));
+  if (s.InfoPrefix.empty()) {
+    Put(">");
+  } else {
+    Put(" ");
+    Put(s.InfoPrefix);
+  }
+  if (s.ShowName) {
+    Put("<BR>");
+    Put(entry.FileName);
+  }
+  if (s.ShowPictureSize) {
+    Put("<BR>");
+    Put(std::to_string(entry.ImageWidth));
+    PutRaw(kTimes);
+    Put(std::to_string(entry.ImageHeight));
+  }
+  if (s.ShowFileSize) {
+    Put("<BR>");
+    Put(FileSizeText(entry.FileSize, s.SizeInKB));
+  }
+  Put(s.InfoSuffix);
+  Put("</TD></FONT>");
+
+  if (column == c - 1) {
+    PutLine("</TR>");
+    FFirstRowOpen = false;
+  }
+}
+
+void TPageWriter::FinishLastRow(int selectedCount) {
+  const int c = Columns();
+  const int r = selectedCount % c;
+  if (r == 0) return;
+  if (FFirstRowOpen)
+    Put("</TR>");
+  else
+    WriteRowFill(c - r);
+}
+
+void TPageWriter::WriteRowFill(int emptyCells) {
+  for (int i = 0; i < emptyCells; ++i)
+    Put("<TD>&nbsp;</TD>");
+  PutLine("</TR>");
+}
+
+void TPageWriter::WriteTableClose() { PutLine("</TABLE></CENTER>"); }
+
+void TPageWriter::WritePageFoot() {
+  const TAlbumSettings &s = FSettings;
+  if (!s.MaintainerName.empty()) {
+    Put("<P><HR><CENTER><P>");
+    Put("<");
+    Put(Quoted("FONT COLOR", s.PersonColor.Hex));
+    if (s.MaintainerPrefix.empty()) {
+      Put(">");
+      Put(s.MaintainerName);
+      Put("</FONT>");
+    } else {
+      Put(" ");
+      Put(s.MaintainerPrefix);
+      Put(s.MaintainerName);
+      Put("</FONT>");
+      Put(s.MaintainerSuffix);
+    }
+    PutLine("</P></CENTER></P>");
+  } else {
+    PutLine("<P><HR></P>");
+  }
+  PutLine("</BODY>");
+  PutLine("</HTML>");
+}
+
+void TPageWriter::Close() { FFile.Close(); }
+
+} // namespace lorvane

@@ -1,0 +1,48 @@
+#pragma once
+// The HTML index page of one run, written piece by piece as CP932 bytes. The user's texts
+// (title, comment, maintainer, markup, names) go in unescaped: they may hold HTML on purpose.
+#include <string>
+#include <string_view>
+
+#include "AlbumSettings.h"
+#include "OutputFile.h"
+#include "ThumbEntry.h"
+
+namespace lorvane {
+
+class TPageWriter {
+public:
+  // The settings are copied: the page reads them as they were when the run began.
+  // SourceDirectory serves the local target's links.
+  explicit TPageWriter(const TAlbumSettings &settings);
+
+  // Every operation that writes throws EUserError with the I/O error text on failure.
+  void Open(const std::string &pagePath); // creates or truncates; writes nothing
+  void WritePageHead();                   // lines 1 to 7
+  void WriteTableOpen();                  // sets FirstRowOpen
+  void WriteThumbCell(const TThumbEntry &entry);
+  void FinishLastRow(int selectedCount);
+  void WriteRowFill(int emptyCells);
+  void WriteTableClose();
+  void WritePageFoot();
+  void Close();
+  // Closes on a failing run, keeping what was written, never throwing.
+  void CloseQuietly() noexcept { FFile.CloseQuietly(); }
+
+  bool IsOpen() const { return FFile.IsOpen(); }
+  bool FirstRowOpen() const { return FFirstRowOpen; }
+
+private:
+  int Columns() const { return FSettings.Columns > 0 ? FSettings.Columns : 1; }
+  // A piece of UTF-8 text, written as CP932.
+  void Put(std::string_view text);
+  void PutLine(std::string_view text);
+  void PutRaw(std::string_view bytes) { FFile.Write(bytes); }
+  std::string LinkTarget(const std::string &fileName) const;
+
+  TAlbumSettings FSettings;
+  TOutputFile FFile;
+  bool FFirstRowOpen = false;
+};
+
+} // namespace lorvane

@@ -1,0 +1,21 @@
+#pragma once
+// One selected image as the run hands it to the page writer.
+#include <cstdint>
+#include <string>
+
+namespace lorvane {
+
+struct TThumbEntry {
+  std::string FileName;   // without folder
+  std::string SourcePath; // source folder / FileName
+  std::string ThumbPath;  // thumbnail folder / FileName
+  int Position = 0;       // 1-based among the selected entries, skipped ones included
+  int ImageWidth = 0;     // the full picture
+  int ImageHeight = 0;
+  int ThumbWidth = 0; // the thumbnail made
+  int ThumbHeight = 0;
+  // Bytes of the source file. 64 bits, so a file past 2 GiB is not shown as negative.
+  int64_t FileSize = 0;
+};
+
+} // namespace lorvane
