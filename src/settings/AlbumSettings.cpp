@@ -1,1 +1,162 @@
-namespace lorvane {}
+#include "AlbumSettings.h"
+
+#include "ExecutablePath.h"
+#include "IniFile.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace lorvane {
+
+namespace {
+
+// The two rules by which a stored number becomes a switch.
+bool OnIf1(const TIniFile &ini, const char *section, const char *key) {
+  return ini.ReadInteger(section, key, 0) == 1;
+}
+bool OnUnless0(const TIniFile &ini, const char *section, const char *key) {
+  return ini.ReadInteger(section, key, 1) != 0;
+}
+int Ranged(const TIniFile &ini, const char *section, const char *key, int missing, int low, int high) {
+  return std::clamp(ini.ReadInteger(section, key, missing), low, high);
+}
+
+TPageKind PageKindOf(int stored) {
+  if (stored == 1) return pkLocal;
+  if (stored == 2) return pkCDROM;
+  return pkWeb;
+}
+
+void LoadColor(const TIniFile &ini, TColorSlot slot, TPageColor &color) {
+  // Value and Hex are separate keys, each with its own default.
+  color.Value = ini.ReadInteger("Color", ColorValueKey(slot), color.Value);
+  color.Hex = ini.ReadString("Color", ColorHexKey(slot), color.Hex);
+}
+
+int Switch(bool on) { return on ? 1 : 0; }
+
+} // namespace
+
+std::string SettingsPathFor(const std::string &executablePath) {
+  size_t slash = executablePath.find_last_of('/');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = executablePath.find_last_of('.');
+  if (dot != std::string::npos && dot >= nameStart) return executablePath.substr(0, dot) + ".ini";
+  return executablePath + ".ini";
+}
+
+std::string SettingsPath() { return SettingsPathFor(ExecutablePath()); }
+
+TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen) {
+  TIniFile ini(iniPath);
+  TAlbumSettings s;
+  s.WindowLeft = ini.ReadInteger("Window", "Left", (screen.ScreenWidth - screen.WindowWidth) / 2);
+  s.WindowTop = ini.ReadInteger("Window", "Top", (screen.ScreenHeight - screen.WindowHeight) / 2);
+  s.TreeWidth = ini.ReadInteger("ViewSize", "Tree", 207);
+  s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
+  s.SourceDirectory = ini.ReadString("ThumbDirectory", "Directory", "");
+
+  s.ThumbSizeX = Ranged(ini, "ThumbSizeX", "X", 150, 32, 200);
+  s.ThumbSizeY = Ranged(ini, "ThumbSizeY", "Y", 150, 32, 200);
+  s.SharpenOn = OnIf1(ini, "USM", "Set");
+  s.SharpenStrong = OnIf1(ini, "USM", "Kind");
+  s.QualityOn = OnIf1(ini, "JPEG", "Quality");
+  s.QualityValue = Ranged(ini, "JPEG", "QNum", 85, 1, 100);
+  s.SaveSettings = OnUnless0(ini, "HTMLSet", "Set");
+
+  s.MakeHTML = OnUnless0(ini, "Make", "HTML");
+  s.PageKind = PageKindOf(ini.ReadInteger("Make", "Web", pkWeb));
+  s.TableOn = OnUnless0(ini, "Make", "Table");
+  s.TableBorder = Ranged(ini, "Make", "Border", 1, 1, 5);
+  s.ImageBorderOn = OnUnless0(ini, "Make", "ImgTable");
+  s.ImageBorder = Ranged(ini, "Make", "ImgBorder", 1, 1, 5);
+  s.Title = ini.ReadString("HTMLTitle", "Title", "");
+  s.Comment = ini.ReadString("Comment", "Text", "");
+  s.Columns = Ranged(ini, "ColumnNumber", "Column", 1, 1, 10);
+  s.Rows = Ranged(ini, "RowNumber", "Row", 1, 1, 99);
+  s.ShowName = OnUnless0(ini, "CheckBox", "Name");
+  s.ShowFileSize = OnUnless0(ini, "CheckBox", "FileSize");
+  s.ShowPictureSize = OnUnless0(ini, "CheckBox", "PictureSize");
+  s.MaintainerName = ini.ReadString("Maintainer", "Name", "");
+
+  s.OutputChosen = OnIf1(ini, "Output", "Checked");
+  if (s.OutputChosen) s.OutputFolder = ini.ReadString("Output", "Folder1", "");
+  s.IndexName = ini.ReadString("Index", "Name", "thumbnail");
+  s.IndexExt = ini.ReadString("Index", "Ext", "htm");
+  s.ThumbFolderName = ini.ReadString("Folder", "Thumb", "thumbnail");
+  s.OriginalFolderName = ini.ReadString("Folder", "Original", "picture");
+
+  s.OpenBrowser = OnUnless0(ini, "Make", "Browse");
+  s.LinkNewWindow = OnIf1(ini, "Make", "Target");
+  s.CopyOriginals = ini.ReadInteger("Make", "Copy", 0) != 1; // the key stores "do not copy"
+  s.BkImageOn = OnIf1(ini, "Make", "BkImage");
+  s.BkTableOn = OnIf1(ini, "Make", "BkTable"); // 2 (ticked but not applying) is off
+  s.BkImageName = ini.ReadString("Make", "BkImgName", "");
+  s.FolderToHTMLName = OnIf1(ini, "Make", "F2N");
+  s.FolderToTitle = OnIf1(ini, "Make", "F2T");
+  s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
+  s.FolderToOriginalName = OnIf1(ini, "Make", "F2R");
+  s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
+
+  s.TitlePrefix = ini.ReadString("Font", "FTitle", "");
+  s.TitleSuffix = ini.ReadString("Font", "PTitle", "");
+  s.CommentPrefix = ini.ReadString("Font", "FComment", "");
+  s.CommentSuffix = ini.ReadString("Font", "PComment", "");
+  s.InfoPrefix = ini.ReadString("Font", "FInfo", "");
+  s.InfoSuffix = ini.ReadString("Font", "PInfo", "");
+  s.MaintainerPrefix = ini.ReadString("Font", "FMaintainer", "");
+  s.MaintainerSuffix = ini.ReadString("Font", "PMaintainer", "");
+
+  for (TColorSlot slot : {csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson})
+    LoadColor(ini, slot, ColorField(s, slot));
+
+  // No preference on this platform moves the pointer to a dialog's default button.
+  s.SnapToDefault = false;
+  return s;
+}
+
+void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
+  TIniFile ini(iniPath);
+  if (!s.SaveSettings) {
+    // The settings file's name when the executable carried the application title.
+    std::string obsolete = FolderOf(iniPath) + "/Lorvex.ini";
+    ::unlink(obsolete.c_str());
+    ini.WriteInteger("HTMLSet", "Set", 0);
+    return;
+  }
+  ini.WriteInteger("Window", "Left", s.WindowLeft);
+  ini.WriteInteger("Window", "Top", s.WindowTop);
+  ini.WriteInteger("ViewSize", "Tree", s.TreeWidth);
+  ini.WriteInteger("ViewSize", "List", s.ListWidth);
+  ini.WriteString("ThumbDirectory", "Directory", s.SourceDirectory);
+  ini.WriteInteger("ThumbSizeX", "X", s.ThumbSizeX);
+  ini.WriteInteger("ThumbSizeY", "Y", s.ThumbSizeY);
+  ini.WriteInteger("JPEG", "Quality", Switch(s.QualityOn));
+  ini.WriteInteger("JPEG", "QNum", s.QualityValue);
+  ini.WriteInteger("USM", "Set", Switch(s.SharpenOn));
+  ini.WriteInteger("USM", "Kind", Switch(s.SharpenStrong));
+  ini.WriteInteger("HTMLSet", "Set", 1);
+  ini.WriteInteger("Make", "HTML", Switch(s.MakeHTML));
+  ini.WriteInteger("Make", "Web", s.PageKind);
+  ini.WriteInteger("Make", "Table", Switch(s.TableOn));
+  ini.WriteInteger("Make", "ImgTable", Switch(s.ImageBorderOn));
+  ini.WriteInteger("Make", "Border", s.TableBorder);
+  ini.WriteInteger("Make", "ImgBorder", s.ImageBorder);
+  ini.WriteString("HTMLTitle", "Title", s.Title);
+  ini.WriteString("Comment", "Text", s.Comment);
+  ini.WriteInteger("ColumnNumber", "Column", s.Columns);
+  ini.WriteInteger("RowNumber", "Row", s.Rows);
+  ini.WriteInteger("CheckBox", "Name", Switch(s.ShowName));
+  ini.WriteInteger("CheckBox", "FileSize", Switch(s.ShowFileSize));
+  ini.WriteInteger("CheckBox", "PictureSize", Switch(s.ShowPictureSize));
+  ini.WriteString("Maintainer", "Name", s.MaintainerName);
+  // While the output is beside the originals, Folder1 keeps the last chosen folder.
+  ini.WriteInteger("Output", "Checked", Switch(s.OutputChosen));
+  if (s.OutputChosen) ini.WriteString("Output", "Folder1", s.OutputFolder);
+  ini.WriteString("Index", "Name", s.IndexName);
+  ini.WriteString("Index", "Ext", s.IndexExt);
+  ini.WriteString("Folder", "Thumb", s.ThumbFolderName);
+  ini.WriteString("Folder", "Original", s.OriginalFolderName);
+}
+
+} // namespace lorvane
