@@ -23,13 +23,13 @@ public:
     FPixels.assign(size_t(FWidth) * size_t(FHeight) * 3, 0);
   }
 
-  uint8_t* Row(int y) { return FPixels.data() + size_t(y) * Stride(); }
-  const uint8_t* Row(int y) const { return FPixels.data() + size_t(y) * Stride(); }
+  uint8_t *Row(int y) { return FPixels.data() + size_t(y) * Stride(); }
+  const uint8_t *Row(int y) const { return FPixels.data() + size_t(y) * Stride(); }
 
   // Checked access for tests: {blue, green, red} of one pixel.
-  const uint8_t* Pixel(int x, int y) const { return Row(y) + size_t(x) * 3; }
+  const uint8_t *Pixel(int x, int y) const { return Row(y) + size_t(x) * 3; }
 
-  bool operator==(const TBitmap24&) const = default;
+  bool operator==(const TBitmap24 &) const = default;
 
 private:
   int FWidth = 0;

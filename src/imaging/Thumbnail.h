@@ -10,9 +10,9 @@ namespace lorvane {
 
 struct TThumbnailResult {
   bool Ok = false;
-  std::string FileName;  // the path the thumbnail was made from
-  TBitmap24 Thumb;       // at most box width x box height
-  int ImageWidth = 0;    // the full picture's size, from the file's header
+  std::string FileName; // the path the thumbnail was made from
+  TBitmap24 Thumb;      // at most box width x box height
+  int ImageWidth = 0;   // the full picture's size, from the file's header
   int ImageHeight = 0;
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
 };
@@ -25,17 +25,20 @@ struct TThumbnailOptions {
 };
 
 // Fits a W x H picture into the box in single precision; the target size.
-struct TSize { int Width = 0; int Height = 0; };
+struct TSize {
+  int Width = 0;
+  int Height = 0;
+};
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
-TThumbnailResult MakeThumbnail(const std::string& fileName, const TThumbnailOptions& options);
+TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options);
 
 // The quality a thumbnail is written at: QualityValue when on, else 90.
 inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }
 
 // Encodes the bitmap as a baseline JPEG; empty on failure.
-std::vector<uint8_t> EncodeThumbnail(const TBitmap24& bitmap, int quality);
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality);
 // Writes the bitmap as a JPEG at path, replacing any file; a failure is silent.
-void SaveThumbnail(const TBitmap24& bitmap, const std::string& path, int quality);
+void SaveThumbnail(const TBitmap24 &bitmap, const std::string &path, int quality);
 
 } // namespace lorvane

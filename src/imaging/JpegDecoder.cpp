@@ -1,0 +1,158 @@
+#include "JpegDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "JpegError.h"
+
+namespace lorvane {
+
+namespace {
+
+// libjpeg's own working memory (a progressive file's coefficients) is capped as well,
+// so that no header can make it allocate without bound.
+constexpr long MaxJpegWorkMemory = 1L << 30;
+
+// Adobe applications store CMYK inverted (0 is full ink); others store it plainly.
+void CmykToBgr(const JSAMPLE *cmyk, uint8_t *bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    bgr[0] = uint8_t((y * k + 127) / 255);
+    bgr[1] = uint8_t((m * k + 127) / 255);
+    bgr[2] = uint8_t((c * k + 127) / 255);
+  }
+}
+
+bool IsCmyk(const jpeg_decompress_struct &cinfo) {
+  return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+bool Close(jpeg_decompress_struct &cinfo, FILE *file, bool result) {
+  jpeg_destroy_decompress(&cinfo);
+  if (file) std::fclose(file);
+  return result;
+}
+
+// Delivers the rows to sink once the decompressor has started; false when one is missing.
+bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
+  const bool cmyk = IsCmyk(cinfo);
+  const JDIMENSION width = cinfo.output_width;
+  const int rows = cinfo.rec_outbuf_height > 0 ? cinfo.rec_outbuf_height : 1;
+  // Pool memory: released by jpeg_destroy_decompress on every path, jumps included.
+  JSAMPARRAY buffer =
+      (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                 width * JDIMENSION(cinfo.output_components), JDIMENSION(rows));
+  JSAMPARRAY bgr =
+      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 3, 1)
+           : nullptr;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = int(cinfo.output_scanline);
+    const JDIMENSION got = jpeg_read_scanlines(&cinfo, buffer, JDIMENSION(rows));
+    if (got == 0) return false;
+    for (JDIMENSION i = 0; i < got; ++i) {
+      const uint8_t *row = buffer[i];
+      if (cmyk) {
+        CmykToBgr(buffer[i], bgr[0], width, cinfo.saw_Adobe_marker);
+        row = bgr[0];
+      }
+      if (!sink.Row(y + int(i), row)) return false;
+    }
+  }
+  return true;
+}
+
+// All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
+// no destructor is ever skipped. A null sink reads the header only.
+bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height) {
+  // Set once before setjmp, so a jump cannot clobber it.
+  FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
+  if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
+
+  jpeg_decompress_struct cinfo;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  TJpegErrorManager error;
+  cinfo.err = InstallJpegErrorManager(error);
+  if (setjmp(error.Jump)) return Close(cinfo, file, false);
+
+  jpeg_create_decompress(&cinfo);
+  if (file)
+    jpeg_stdio_src(&cinfo, file);
+  else
+    jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
+  width = int(cinfo.image_width);
+  height = int(cinfo.image_height);
+  if (!sink) return Close(cinfo, file, true);
+
+  // Refuse a bomb before libjpeg or the sink allocates for it.
+  if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, file, false);
+  cinfo.mem->max_memory_to_use = MaxJpegWorkMemory;
+
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_fancy_upsampling = TRUE;
+  cinfo.quantize_colors = FALSE;
+  cinfo.buffered_image = FALSE;
+  // libjpeg has no CMYK-to-RGB conversion: take CMYK (YCCK converted) and convert here.
+  cinfo.out_color_space = IsCmyk(cinfo) ? JCS_CMYK : JCS_EXT_BGR;
+
+  jpeg_start_decompress(&cinfo);
+  if (cinfo.output_components != (IsCmyk(cinfo) ? 4 : 3)) return Close(cinfo, file, false);
+  if (!sink->Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, file, false);
+  if (!ReadRows(cinfo, *sink)) return Close(cinfo, file, false);
+  jpeg_finish_decompress(&cinfo);
+  return Close(cinfo, file, true);
+}
+
+class TBitmapSink final : public TJpegRowSink {
+public:
+  explicit TBitmapSink(TBitmap24 &bitmap) : FBitmap(bitmap) {}
+
+  bool Begin(int width, int height) noexcept override {
+    try {
+      FBitmap.Resize(width, height);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  bool Row(int y, const uint8_t *bgr) noexcept override {
+    std::memcpy(FBitmap.Row(y), bgr, FBitmap.Stride());
+    return true;
+  }
+
+private:
+  TBitmap24 &FBitmap;
+};
+
+} // namespace
+
+bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
+  return RunDecoder(input, nullptr, width, height);
+}
+
+bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
+  int width = 0, height = 0;
+  return RunDecoder(input, &sink, width, height);
+}
+
+bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {
+  TBitmapSink sink(bitmap);
+  if (DecodeJpeg(input, sink)) return true;
+  bitmap = TBitmap24();
+  return false;
+}
+
+} // namespace lorvane

@@ -1,0 +1,24 @@
+#include "JpegEncoder.h"
+#include "ReplaceFile.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality) {
+  try {
+    return EncodeJpeg(bitmap, quality);
+  } catch (...) {
+    return {};
+  }
+}
+
+void SaveThumbnail(const TBitmap24 &bitmap, const std::string &path, int quality) {
+  try {
+    const std::vector<uint8_t> bytes = EncodeThumbnail(bitmap, quality);
+    if (!bytes.empty()) WriteFileReplacing(path, bytes);
+  } catch (...) {
+    // A thumbnail that cannot be written is simply absent.
+  }
+}
+
+} // namespace lorvane
