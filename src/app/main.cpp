@@ -1,0 +1,11 @@
+// The GUI entry. Reads no arguments.
+#include <QApplication>
+
+#include "AlbumSettings.h"
+#include "SingleInstance.h"
+#include "Startup.h"
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  return lorvane::StartApplication(lorvane::SettingsPath(), lorvane::InstanceLockPath());
+}

@@ -1,0 +1,28 @@
+#include "AboutHelp.h"
+
+#include "ExecutablePath.h"
+#include "MessageBoxes.h"
+
+namespace lorvane {
+
+QString HelpDocumentPathFor(const QString& executablePath) {
+  // Only a dot in the file name counts, not one in a folder name.
+  qsizetype nameStart = executablePath.lastIndexOf(QLatin1Char('/')) + 1;
+  qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
+  QString stem = dot >= nameStart ? executablePath.left(dot) : executablePath;
+  return stem + QStringLiteral(".html");
+}
+
+void OpenHelp() {
+  Messages().OpenDocument(HelpDocumentPathFor(QString::fromStdString(ExecutablePath())));
+}
+
+QString AboutText() {
+  return QStringLiteral("Lorvane 1.40\n"
+                        "JPEG 画像のサムネイルと HTML アルバムを作成します。\n"
+                        "使い方は Help ボタンで開くヘルプをご覧下さい。");
+}
+
+void ShowAbout(QWidget* parent) { ShowInformation(parent, AboutText()); }
+
+} // namespace lorvane

@@ -1,0 +1,135 @@
+#include "HtmlBasicPage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "SpinEdit.h"
+
+namespace lorvane {
+
+namespace {
+template <class T> T* Named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QPushButton* OptionButton(QWidget* parent, const char* name) {
+  auto* b = Named(new QPushButton(QStringLiteral("..."), parent), name);
+  b->setToolTip(QStringLiteral("オプション"));
+  b->setFixedWidth(28);
+  return b;
+}
+
+// A group holding one text field and its "..." button.
+QGroupBox* TextGroup(QWidget* parent, const char* groupName, const QString& caption, QLineEdit*& edit,
+                     const char* editName, const QString& hint, QPushButton*& button, const char* buttonName) {
+  auto* group = Named(new QGroupBox(caption, parent), groupName);
+  edit = Named(new QLineEdit(group), editName);
+  edit->setToolTip(hint);
+  button = OptionButton(group, buttonName);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(6, 2, 6, 4);
+  row->addWidget(edit, 1);
+  row->addWidget(button);
+  return group;
+}
+} // namespace
+
+THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
+  setObjectName("tsHTML1");
+
+  gbHTMLFile = Named(new QGroupBox(QStringLiteral("HTMLファイル"), this), "gbHTMLFile");
+  cbHTML = Named(new QCheckBox(QStringLiteral("HTMLファイルを作成"), gbHTMLFile), "cbHTML");
+  rbHTML = Named(new QRadioButton(QStringLiteral("ホームページ用"), gbHTMLFile), "rbHTML");
+  rbCDR = Named(new QRadioButton(QStringLiteral("CD-ROM 用"), gbHTMLFile), "rbCDR");
+  rbLocal = Named(new QRadioButton(QStringLiteral("ローカル用"), gbHTMLFile), "rbLocal");
+  auto* kindGroup = new QButtonGroup(this);
+  kindGroup->addButton(rbHTML);
+  kindGroup->addButton(rbCDR);
+  kindGroup->addButton(rbLocal);
+  rbHTML->setChecked(true);
+  cbTable = Named(new QCheckBox(QStringLiteral("画像を表（テーブル）で囲む"), gbHTMLFile), "cbTable");
+  lblBorder = Named(new QLabel(QStringLiteral("枠線幅："), gbHTMLFile), "lblBorder");
+  seBorder = Named(new TSpinEdit(1, 5, 1, gbHTMLFile), "seBorder");
+  cbImageBorder =
+      Named(new QCheckBox(QStringLiteral("画像にリンクの枠を付ける"), gbHTMLFile), "cbImageBorder");
+  lblImageBorder = Named(new QLabel(QStringLiteral("枠線幅："), gbHTMLFile), "lblImageBorder");
+  seImageBorder = Named(new TSpinEdit(1, 5, 1, gbHTMLFile), "seImageBorder");
+  btnHTML = OptionButton(gbHTMLFile, "btnHTML");
+  auto* html = new QGridLayout(gbHTMLFile);
+  html->setContentsMargins(6, 2, 6, 4);
+  html->setVerticalSpacing(2);
+  html->addWidget(cbHTML, 0, 0, 1, 2);
+  html->addWidget(btnHTML, 0, 3, Qt::AlignRight);
+  auto* kinds = new QHBoxLayout;
+  kinds->addWidget(rbHTML);
+  kinds->addWidget(rbCDR);
+  kinds->addWidget(rbLocal);
+  html->addLayout(kinds, 1, 0, 1, 4);
+  html->addWidget(cbTable, 2, 0);
+  html->addWidget(lblBorder, 2, 1, Qt::AlignRight);
+  html->addWidget(seBorder, 2, 2);
+  html->addWidget(cbImageBorder, 3, 0);
+  html->addWidget(lblImageBorder, 3, 1, Qt::AlignRight);
+  html->addWidget(seImageBorder, 3, 2);
+
+  gbTitle = TextGroup(this, "gbTitle", QStringLiteral("タイトル"), etTitle, "etTitle",
+                      QStringLiteral("ページ最上部に表示"), btnTitle, "btnTitle");
+  gbComment = TextGroup(this, "gbComment", QStringLiteral("コメント"), etComment, "etComment",
+                        QStringLiteral("タイトルの下に一行付加"), btnComment, "btnComment");
+
+  gbLayout = Named(new QGroupBox(QStringLiteral("サムネイル画像の配置"), this), "gbLayout");
+  gbLayout->setToolTip(QStringLiteral("列数を基準に算出"));
+  seColumn = Named(new TSpinEdit(1, 10, 1, gbLayout), "seColumn");
+  seRow = Named(new TSpinEdit(1, 99, 1, gbLayout), "seRow");
+  // Text that is no number stands for these two, so a run always has a usable layout.
+  seColumn->SetFallback(4);
+  seRow->SetFallback(5);
+  auto* layoutRow = new QHBoxLayout(gbLayout);
+  layoutRow->setContentsMargins(6, 2, 6, 4);
+  layoutRow->addWidget(new QLabel(QStringLiteral("列数："), gbLayout));
+  layoutRow->addWidget(seColumn);
+  layoutRow->addSpacing(12);
+  layoutRow->addWidget(new QLabel(QStringLiteral("行数："), gbLayout));
+  layoutRow->addWidget(seRow);
+  layoutRow->addStretch(1);
+
+  gbInfo = Named(new QGroupBox(QStringLiteral("画像情報"), this), "gbInfo");
+  gbInfo->setToolTip(QStringLiteral("サムネイル画像の下に付加"));
+  cbName = Named(new QCheckBox(QStringLiteral("ファイル名"), gbInfo), "cbName");
+  cbPictureSize = Named(new QCheckBox(QStringLiteral("画像サイズ"), gbInfo), "cbPictureSize");
+  cbPictureSize->setToolTip(QStringLiteral("Width×Height を表示"));
+  cbFileSize = Named(new QCheckBox(QStringLiteral("ファイルサイズ"), gbInfo), "cbFileSize");
+  cbFileSize->setToolTip(QStringLiteral("KB を表示"));
+  btnInfo = OptionButton(gbInfo, "btnInfo");
+  auto* infoRow = new QHBoxLayout(gbInfo);
+  infoRow->setContentsMargins(6, 2, 6, 4);
+  infoRow->addWidget(cbName);
+  infoRow->addWidget(cbPictureSize);
+  infoRow->addWidget(cbFileSize);
+  infoRow->addStretch(1);
+  infoRow->addWidget(btnInfo);
+
+  gbMaintainer = TextGroup(this, "gbMaintainer", QStringLiteral("作成者情報"), etMaintainerName,
+                           "etMaintainerName", QStringLiteral("ページ最下部に表示"), btnMaintainer,
+                           "btnMaintainer");
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(4, 4, 4, 4);
+  page->setSpacing(4);
+  for (QWidget* w : {static_cast<QWidget*>(gbHTMLFile), static_cast<QWidget*>(gbTitle),
+                     static_cast<QWidget*>(gbComment), static_cast<QWidget*>(gbLayout),
+                     static_cast<QWidget*>(gbInfo), static_cast<QWidget*>(gbMaintainer)})
+    page->addWidget(w);
+  page->addStretch(1);
+}
+
+} // namespace lorvane

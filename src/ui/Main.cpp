@@ -1,0 +1,395 @@
+#include "Main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "AboutHelp.h"
+#include "FileListBox.h"
+#include "JpegFolderScan.h"
+#include "HtmlBasicPage.h"
+#include "HtmlColorPage.h"
+#include "MainRunHost.h"
+#include "MessageBoxes.h"
+#include "OutputLayout.h"
+#include "Preview.h"
+#include "SetHTMLP.h"
+#include "SetHeaderP.h"
+#include "SpinEdit.h"
+#include "ThumbnailPage.h"
+#include "UserError.h"
+
+namespace lorvane {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+} // namespace
+
+TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FIniPath(std::move(iniPath)) {
+  setObjectName("FormMain");
+  setWindowTitle(QStringLiteral("Lorvane"));
+  // Can be minimised, not maximised; the size follows the content.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  tsThumbnail = new TThumbnailPage(PageControl1);
+  tsHTML1 = new THtmlBasicPage(PageControl1);
+  tsHTML2 = new THtmlColorPage(PageControl1);
+  tsHTML2->setObjectName("tsHTML2");
+  tsHTML2->SetIniPath(FIniPath);
+  PageControl1->addTab(tsThumbnail, QStringLiteral("  サムネイル  "));
+  PageControl1->addTab(tsHTML1, QStringLiteral(" HTML 基本設定 "));
+  PageControl1->addTab(tsHTML2, QStringLiteral(" HTML カラー・出力 "));
+
+  auto button = [this](const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
+  };
+  btnSave = button("btnSave", QStringLiteral("作成(&M)"), QString());
+  btnHelp = button("btnHelp", QStringLiteral("&Help"), QStringLiteral("ヘルプ"));
+  btnAbout = button("btnAbout", QStringLiteral("&About"), QStringLiteral("ヴァージョン情報"));
+  btnExit = button("btnExit", QStringLiteral("E&xit"), QStringLiteral("ソフトを終了"));
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {btnSave, btnHelp, btnAbout, btnExit}) buttons->addWidget(b);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(PageControl1, 1);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  PageControl1->setMinimumSize(384, 452);
+
+  TThumbnailPage* t = tsThumbnail;
+  connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
+  connect(t->FileListBox1, &TFileListBox::Click, this, &TFormMain::FileListBox1Click);
+  connect(t->btnSelAll, &QPushButton::clicked, this, &TFormMain::btnSelAllClick);
+  connect(t->btnView, &QPushButton::clicked, this, &TFormMain::btnViewClick);
+  connect(t->btnUp, &QPushButton::clicked, this, &TFormMain::btnUpClick);
+  connect(t->btnDown, &QPushButton::clicked, this, &TFormMain::btnDownClick);
+  connect(t->seSizeX, &TSpinEdit::Exit, this, &TFormMain::seSizeXExit);
+  connect(t->seSizeY, &TSpinEdit::Exit, this, &TFormMain::seSizeYExit);
+  THtmlBasicPage* h = tsHTML1;
+  for (QCheckBox* cb : {t->cbQuality, t->cbSharp, h->cbHTML, h->cbTable, h->cbImageBorder})
+    connect(cb, &QCheckBox::clicked, this, &TFormMain::ApplyEnablingRules);
+  connect(h->btnHTML, &QPushButton::clicked, this, &TFormMain::btnHTMLClick);
+  connect(h->btnTitle, &QPushButton::clicked, this, &TFormMain::btnTitleClick);
+  connect(h->btnComment, &QPushButton::clicked, this, &TFormMain::btnCommentClick);
+  connect(h->btnInfo, &QPushButton::clicked, this, &TFormMain::btnInfoClick);
+  connect(h->btnMaintainer, &QPushButton::clicked, this, &TFormMain::btnMaintainerClick);
+  connect(btnSave, &QPushButton::clicked, this, &TFormMain::btnSaveClick);
+  connect(btnHelp, &QPushButton::clicked, this, &TFormMain::btnHelpClick);
+  connect(btnAbout, &QPushButton::clicked, this, &TFormMain::btnAboutClick);
+  connect(btnExit, &QPushButton::clicked, this, &TFormMain::btnExitClick);
+
+  FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FormCreate() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+  QSize windowSize = sizeHint();
+  FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(), windowSize.width(),
+                                                    windowSize.height()});
+  SettingsToControls();
+  move(FSettings.WindowLeft, FSettings.WindowTop);
+  // A folder that is gone leaves the tree's first selection as it is, silently.
+  if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) FSettings.SourceDirectory.clear();
+  PageControl1->setCurrentWidget(tsThumbnail);
+  tsThumbnail->ShellTreeView1->setFocus();
+}
+
+void TFormMain::SettingsToControls() {
+  const TAlbumSettings& s = FSettings;
+  TThumbnailPage* t = tsThumbnail;
+  t->Splitter1->setSizes({s.TreeWidth, s.ListWidth});
+  t->seSizeX->setValue(s.ThumbSizeX);
+  t->seSizeY->setValue(s.ThumbSizeY);
+  t->cbSharp->setChecked(s.SharpenOn);
+  (s.SharpenStrong ? t->rbSharp2 : t->rbSharp1)->setChecked(true);
+  t->cbQuality->setChecked(s.QualityOn);
+  t->seQuality->setValue(s.QualityValue);
+  t->cbSet->setChecked(s.SaveSettings);
+  THtmlBasicPage* h = tsHTML1;
+  h->cbHTML->setChecked(s.MakeHTML);
+  (s.PageKind == pkLocal ? h->rbLocal : s.PageKind == pkCDROM ? h->rbCDR : h->rbHTML)->setChecked(true);
+  h->cbTable->setChecked(s.TableOn);
+  h->seBorder->setValue(s.TableBorder);
+  h->cbImageBorder->setChecked(s.ImageBorderOn);
+  h->seImageBorder->setValue(s.ImageBorder);
+  h->etTitle->setText(Q(s.Title));
+  h->etComment->setText(Q(s.Comment));
+  h->seColumn->setValue(s.Columns);
+  h->seRow->setValue(s.Rows);
+  h->cbName->setChecked(s.ShowName);
+  h->cbFileSize->setChecked(s.ShowFileSize);
+  h->cbPictureSize->setChecked(s.ShowPictureSize);
+  h->etMaintainerName->setText(Q(s.MaintainerName));
+  tsHTML2->LoadFrom(s);
+  ApplyEnablingRules();
+}
+
+void TFormMain::ApplyEnablingRules() {
+  TThumbnailPage* t = tsThumbnail;
+  THtmlBasicPage* h = tsHTML1;
+  t->seQuality->setEnabled(t->cbQuality->isChecked());
+  t->rbSharp1->setEnabled(t->cbSharp->isChecked());
+  t->rbSharp2->setEnabled(t->cbSharp->isChecked());
+  for (QWidget* w : {static_cast<QWidget*>(h->rbHTML), static_cast<QWidget*>(h->rbCDR),
+                     static_cast<QWidget*>(h->rbLocal), static_cast<QWidget*>(h->btnHTML)})
+    w->setEnabled(h->cbHTML->isChecked());
+  h->seBorder->setEnabled(h->cbTable->isChecked());
+  h->seImageBorder->setEnabled(h->cbImageBorder->isChecked());
+}
+
+TAlbumSettings TFormMain::CollectSettings() {
+  TAlbumSettings s = FSettings;
+  s.WindowLeft = x();
+  s.WindowTop = y();
+  QList<int> widths = tsThumbnail->Splitter1->sizes();
+  if (widths.size() == 2) {
+    s.TreeWidth = widths[0];
+    s.ListWidth = widths[1];
+  }
+  TThumbnailPage* t = tsThumbnail;
+  s.ThumbSizeX = std::clamp(t->seSizeX->Value(), 32, 200);
+  s.ThumbSizeY = std::clamp(t->seSizeY->Value(), 32, 200);
+  s.SharpenOn = t->cbSharp->isChecked();
+  s.SharpenStrong = t->rbSharp2->isChecked();
+  s.QualityOn = t->cbQuality->isChecked();
+  s.QualityValue = std::clamp(t->seQuality->Value(), 1, 100);
+  s.SaveSettings = t->cbSet->isChecked();
+  THtmlBasicPage* h = tsHTML1;
+  s.MakeHTML = h->cbHTML->isChecked();
+  s.PageKind = h->rbLocal->isChecked() ? pkLocal : h->rbCDR->isChecked() ? pkCDROM : pkWeb;
+  s.TableOn = h->cbTable->isChecked();
+  s.TableBorder = std::clamp(h->seBorder->Value(), 1, 5);
+  s.ImageBorderOn = h->cbImageBorder->isChecked();
+  s.ImageBorder = std::clamp(h->seImageBorder->Value(), 1, 5);
+  s.Title = S(h->etTitle->text());
+  s.Comment = S(h->etComment->text());
+  s.Columns = std::clamp(h->seColumn->Value(), 1, 10);
+  s.Rows = std::clamp(h->seRow->Value(), 1, 99);
+  s.ShowName = h->cbName->isChecked();
+  s.ShowFileSize = h->cbFileSize->isChecked();
+  s.ShowPictureSize = h->cbPictureSize->isChecked();
+  s.MaintainerName = S(h->etMaintainerName->text());
+  tsHTML2->StoreTo(s);
+  return s;
+}
+
+QString TFormMain::OutputFolder() const { return tsHTML2->OutputFolder(); }
+
+std::vector<TListEntry> TFormMain::ListEntries() const {
+  std::vector<TListEntry> entries;
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  entries.reserve(list->count());
+  for (int i = 0; i < list->count(); ++i)
+    entries.push_back(TListEntry{S(list->item(i)->text()), list->item(i)->isSelected()});
+  return entries;
+}
+
+void TFormMain::FillFileList(const QString& folder) {
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  list->clear();
+  for (const std::string& name : ListJpegFiles(S(folder))) list->addItem(Q(name));
+  FShownFolder = folder;
+}
+
+void TFormMain::ShellTreeView1Change() {
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  list->setUpdatesEnabled(false);
+  FSettings.SourceDirectory = S(tsThumbnail->SelectedFolder());
+  const QString dir = Q(FSettings.SourceDirectory);
+  if (!dir.isEmpty() && dir != FShownFolder) FillFileList(dir);
+  tsThumbnail->ShellTreeView1->scrollTo(tsThumbnail->ShellTreeView1->currentIndex());
+  tsHTML2->SourceDirectoryChanged(dir);
+  const std::string base = FolderBaseName(FSettings.SourceDirectory);
+  if (FSettings.FolderToHTMLName) FSettings.IndexName = base;
+  if (FSettings.FolderToTitle) tsHTML1->etTitle->setText(Q(base));
+  if (FSettings.FolderToThumbName) FSettings.ThumbFolderName = base;
+  if (FSettings.FolderToOriginalName) FSettings.OriginalFolderName = "_" + base;
+  tsThumbnail->plStatusBar->clear();
+  tsThumbnail->ImageView->clear();
+  FImageFull = TFullPicture();
+  list->setUpdatesEnabled(true);
+}
+
+bool TFormMain::MakeThumbnail(const QString& fileName) {
+  TThumbnailOptions options;
+  options.BoxWidth = std::clamp(tsThumbnail->seSizeX->Value(), 32, 200);
+  options.BoxHeight = std::clamp(tsThumbnail->seSizeY->Value(), 32, 200);
+  tsThumbnail->sbImageView->resize(options.BoxWidth, options.BoxHeight);
+  // With neither strength ticked the thumbnail stays unsharpened.
+  options.SharpenOn = tsThumbnail->cbSharp->isChecked() &&
+                      (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
+  options.SharpenStrong = tsThumbnail->rbSharp2->isChecked();
+  TThumbnailResult result = lorvane::MakeThumbnail(S(fileName), options);
+  ShowThumbnail(result);
+  return result.Ok;
+}
+
+void TFormMain::ShowThumbnail(const TThumbnailResult& result) {
+  if (!result.Ok) return; // a file that cannot be read leaves the preview as it was
+  TThumbnailPage* t = tsThumbnail;
+  const TBitmap24& bmp = result.Thumb;
+  t->sbImageView->resize(std::clamp(t->seSizeX->Value(), 32, 200), std::clamp(t->seSizeY->Value(), 32, 200));
+  QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
+  t->ImageView->setPixmap(QPixmap::fromImage(image.copy()));
+  t->ImageView->repaint();
+  FImageFull = TFullPicture();
+  FImageFull.LoadFromFile(Q(result.FileName), result.ImageWidth, result.ImageHeight);
+  t->plStatusBar->setText(Q(result.StatusText));
+  t->plStatusBar->repaint();
+}
+
+void TFormMain::FileListBox1Click() {
+  QListWidgetItem* current = tsThumbnail->FileListBox1->currentItem();
+  if (!current || !current->isSelected()) return;
+  MakeThumbnail(Q(FSettings.SourceDirectory) + "/" + current->text());
+}
+
+void TFormMain::btnSelAllClick() {
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  if (list->count() == 0) return;
+  list->setUpdatesEnabled(false);
+  list->selectAll();
+  list->setUpdatesEnabled(true);
+  list->update();
+}
+
+void TFormMain::btnViewClick() {
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  QListWidgetItem* current = list->currentItem();
+  if (list->selectedItems().size() != 1 || !current || !current->isSelected()) return;
+  auto* viewer = new TFormPreview(this);
+  viewer->ShowPicture(FImageFull, current->text());
+  viewer->show();
+  viewer->update();
+}
+
+void TFormMain::MoveCurrent(int delta) {
+  TFileListBox* list = tsThumbnail->FileListBox1;
+  if (list->selectedItems().size() != 1) return;
+  const int i = list->currentRow();
+  const int n = list->count();
+  if (i < 0 || i >= n) return;
+  const int j = i + delta;
+  if (j < 0 || j >= n) return;
+  QListWidgetItem* item = list->item(i);
+  item->setSelected(false);
+  list->takeItem(i);
+  list->insertItem(j, item);
+  list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+  item->setSelected(true);
+}
+
+void TFormMain::btnUpClick() { MoveCurrent(-1); }
+void TFormMain::btnDownClick() { MoveCurrent(+1); }
+
+void TFormMain::CheckSize(TSpinEdit* field, const QString& axis) {
+  const int v = field->Value();
+  int bound = v;
+  QString text;
+  if (v > 200) {
+    bound = 200;
+    text = QStringLiteral("%1 を 200 pixels 以内に設定し直して下さい。").arg(axis);
+  } else if (v < 32) {
+    bound = 32;
+    text = QStringLiteral("%1 を 32 pixels 以上に設定し直して下さい。").arg(axis);
+  }
+  if (!text.isEmpty()) {
+    ShowWarning(this, text, {TMsgButton::Yes});
+    field->setFocus();
+  }
+  field->setValue(bound);
+}
+
+void TFormMain::seSizeXExit() { CheckSize(tsThumbnail->seSizeX, QStringLiteral("Width")); }
+void TFormMain::seSizeYExit() { CheckSize(tsThumbnail->seSizeY, QStringLiteral("Height")); }
+
+void TFormMain::btnSaveClick() {
+  if (FRunning) return;
+  FRunning = true;
+  FSettings = CollectSettings();
+  TMainRunHost host(*this);
+  try {
+    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host);
+  } catch (const EUserError& e) {
+    ShowErrorBox(this, Q(e.what()));
+  } catch (const std::exception& e) {
+    ShowErrorBox(this, Q(e.what()));
+  }
+  FRunning = false;
+  if (FCloseRequested) close();
+}
+
+void TFormMain::OpenTextStyle(TStyledLine line) {
+  FSettings = CollectSettings();
+  TSetHeader dialog(this, line, FIniPath, FSettings, FolderBaseName(FSettings.SourceDirectory));
+  dialog.exec();
+  // The title's folder switch may have put the folder's name into the title.
+  if (line == slTitle && FSettings.FolderToTitle) tsHTML1->etTitle->setText(Q(FSettings.Title));
+}
+
+void TFormMain::btnTitleClick() { OpenTextStyle(slTitle); }
+void TFormMain::btnCommentClick() { OpenTextStyle(slComment); }
+void TFormMain::btnInfoClick() { OpenTextStyle(slInfo); }
+void TFormMain::btnMaintainerClick() { OpenTextStyle(slMaintainer); }
+
+void TFormMain::btnHTMLClick() {
+  FSettings = CollectSettings();
+  TSetHTML dialog(this, FIniPath, FSettings, tsHTML1->rbLocal->isChecked(),
+                  FolderBaseName(FSettings.SourceDirectory));
+  dialog.exec();
+}
+
+void TFormMain::btnHelpClick() { OpenHelp(); }
+void TFormMain::btnAboutClick() { ShowAbout(this); }
+void TFormMain::btnExitClick() { close(); }
+
+QList<TFormPreview*> TFormMain::Viewers() const {
+  return findChildren<TFormPreview*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  if (FRunning) {
+    // A run has no cancel: the window closes as soon as the run is done.
+    FCloseRequested = true;
+    event->ignore();
+    return;
+  }
+  if (!FSaved) {
+    FSaved = true;
+    try {
+      SaveAtExit(CollectSettings(), FIniPath);
+    } catch (const EUserError& e) {
+      // The window still closes: a settings file that cannot be written must not keep it open.
+      ShowErrorBox(this, Q(e.what()));
+    }
+  }
+  for (TFormPreview* viewer : Viewers()) viewer->close();
+  event->accept();
+}
+
+} // namespace lorvane

@@ -1,0 +1,39 @@
+#pragma once
+// The main window as the host of a generation run.
+#include <memory>
+
+#include <QProgressDialog>
+
+#include "RunHost.h"
+
+namespace lorvane {
+
+class TFormMain;
+
+class TMainRunHost : public TRunHost {
+public:
+  explicit TMainRunHost(TFormMain& form) : FForm(form) {}
+
+  void ShowThumbnailPage() override;
+  void ShowNoSelection(const std::string& text) override;
+  void DisableControls() override;
+  void EnableControls() override;
+  void SetStatusText(const std::string& text) override;
+  void ClearStatusText() override;
+  void SetProgressRange(int min, int max) override;
+  void SetProgressPosition(int position) override;
+  void ShowThumbnail(const TThumbnailResult& result) override;
+  void ProcessPendingEvents() override;
+  void ShowClosingNotice(const std::string& text) override;
+  TReplaceAnswer AskReplace(const std::string& targetPath) override;
+  void CopyProgress(int index, int count, const std::string& fileName) override;
+  void ReportCopyFailure(const std::string& text) override;
+  void OpenPage(const std::string& pagePath, const std::string& workingFolder) override;
+
+private:
+  void SetControlsEnabled(bool on);
+  TFormMain& FForm;
+  std::unique_ptr<QProgressDialog> FCopyProgress;
+};
+
+} // namespace lorvane

@@ -1,0 +1,136 @@
+// The output-folder choice of the colour and output page.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "HtmlColorPage.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+
+namespace lorvane {
+namespace {
+
+using test::FileBytes;
+using test::TFakeMessages;
+using test::TTempFolder;
+
+const QString kRootRefusal = QStringLiteral("ドライブ直下に出力先を設定することはできません。\r\n"
+                                            "専用のフォルダ内に設定し直して下さい。");
+
+class FolderChooserTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Settings.SourceDirectory = "/photos/trip";
+    Page.SetIniPath(IniPath);
+    Page.LoadFrom(Settings);
+    Page.show();
+  }
+  void Choose(std::optional<QString> answer) {
+    Messages.FolderAnswer = std::move(answer);
+    Page.btnChDir->click();
+  }
+
+  TFakeMessages Messages;
+  TTempFolder Folder;
+  std::string IniPath = Folder.File("lorvane.ini");
+  TAlbumSettings Settings;
+  THtmlColorPage Page;
+};
+
+TEST_F(FolderChooserTest, DefaultFollowsTheSourceFolderWithTheFieldDisabled) {
+  EXPECT_TRUE(Page.rbDef->isChecked());
+  EXPECT_EQ(Page.OutputFolder(), "/photos/trip");
+  EXPECT_FALSE(Page.etHTMLDir->isEnabled());
+  EXPECT_FALSE(Page.btnChDir->isEnabled());
+  EXPECT_TRUE(Page.etHTMLDir->isReadOnly());
+  Page.SourceDirectoryChanged("/photos/kyoto");
+  EXPECT_EQ(Page.OutputFolder(), "/photos/kyoto");
+}
+
+TEST_F(FolderChooserTest, ChosenKeepsTheTextAndStopsFollowing) {
+  Page.rbCh->click();
+  EXPECT_TRUE(Page.etHTMLDir->isEnabled());
+  EXPECT_TRUE(Page.btnChDir->isEnabled());
+  EXPECT_EQ(Page.OutputFolder(), "/photos/trip");
+  Page.SourceDirectoryChanged("/photos/kyoto");
+  EXPECT_EQ(Page.OutputFolder(), "/photos/trip");
+
+  Page.rbDef->click();
+  EXPECT_EQ(Page.OutputFolder(), "/photos/kyoto");
+  EXPECT_FALSE(Page.btnChDir->isEnabled());
+}
+
+TEST_F(FolderChooserTest, LoadsTheChosenFolder) {
+  Settings.OutputChosen = true;
+  Settings.OutputFolder = "/srv/album";
+  Page.LoadFrom(Settings);
+  EXPECT_TRUE(Page.rbCh->isChecked());
+  EXPECT_EQ(Page.OutputFolder(), "/srv/album");
+  EXPECT_TRUE(Page.btnChDir->isEnabled());
+  TAlbumSettings stored;
+  Page.StoreTo(stored);
+  EXPECT_TRUE(stored.OutputChosen);
+  EXPECT_EQ(stored.OutputFolder, "/srv/album");
+}
+
+TEST_F(FolderChooserTest, BrowserOpensWithItsTitleAtTheLastAcceptedFolder) {
+  Page.rbCh->click();
+  TIniFile(IniPath).WriteString("SaveFolder", "OpenDir", "/srv/last");
+  Choose(std::nullopt);
+  ASSERT_EQ(Messages.FolderStarts.size(), 1u);
+  EXPECT_EQ(Messages.FolderTitles[0], "フォルダを選択して下さい。");
+  EXPECT_EQ(Messages.FolderStarts[0], "/srv/last");
+}
+
+TEST_F(FolderChooserTest, FirstOpeningStartsNowhereInParticular) {
+  Page.rbCh->click();
+  Choose(std::nullopt);
+  EXPECT_EQ(Messages.FolderStarts.at(0), "");
+}
+
+TEST_F(FolderChooserTest, CancelChangesNothing) {
+  Page.rbCh->click();
+  Choose(std::nullopt);
+  EXPECT_EQ(Page.OutputFolder(), "/photos/trip");
+  EXPECT_TRUE(Messages.Boxes.empty());
+  EXPECT_EQ(FileBytes(IniPath), "<missing>");
+}
+
+struct TPickCase {
+  const char* Picked;
+  bool Accepted;
+};
+
+class FolderPickTest : public FolderChooserTest, public ::testing::WithParamInterface<TPickCase> {};
+
+TEST_P(FolderPickTest, ShortPathsAreRefusedLongerOnesWrittenAtOnce) {
+  Settings.SaveSettings = false;
+  Page.rbCh->click();
+  const QString picked = QString::fromUtf8(GetParam().Picked);
+  Choose(picked);
+  if (GetParam().Accepted) {
+    EXPECT_TRUE(Messages.Boxes.empty());
+    EXPECT_EQ(Page.OutputFolder(), picked);
+    EXPECT_EQ(TIniFile(IniPath).ReadRaw("SaveFolder", "OpenDir"), picked.toStdString());
+    // The next opening starts there.
+    Choose(std::nullopt);
+    EXPECT_EQ(Messages.FolderStarts.back(), picked);
+  } else {
+    ASSERT_EQ(Messages.Boxes.size(), 1u);
+    EXPECT_EQ(Messages.Boxes[0].Caption, "確認");
+    EXPECT_EQ(Messages.Boxes[0].Kind, TMsgKind::Information);
+    EXPECT_EQ(Messages.Boxes[0].Text, kRootRefusal);
+    EXPECT_EQ(Messages.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Ok});
+    EXPECT_EQ(Page.OutputFolder(), "/photos/trip");
+    EXPECT_EQ(FileBytes(IniPath), "<missing>");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FolderPickTest,
+                         ::testing::Values(TPickCase{"/", false}, TPickCase{"/ab", false},
+                                           TPickCase{"/写真", false}, TPickCase{"/abc", true},
+                                           TPickCase{"/写真集", true}, TPickCase{"/srv/album 2004", true}));
+
+} // namespace
+} // namespace lorvane

@@ -1,0 +1,353 @@
+// The main window against a temporary settings file and a folder of fixture photos.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTreeView>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "FileListBox.h"
+#include "HtmlBasicPage.h"
+#include "HtmlColorPage.h"
+#include "Main.h"
+#include "Preview.h"
+#include "SpinEdit.h"
+#include "TestSupport.h"
+#include "ThumbnailPage.h"
+
+namespace lorvane {
+namespace {
+
+using test::FileBytes;
+using test::TFakeMessages;
+using test::TTempFolder;
+
+void WriteJpeg(const std::string &path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, 128));
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPEG", 90)) << path;
+}
+
+void WriteText(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Photos = Temp.File("旅行");
+    std::filesystem::create_directories(Photos);
+    WriteJpeg(Photos + "/b.JPG", 400, 300);
+    WriteJpeg(Photos + "/a.jpeg", 320, 240);
+    WriteJpeg(Photos + "/C.jpg", 300, 400);
+    WriteText(Photos + "/notes.txt", "not a photo");
+    std::filesystem::create_directories(Photos + "/d.jpg"); // a folder with a photo's name
+  }
+
+  // Creates the window; extra settings-file text first when given.
+  TFormMain &Open(const std::string &iniText = std::string()) {
+    if (!iniText.empty()) WriteText(IniPath, iniText);
+    Form = std::make_unique<TFormMain>(IniPath);
+    return *Form;
+  }
+  TFormMain &OpenOnPhotos(const std::string &iniText = std::string()) {
+    TFormMain &form = Open(iniText);
+    EXPECT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(Photos)));
+    return form;
+  }
+  QListWidget *List() { return Form->tsThumbnail->FileListBox1; }
+  QStringList Names() {
+    QStringList names;
+    for (int i = 0; i < List()->count(); ++i)
+      names << List()->item(i)->text();
+    return names;
+  }
+  QStringList SelectedNames() {
+    QStringList names;
+    for (int i = 0; i < List()->count(); ++i)
+      if (List()->item(i)->isSelected()) names << List()->item(i)->text();
+    return names;
+  }
+  // Selects exactly the given rows and makes `current` the current entry.
+  void Select(std::initializer_list<int> rows, int current) {
+    List()->clearSelection();
+    List()->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+    for (int r : rows)
+      List()->item(r)->setSelected(true);
+  }
+
+  TFakeMessages Boxes;
+  TTempFolder Temp;
+  std::string IniPath = Temp.File("lorvane.ini");
+  std::string Photos;
+  std::unique_ptr<TFormMain> Form;
+};
+
+TEST_F(MainWindowTest, OpensOnTheThumbnailPageWithTheThreePages) {
+  TFormMain &form = Open();
+  ASSERT_EQ(form.PageControl1->count(), 3);
+  EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("  サムネイル  "));
+  EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral(" HTML 基本設定 "));
+  EXPECT_EQ(form.PageControl1->tabText(2), QStringLiteral(" HTML カラー・出力 "));
+  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Lorvane"));
+  for (const char *name :
+       {"ShellTreeView1", "FileListBox1", "Splitter1", "plViewArea", "plStatusBar", "btnSelAll", "btnView",
+        "btnUp",          "btnDown",      "seSizeX",   "seSizeY",    "cbQuality",   "seQuality", "cbSharp",
+        "rbSharp1",       "rbSharp2",     "cbSet",     "pbList",     "cbHTML",      "rbHTML",    "rbCDR",
+        "rbLocal",        "seColumn",     "seRow",     "btnSave",    "btnHelp",     "btnAbout",  "btnExit"})
+    EXPECT_NE(form.findChild<QWidget *>(name), nullptr) << name;
+}
+
+TEST_F(MainWindowTest, CloseWritesTheSettings) {
+  TFormMain &form = OpenOnPhotos();
+  form.tsHTML1->etTitle->setText(QStringLiteral("夏"));
+  form.close();
+  const std::string ini = FileBytes(IniPath);
+  EXPECT_NE(ini.find("[HTMLSet]\r\nSet=1\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("[ViewSize]\r\nTree="), std::string::npos);
+  EXPECT_NE(ini.find("Directory=" + Photos.substr(0, Photos.size() - std::string("旅行").size())),
+            std::string::npos);
+  // A new window loads what the first one saved.
+  TFormMain &again = Open();
+  EXPECT_EQ(again.tsHTML1->etTitle->text(), QStringLiteral("夏"));
+  EXPECT_EQ(again.tsThumbnail->SelectedFolder(), QString::fromStdString(Photos));
+}
+
+TEST_F(MainWindowTest, CloseWithSavingOffWritesOnlyTheSwitch) {
+  TFormMain &form = Open("[HTMLTitle]\r\nTitle=old\r\n");
+  form.tsThumbnail->cbSet->setChecked(false);
+  form.tsHTML1->etTitle->setText("new");
+  form.close();
+  EXPECT_EQ(FileBytes(IniPath), "[HTMLTitle]\r\nTitle=old\r\n[HTMLSet]\r\nSet=0\r\n");
+}
+
+TEST_F(MainWindowTest, FolderChangeFillsTheListSortedAndUnselected) {
+  TFormMain &form = OpenOnPhotos();
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_TRUE(SelectedNames().isEmpty());
+  EXPECT_EQ(form.OutputFolder(), QString::fromStdString(Photos));
+  EXPECT_EQ(form.Settings().SourceDirectory, Photos);
+}
+
+TEST_F(MainWindowTest, FolderChangeAppliesTheFolderNameOptions) {
+  TFormMain &form = OpenOnPhotos("[Make]\r\nF2N=1\r\nF2T=1\r\nF2H=1\r\nF2R=1\r\n");
+  EXPECT_EQ(form.tsHTML1->etTitle->text(), QStringLiteral("旅行"));
+  EXPECT_EQ(form.Settings().IndexName, "旅行");
+  EXPECT_EQ(form.Settings().ThumbFolderName, "旅行");
+  EXPECT_EQ(form.Settings().OriginalFolderName, "_旅行");
+}
+
+TEST_F(MainWindowTest, ChosenOutputFolderDoesNotFollowTheTree) {
+  TFormMain &form = OpenOnPhotos("[Output]\r\nChecked=1\r\nFolder1=/srv/album\r\n");
+  EXPECT_EQ(form.OutputFolder(), QStringLiteral("/srv/album"));
+}
+
+TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
+  TFormMain &form = OpenOnPhotos();
+  Select({}, 0);
+  form.FileListBox1Click(); // current but not selected: nothing
+  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(form.ImageFull().Empty());
+
+  Select({1}, 1);
+  form.FileListBox1Click();
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  EXPECT_EQ(form.ImageFull().Width, 400);
+  ASSERT_FALSE(form.tsThumbnail->ImageView->pixmap().isNull());
+  EXPECT_EQ(form.tsThumbnail->ImageView->pixmap().size(), QSize(150, 112));
+}
+
+TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
+  TFormMain &form = OpenOnPhotos();
+  Select({0}, 0);
+  form.FileListBox1Click();
+  const QString status = form.tsThumbnail->plStatusBar->text();
+  WriteText(Photos + "/b.JPG", "broken");
+  Select({1}, 1);
+  form.FileListBox1Click();
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), status);
+  EXPECT_EQ(form.ImageFull().Width, 320);
+}
+
+TEST_F(MainWindowTest, SelectAllSelectsEveryEntry) {
+  TFormMain &form = OpenOnPhotos();
+  form.btnSelAllClick();
+  EXPECT_EQ(SelectedNames(), (QStringList{"a.jpeg", "b.JPG", "C.jpg"}));
+}
+
+TEST_F(MainWindowTest, MoveUpAndDown) {
+  struct TCase {
+    const char *Name;
+    std::vector<int> Selected;
+    int Current;
+    int Delta;
+    QStringList After;
+  };
+  const TCase cases[] = {
+      {"down from the top", {0}, 0, +1, {"b.JPG", "a.jpeg", "C.jpg"}},
+      {"up from the middle", {1}, 1, -1, {"b.JPG", "a.jpeg", "C.jpg"}},
+      {"up at the top", {0}, 0, -1, {"a.jpeg", "b.JPG", "C.jpg"}},
+      {"down at the bottom", {2}, 2, +1, {"a.jpeg", "b.JPG", "C.jpg"}},
+      {"two selected", {0, 1}, 0, +1, {"a.jpeg", "b.JPG", "C.jpg"}},
+      {"none selected", {}, 1, -1, {"a.jpeg", "b.JPG", "C.jpg"}},
+  };
+  TFormMain &form = OpenOnPhotos();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    form.tsThumbnail->SelectFolder(QDir::tempPath()); // refill the list in its sorted order
+    form.tsThumbnail->SelectFolder(QString::fromStdString(Photos));
+    List()->clearSelection();
+    List()->setCurrentRow(c.Current, QItemSelectionModel::NoUpdate);
+    for (int r : c.Selected)
+      List()->item(r)->setSelected(true);
+    const QString moved = List()->item(c.Current)->text();
+    c.Delta < 0 ? form.btnUpClick() : form.btnDownClick();
+    EXPECT_EQ(Names(), c.After);
+    if (c.Selected.size() == 1) {
+      // The moved entry stays the one selected, current entry.
+      EXPECT_EQ(SelectedNames(), QStringList{moved});
+      EXPECT_EQ(List()->currentItem()->text(), moved);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
+  TFormMain &form = OpenOnPhotos();
+  Select({0, 1}, 0);
+  form.btnViewClick();
+  Select({1}, 0);
+  form.btnViewClick();
+  EXPECT_TRUE(form.Viewers().isEmpty());
+
+  Select({0}, 0);
+  form.FileListBox1Click();
+  form.btnViewClick();
+  ASSERT_EQ(form.Viewers().size(), 1);
+  TFormPreview *viewer = form.Viewers().front();
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("a.jpeg (320×240)"));
+  EXPECT_EQ(viewer->size(), QSize(320, 240));
+  form.btnViewClick();
+  EXPECT_EQ(form.Viewers().size(), 2);
+  form.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.Viewers().isEmpty());
+}
+
+TEST_F(MainWindowTest, EnablingRulesFollowTheSwitches) {
+  TFormMain &form =
+      Open("[JPEG]\r\nQuality=1\r\n[USM]\r\nSet=0\r\n[Make]\r\nHTML=0\r\nTable=1\r\nImgTable=0\r\n");
+  TThumbnailPage *t = form.tsThumbnail;
+  THtmlBasicPage *h = form.tsHTML1;
+  EXPECT_TRUE(t->seQuality->isEnabled());
+  EXPECT_FALSE(t->rbSharp1->isEnabled());
+  EXPECT_FALSE(t->rbSharp2->isEnabled());
+  EXPECT_FALSE(h->rbHTML->isEnabled());
+  EXPECT_FALSE(h->btnHTML->isEnabled());
+  EXPECT_TRUE(h->seBorder->isEnabled());
+  EXPECT_FALSE(h->seImageBorder->isEnabled());
+
+  t->cbQuality->click();
+  t->cbSharp->click();
+  h->cbHTML->click();
+  h->cbTable->click();
+  h->cbImageBorder->click();
+  EXPECT_FALSE(t->seQuality->isEnabled());
+  EXPECT_TRUE(t->rbSharp1->isEnabled());
+  EXPECT_TRUE(h->rbCDR->isEnabled());
+  EXPECT_TRUE(h->rbLocal->isEnabled());
+  EXPECT_TRUE(h->btnHTML->isEnabled());
+  EXPECT_FALSE(h->seBorder->isEnabled());
+  EXPECT_TRUE(h->seImageBorder->isEnabled());
+}
+
+TEST_F(MainWindowTest, ThumbnailSizeCheck) {
+  struct TCase {
+    bool Width;
+    QString Typed;
+    int Value;
+    QString Message; // "" for none
+  };
+  const TCase cases[] = {
+      {true, "250", 200, "Width を 200 pixels 以内に設定し直して下さい。"},
+      {false, "250", 200, "Height を 200 pixels 以内に設定し直して下さい。"},
+      {true, "10", 32, "Width を 32 pixels 以上に設定し直して下さい。"},
+      {false, "10", 32, "Height を 32 pixels 以上に設定し直して下さい。"},
+      {true, "abc", 32, ""},
+      {false, "120", 120, ""},
+  };
+  TFormMain &form = Open();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    Boxes.Boxes.clear();
+    TSpinEdit *field = c.Width ? form.tsThumbnail->seSizeX : form.tsThumbnail->seSizeY;
+    field->findChild<QLineEdit *>()->setText(c.Typed);
+    c.Width ? form.seSizeXExit() : form.seSizeYExit();
+    EXPECT_EQ(field->Value(), c.Value);
+    if (c.Message.isEmpty()) {
+      EXPECT_TRUE(Boxes.Boxes.empty());
+    } else {
+      ASSERT_EQ(Boxes.Boxes.size(), 1u);
+      EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
+      EXPECT_EQ(Boxes.Boxes[0].Text, c.Message);
+      EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Yes});
+    }
+  }
+}
+
+TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
+  TFormMain &form = Open();
+  form.tsHTML1->seColumn->findChild<QLineEdit *>()->setText("x");
+  form.tsHTML1->seRow->findChild<QLineEdit *>()->setText("y");
+  TAlbumSettings s = form.CollectSettings();
+  EXPECT_EQ(s.Columns, 4);
+  EXPECT_EQ(s.Rows, 5);
+}
+
+TEST_F(MainWindowTest, MakeWithNothingSelectedAsksForFiles) {
+  TFormMain &form = OpenOnPhotos();
+  form.PageControl1->setCurrentIndex(2);
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Confirmation);
+  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("ファイルを選択して下さい。"));
+  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail.htm"));
+}
+
+TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
+  TFormMain &form = OpenOnPhotos();
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Boxes.front().Text.toStdString();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/thumbnail.htm"));
+  for (const char *name : {"a.jpeg", "b.JPG", "C.jpg"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/picture/" + name)) << name;
+  }
+  size_t thumbs = 0;
+  for ([[maybe_unused]] auto &e : std::filesystem::directory_iterator(Photos + "/thumbnail"))
+    ++thumbs;
+  EXPECT_EQ(thumbs, 3u);
+  EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
+  for (QWidget *w : std::initializer_list<QWidget *>{form.tsThumbnail, form.tsHTML1, form.tsHTML2,
+                                                     form.btnSave, form.btnHelp, form.btnAbout, form.btnExit})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(form.Running());
+}
+
+} // namespace
+} // namespace lorvane
