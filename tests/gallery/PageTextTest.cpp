@@ -1,0 +1,46 @@
+#include "PageText.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvane {
+namespace {
+
+struct TSizeCase {
+  int64_t Bytes;
+  bool InKB;
+  const char *Text;
+};
+
+class FileSizeTextTest : public ::testing::TestWithParam<TSizeCase> {};
+
+TEST_P(FileSizeTextTest, GroupsByThreeAndDropsTheFraction) {
+  EXPECT_EQ(FileSizeText(GetParam().Bytes, GetParam().InKB), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileSizeTextTest,
+    ::testing::Values(TSizeCase{0, false, "0 Bytes"}, TSizeCase{999, false, "999 Bytes"},
+                      TSizeCase{1000, false, "1,000 Bytes"}, TSizeCase{1023, true, "0 KB"},
+                      TSizeCase{1023, false, "1,023 Bytes"}, TSizeCase{1024, true, "1 KB"},
+                      TSizeCase{1048576, true, "1,024 KB"}, TSizeCase{1048576, false, "1,048,576 Bytes"},
+                      TSizeCase{2345678, true, "2,290 KB"}, TSizeCase{2345678, false, "2,345,678 Bytes"},
+                      TSizeCase{5000000000LL, false, "5,000,000,000 Bytes"}));
+
+TEST(PageText, UrlPathTextEncodesOnlyWhatWouldChangeTheAddress) {
+  EXPECT_EQ(UrlPathText("a b&c.jpg"), "a b&c.jpg");
+  EXPECT_EQ(UrlPathText("100%#1?\".jpg"), "100%25%231%3F%22.jpg");
+  EXPECT_EQ(UrlPathText("写真.jpg"), "写真.jpg");
+}
+
+TEST(PageText, AltTextQuotesOnlyTheDoubleQuote) {
+  EXPECT_EQ(AltText("say \"hi\" & #1.jpg"), "say &quot;hi&quot; & #1.jpg");
+}
+
+TEST(PageText, FileUrlIsAnAbsoluteFileAddress) {
+  EXPECT_EQ(FileUrl("/photos/Trip", "a.jpg"), "file:///photos/Trip/a.jpg");
+  EXPECT_EQ(FileUrl("/", "a.jpg"), "file:///a.jpg");
+  EXPECT_EQ(FileUrl("/photos/#1 new", "a?.jpg"), "file:///photos/%231 new/a%3F.jpg");
+}
+
+} // namespace
+} // namespace lorvane

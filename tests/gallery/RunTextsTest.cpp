@@ -1,0 +1,41 @@
+#include "RunTexts.h"
+
+#include <gtest/gtest.h>
+
+#include "EntrySteps.h"
+
+namespace lorvane {
+namespace {
+
+TEST(RunTexts, StatusText) { EXPECT_EQ(ConvertingStatusText(3, 12, "a.jpg"), " 変換中... (3/12)  a.jpg"); }
+
+TEST(RunTexts, NoSelection) { EXPECT_EQ(NoSelectionText(), "ファイルを選択して下さい。"); }
+
+TEST(RunTexts, NoticeWithPage) {
+  EXPECT_EQ(ClosingNoticeText(1), "確認事項\r\r"
+                                  "1. 設定サイズより小さな画像はサムネイル化できませんでした。    \r"
+                                  "2. 元画像はコピーされていません。\r"
+                                  "3. HTMLファイルのレイアウト作成に失敗しました。\r\r"
+                                  "画像のサイズをチェックし\xEF\xBC\x8C操作し直して下さい。");
+}
+
+TEST(RunTexts, NoticeWithoutPage) {
+  EXPECT_EQ(ClosingNoticeText(2), "確認事項\r\r"
+                                  "設定サイズより小さな画像はサムネイル化できませんでした。    \r"
+                                  "画像のサイズをチェックし\xEF\xBC\x8C操作し直して下さい。");
+}
+
+TEST(RunTexts, TooSmallUnlessLargerThanTheBoxByAPixelBothWays) {
+  TAlbumSettings s;
+  s.ThumbSizeX = 150, s.ThumbSizeY = 150;
+  for (auto [w, h, skipped] :
+       {std::tuple{150, 200, true}, std::tuple{200, 150, true}, std::tuple{151, 151, false},
+        std::tuple{100, 80, true}, std::tuple{4000, 3000, false}})
+    EXPECT_EQ(IsTooSmall(w, h, s), skipped) << w << "x" << h;
+  s.ThumbSizeX = 200, s.ThumbSizeY = 100;
+  EXPECT_FALSE(IsTooSmall(201, 101, s));
+  EXPECT_TRUE(IsTooSmall(200, 300, s));
+}
+
+} // namespace
+} // namespace lorvane

@@ -1,0 +1,33 @@
+#pragma once
+// Temporary folders and file helpers for the gallery tests.
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace lorvane::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TTempFolder {
+public:
+  TTempFolder();
+  ~TTempFolder();
+  TTempFolder(const TTempFolder &) = delete;
+  TTempFolder &operator=(const TTempFolder &) = delete;
+  const std::string &Path() const { return FPath; }
+  std::string operator/(const std::string &name) const { return FPath + "/" + name; }
+
+private:
+  std::string FPath;
+};
+
+std::string ReadBytes(const std::string &path);
+void WriteBytes(const std::string &path, const std::string &bytes);
+// Every file and folder under root, as relative paths ("thumbnail/", "thumbnail/a.jpg").
+std::set<std::string> ListTree(const std::string &root);
+// A JPEG of the given size written with the project's encoder: a gradient, so it decodes
+// to something other than one flat colour.
+void MakeJpeg(const std::string &path, int width, int height);
+// The source file the tests read, "data/<name>" beside this file.
+std::string DataPath(const std::string &name);
+
+} // namespace lorvane::test
