@@ -1,0 +1,55 @@
+#pragma once
+// Small fixtures for the imaging tests: synthetic pictures, JPEG bytes made with libjpeg
+// in the test itself, and a temporary folder.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bitmap24.h"
+
+namespace lorvane::test {
+
+// A bitmap of one value in every byte.
+TBitmap24 Uniform(int width, int height, uint8_t value);
+// A bitmap from rows of single-channel values, the same in all three channels.
+TBitmap24 Grey(const std::vector<std::vector<uint8_t>> &rows);
+// The first channel of row y.
+std::vector<uint8_t> GreyRow(const TBitmap24 &bitmap, int y);
+// A photo-like picture: smooth gradients, edges and some noise, reproducible from seed.
+TBitmap24 PhotoLike(int width, int height, uint32_t seed);
+
+// JPEG bytes of a greyscale picture (one component) of the given size.
+std::vector<uint8_t> EncodeGreyJpeg(int width, int height, uint8_t value);
+// JPEG bytes of a four-component picture of one CMYK value, as stored in the file;
+// with adobeMarker the file carries the Adobe marker (and, for ycck, the YCCK transform).
+std::vector<uint8_t> EncodeCmykJpeg(int width, int height, const uint8_t (&cmyk)[4], bool adobeMarker,
+                                    bool ycck);
+// The luminance quantisation table of JPEG bytes; empty when unreadable.
+std::vector<uint16_t> LuminanceTable(const std::vector<uint8_t> &jpeg);
+// The luminance table libjpeg itself makes for quality q with force-baseline.
+std::vector<uint16_t> LibjpegLuminanceTable(int quality);
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path &path);
+void WriteBytes(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TTempFolder {
+public:
+  TTempFolder();
+  ~TTempFolder();
+  TTempFolder(const TTempFolder &) = delete;
+  TTempFolder &operator=(const TTempFolder &) = delete;
+
+  const std::filesystem::path &Path() const { return FPath; }
+  std::string File(const std::string &name) const { return (FPath / name).string(); }
+
+private:
+  std::filesystem::path FPath;
+};
+
+// The folder of real photographs fetched by bench/fetch-corpus.sh ($LORVANE_CORPUS, else
+// /tmp/lorvane-corpus); empty when it holds no JPEG.
+std::vector<std::filesystem::path> CorpusFiles();
+
+} // namespace lorvane::test
