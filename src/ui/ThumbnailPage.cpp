@@ -21,13 +21,13 @@
 namespace lorvane {
 
 namespace {
-template <class T> T* Named(T* w, const char* name) {
+template <class T> T *Named(T *w, const char *name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 } // namespace
 
-TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
+TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   setObjectName("tsThumbnail");
 
   // Folder tree and file list share the top panel through the splitter.
@@ -42,18 +42,26 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   ShellTreeView1 = Named(new QTreeView(Splitter1), "ShellTreeView1");
   ShellTreeView1->setModel(FolderModel);
   ShellTreeView1->setRootIndex(FolderModel->index(QStringLiteral("/")).parent());
-  for (int c = 1; c < FolderModel->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+  for (int c = 1; c < FolderModel->columnCount(); ++c)
+    ShellTreeView1->hideColumn(c);
   ShellTreeView1->setHeaderHidden(true);
   ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
   FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
   Splitter1->setSizes({207, 165});
-  auto* topLayout = new QHBoxLayout(plTop);
+  auto *topLayout = new QHBoxLayout(plTop);
   topLayout->setContentsMargins(0, 0, 0, 0);
   topLayout->addWidget(Splitter1);
   connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { emit FolderChanged(); });
+  // The model lists folders in the background: bring a selected folder into view once
+  // the rows above it exist.
+  connect(FolderModel, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (FScrollPending)
+      ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
+  connect(ShellTreeView1, &QTreeView::pressed, this, [this] { FScrollPending = false; });
 
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
@@ -70,23 +78,26 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   plStatusBar = Named(new QLabel(this), "plStatusBar");
   plStatusBar->setFixedSize(210, 16);
   plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  auto* left = new QVBoxLayout;
+  auto *left = new QVBoxLayout;
   left->setSpacing(2);
   left->addWidget(plViewArea);
   left->addWidget(plStatusBar);
   left->addStretch(1);
 
   // List buttons and thumbnail options on the right.
-  auto button = [this](const char* name, const QString& caption, const QString& hint) {
-    auto* b = Named(new QPushButton(caption, this), name);
+  auto button = [this](const char *name, const QString &caption, const QString &hint) {
+    auto *b = Named(new QPushButton(caption, this), name);
     b->setToolTip(hint);
+    // The buttons share the narrow right column instead of widening the page.
+    b->setMinimumWidth(40);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return b;
   };
   btnSelAll = button("btnSelAll", QStringLiteral("全選択"), QStringLiteral("ファイルを全て選択"));
   btnView = button("btnView", QStringLiteral("実表示"), QStringLiteral("実サイズ表示"));
   btnUp = button("btnUp", QStringLiteral("Δ"), QStringLiteral("上へ"));
   btnDown = button("btnDown", QStringLiteral("∇"), QStringLiteral("下へ"));
-  auto* listButtons = new QGridLayout;
+  auto *listButtons = new QGridLayout;
   listButtons->setSpacing(2);
   listButtons->addWidget(btnSelAll, 0, 0);
   listButtons->addWidget(btnView, 0, 1);
@@ -98,7 +109,9 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   seSizeY = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeY");
   seSizeX->SetClampOnExit(false); // the size check reports and corrects these itself
   seSizeY->SetClampOnExit(false);
-  auto* sizeRow = new QHBoxLayout(gbThumbSize);
+  seSizeX->setMaximumWidth(64);
+  seSizeY->setMaximumWidth(64);
+  auto *sizeRow = new QHBoxLayout(gbThumbSize);
   sizeRow->setContentsMargins(6, 2, 6, 4);
   sizeRow->addWidget(seSizeX);
   sizeRow->addWidget(new QLabel(QStringLiteral("×"), gbThumbSize));
@@ -106,7 +119,8 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
 
   cbQuality = Named(new QCheckBox(QStringLiteral("画質を変更"), this), "cbQuality");
   seQuality = Named(new TSpinEdit(1, 100, 85, this), "seQuality");
-  auto* qualityRow = new QHBoxLayout;
+  seQuality->setMaximumWidth(56);
+  auto *qualityRow = new QHBoxLayout;
   qualityRow->addWidget(cbQuality);
   qualityRow->addWidget(seQuality);
 
@@ -114,11 +128,11 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   cbSharp->setToolTip(QStringLiteral("サムネイル画像をシャープにする"));
   rbSharp1 = Named(new QRadioButton(QStringLiteral("弱"), this), "rbSharp1");
   rbSharp2 = Named(new QRadioButton(QStringLiteral("強"), this), "rbSharp2");
-  auto* sharpGroup = new QButtonGroup(this);
+  auto *sharpGroup = new QButtonGroup(this);
   sharpGroup->addButton(rbSharp1);
   sharpGroup->addButton(rbSharp2);
   rbSharp1->setChecked(true);
-  auto* sharpRow = new QHBoxLayout;
+  auto *sharpRow = new QHBoxLayout;
   sharpRow->addWidget(cbSharp);
   sharpRow->addWidget(rbSharp1);
   sharpRow->addWidget(rbSharp2);
@@ -126,7 +140,7 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   cbSet = Named(new QCheckBox(QStringLiteral("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
-  auto* right = new QVBoxLayout;
+  auto *right = new QVBoxLayout;
   right->setSpacing(4);
   right->addLayout(listButtons);
   right->addWidget(gbThumbSize);
@@ -141,11 +155,11 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   pbList->setTextVisible(false);
   pbList->setFixedHeight(14);
 
-  auto* middle = new QHBoxLayout;
+  auto *middle = new QHBoxLayout;
   middle->addLayout(left);
   middle->addLayout(right, 1);
 
-  auto* page = new QVBoxLayout(this);
+  auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);
   page->addWidget(plTop);
@@ -153,7 +167,11 @@ TThumbnailPage::TThumbnailPage(QWidget* parent) : QWidget(parent) {
   page->addWidget(pbList);
 }
 
-bool TThumbnailPage::SelectFolder(const QString& path) {
+QSize TThumbnailPage::sizeHint() const {
+  return QSize(minimumSizeHint().width(), QWidget::sizeHint().height());
+}
+
+bool TThumbnailPage::SelectFolder(const QString &path) {
   if (path.isEmpty()) return false;
   QFileInfo info(path);
   if (!info.isDir()) return false;
@@ -161,6 +179,7 @@ bool TThumbnailPage::SelectFolder(const QString& path) {
   if (!index.isValid()) return false;
   ShellTreeView1->setCurrentIndex(index);
   ShellTreeView1->scrollTo(index);
+  FScrollPending = true;
   return true;
 }
 

@@ -22,36 +22,43 @@ class TSpinEdit;
 class TThumbnailPage : public QWidget {
   Q_OBJECT
 public:
-  explicit TThumbnailPage(QWidget* parent = nullptr);
+  explicit TThumbnailPage(QWidget *parent = nullptr);
+
+  // As narrow as the controls allow: the tree and the list start at their stored widths
+  // instead of the wider default of a scrolled view.
+  QSize sizeHint() const override;
 
   // Selects a folder in the tree; false when it names no folder.
-  bool SelectFolder(const QString& path);
+  bool SelectFolder(const QString &path);
   // The path of the tree's selected node; "" when none.
   QString SelectedFolder() const;
 
-  QWidget* plTop;
-  QTreeView* ShellTreeView1;
-  QFileSystemModel* FolderModel;
-  QSplitter* Splitter1;
-  TFileListBox* FileListBox1;
-  QFrame* plViewArea;
-  QScrollArea* sbImageView;
-  QLabel* ImageView;
-  QLabel* plStatusBar;
-  QPushButton* btnSelAll;
-  QPushButton* btnView;
-  QPushButton* btnUp;
-  QPushButton* btnDown;
-  QGroupBox* gbThumbSize;
-  TSpinEdit* seSizeX;
-  TSpinEdit* seSizeY;
-  QCheckBox* cbQuality;
-  TSpinEdit* seQuality;
-  QCheckBox* cbSharp;
-  QRadioButton* rbSharp1;
-  QRadioButton* rbSharp2;
-  QCheckBox* cbSet;
-  QProgressBar* pbList;
+  QWidget *plTop;
+  QTreeView *ShellTreeView1;
+  QFileSystemModel *FolderModel;
+  QSplitter *Splitter1;
+  TFileListBox *FileListBox1;
+  QFrame *plViewArea;
+  QScrollArea *sbImageView;
+  QLabel *ImageView;
+  QLabel *plStatusBar;
+  QPushButton *btnSelAll;
+  QPushButton *btnView;
+  QPushButton *btnUp;
+  QPushButton *btnDown;
+  QGroupBox *gbThumbSize;
+  TSpinEdit *seSizeX;
+  TSpinEdit *seSizeY;
+  QCheckBox *cbQuality;
+  TSpinEdit *seQuality;
+  QCheckBox *cbSharp;
+  QRadioButton *rbSharp1;
+  QRadioButton *rbSharp2;
+  QCheckBox *cbSet;
+  QProgressBar *pbList;
+
+private:
+  bool FScrollPending = false;
 
 signals:
   // The tree's selected node changed.
