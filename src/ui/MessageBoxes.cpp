@@ -24,7 +24,11 @@ QMessageBox::Icon IconOf(TMsgKind kind) {
 class TRealMessageService : public TMessageService {
 public:
   TMsgButton Show(QWidget* parent, const TMessageRequest& request) override {
-    QMessageBox box(IconOf(request.Kind), request.Caption, request.Text, QMessageBox::NoButton, parent);
+    // Messages join their lines with a single CR; the label breaks lines only at LF.
+    QString text = request.Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QMessageBox box(IconOf(request.Kind), request.Caption, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, TMsgButton>> buttons;
     for (TMsgButton b : request.Buttons) {
       auto role = (b == TMsgButton::Cancel || b == TMsgButton::No) ? QMessageBox::RejectRole
