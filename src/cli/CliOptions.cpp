@@ -1,0 +1,106 @@
+#include "CliOptions.h"
+
+namespace lorvane {
+
+namespace {
+
+TCliParse Failure(const std::string &error) {
+  TCliParse result;
+  result.Error = error;
+  return result;
+}
+
+} // namespace
+
+TCliParse ParseCliArguments(const std::vector<std::string> &args) {
+  TCliParse result;
+  TCliOptions &o = result.Options;
+  bool overwrite = false, keep = false, optionsEnded = false;
+  std::vector<std::string> operands;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--settings" || name == "--output") {
+      if (!hasValue) {
+        if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
+        value = args[++i];
+      }
+      if (value.empty()) return Failure("option " + name + " needs a value");
+      (name == "--settings" ? o.SettingsFile : o.OutputFolder) = value;
+      continue;
+    }
+    if (hasValue) return Failure("option " + name + " takes no value");
+    if (name == "--help" || name == "-h")
+      o.Help = true;
+    else if (name == "--version")
+      o.Version = true;
+    else if (name == "--open")
+      o.Open = true;
+    else if (name == "--overwrite")
+      overwrite = true;
+    else if (name == "--keep")
+      keep = true;
+    else if (name == "--dry-run")
+      o.DryRun = true;
+    else
+      return Failure("unknown option " + name);
+  }
+
+  if (o.Help || o.Version) {
+    result.Ok = true;
+    return result;
+  }
+  if (overwrite && keep) return Failure("--overwrite and --keep exclude each other");
+  o.Existing = overwrite ? ecOverwrite : keep ? ecKeep : ecAsk;
+  if (operands.empty()) return Failure("no SOURCE_FOLDER given");
+  o.SourceFolder = operands.front();
+  o.Files.assign(operands.begin() + 1, operands.end());
+  result.Ok = true;
+  return result;
+}
+
+std::string CliUsageText(const std::string &defaultSettings) {
+  return "Usage: lorvane-make [options] SOURCE_FOLDER [FILE ...]\n"
+         "Makes the web album of SOURCE_FOLDER as the Lorvane window's Make button does: a\n"
+         "thumbnail of each image, the HTML index page and, as the settings say, copies of the\n"
+         "images and autorun.inf. Without FILEs every JPEG of the folder is taken (*.jpg, *.jpeg,\n"
+         "by name, no hidden files); with FILEs those names of the folder, in the order given.\n"
+         "\n"
+         "Options:\n"
+         "  --settings FILE  read the settings from FILE (default: " +
+         defaultSettings +
+         ")\n"
+         "  --output DIR     write into DIR, which must exist (default: as the settings say)\n"
+         "  --open           open the page with the default program when done\n"
+         "  --overwrite      replace existing copies of the images without asking\n"
+         "  --keep           keep existing copies of the images without asking\n"
+         "  --dry-run        print the effective settings and every file a run would write;\n"
+         "                   write nothing\n"
+         "  --help           print this help\n"
+         "  --version        print the version\n"
+         "\n"
+         "Without --overwrite or --keep an existing copy is asked about on a terminal and kept\n"
+         "otherwise. The settings file is only read, never written.\n"
+         "\n"
+         "Exit status: 0 every image made; 3 done, with images skipped; 1 an error ended the\n"
+         "run; 2 bad usage.\n";
+}
+
+std::string CliVersionText() { return std::string("lorvane-make ") + LORVANE_VERSION + "\n"; }
+
+} // namespace lorvane

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of lorvane-make.
+#include <string>
+#include <vector>
+
+namespace lorvane {
+
+// What to do with a copy of a source image that already exists in the original-copy folder.
+enum TExistingCopies { ecAsk, ecOverwrite, ecKeep };
+
+struct TCliOptions {
+  bool Help = false;
+  bool Version = false;
+  std::string SettingsFile; // empty: the settings file the window uses
+  std::string OutputFolder; // empty: as the settings say
+  bool Open = false;
+  TExistingCopies Existing = ecAsk;
+  bool DryRun = false;
+  std::string SourceFolder;
+  std::vector<std::string> Files; // empty: every JPEG of the folder
+};
+
+struct TCliParse {
+  bool Ok = false;
+  TCliOptions Options;
+  std::string Error; // one line, for "lorvane-make: <error>"
+};
+
+// The arguments without the program name. "--name=value" and "--name value" both work;
+// "--" ends the options. --help and --version need nothing else.
+TCliParse ParseCliArguments(const std::vector<std::string> &args);
+
+// The --help text; defaultSettings is the settings file used without --settings.
+std::string CliUsageText(const std::string &defaultSettings);
+std::string CliVersionText();
+
+} // namespace lorvane

@@ -1,0 +1,137 @@
+#include "ConsoleHost.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "EntrySteps.h"
+#include "OpenWithDefault.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr int kBarWidth = 24;
+
+std::string NameOf(const std::string &path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The notices join their lines with CR alone, which a console would overprint.
+std::string WithNewlines(std::string text) {
+  for (char &c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}
+
+} // namespace
+
+TConsoleHost::TConsoleHost(TConsole &console, const TAlbumSettings &settings, TExistingCopies existing)
+    : FConsole(console), FSettings(settings), FExisting(existing), FStart(std::chrono::steady_clock::now()) {}
+
+double TConsoleHost::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+}
+
+void TConsoleHost::EndProgressLine() {
+  if (!FLineOpen) return;
+  FConsole.Err << "\n";
+  FLineOpen = false;
+}
+
+void TConsoleHost::DrawBar(int done, int count, const std::string &label, const std::string &name) {
+  const int filled = count > 0 ? done * kBarWidth / count : 0;
+  std::string bar =
+      "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarWidth - filled), '-') + "]";
+  char rate[32] = "";
+  if (const double seconds = Seconds(); done > 0 && seconds > 0)
+    std::snprintf(rate, sizeof rate, "  %.1f/s", done / seconds);
+  // Back to the line's start and clear it, so a shorter name leaves nothing behind.
+  FConsole.Err << "\r\x1b[K" << label << bar << " " << done << "/" << count << rate << "  " << name
+               << std::flush;
+  FLineOpen = true;
+}
+
+void TConsoleHost::ShowNoSelection(const std::string &text) {
+  EndProgressLine();
+  FConsole.Err << "lorvane-make: " << text << "\n";
+}
+
+void TConsoleHost::EnableControls() { EndProgressLine(); }
+
+void TConsoleHost::SetProgressRange(int, int max) {
+  FCount = max;
+  FStart = std::chrono::steady_clock::now();
+}
+
+void TConsoleHost::SetProgressPosition(int position) {
+  FPosition = position;
+  if (position == 0) EndProgressLine();
+}
+
+void TConsoleHost::SetStatusText(const std::string &) {
+  // The run sets the status right before it makes the thumbnail of entry FPosition.
+}
+
+void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
+  const std::string name = NameOf(result.FileName);
+  if (FConsole.ErrIsTerminal) {
+    DrawBar(FPosition, FCount, "", name);
+    return;
+  }
+  FConsole.Err << FPosition << "/" << FCount << " " << name;
+  if (!result.Ok)
+    FConsole.Err << ": not a readable JPEG, skipped";
+  else if (IsTooSmall(result.ImageWidth, result.ImageHeight, FSettings))
+    FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
+                 << " is not larger than the box, skipped";
+  FConsole.Err << "\n";
+}
+
+void TConsoleHost::ShowClosingNotice(const std::string &text) {
+  EndProgressLine();
+  FConsole.Err << WithNewlines(text) << "\n";
+}
+
+TReplaceAnswer TConsoleHost::AskReplace(const std::string &targetPath) {
+  if (FExisting == ecOverwrite) return raYes;
+  if (FExisting == ecKeep) return raNo;
+  EndProgressLine();
+  if (!FConsole.CanAsk) {
+    FConsole.Err << "lorvane-make: kept the existing " << targetPath << " (--overwrite replaces it)\n";
+    return raNo;
+  }
+  for (;;) {
+    // The window's question, with the answers it offers.
+    FConsole.Err << "ファイル " << targetPath
+                 << " は既に存在します。上書きしますか？ [y]es/[a]ll/[n]o/[c]ancel: " << std::flush;
+    std::string answer;
+    if (!std::getline(FConsole.In, answer)) {
+      FConsole.Err << "\n";
+      return raCancel;
+    }
+    if (answer == "y" || answer == "Y" || answer == "yes") return raYes;
+    if (answer == "a" || answer == "A" || answer == "all") return raYesToAll;
+    if (answer == "n" || answer == "N" || answer == "no") return raNo;
+    if (answer == "c" || answer == "C" || answer == "cancel") return raCancel;
+  }
+}
+
+void TConsoleHost::CopyProgress(int index, int count, const std::string &fileName) {
+  if (FConsole.ErrIsTerminal)
+    DrawBar(index, count, "copy ", fileName);
+  else
+    FConsole.Err << "copy " << index << "/" << count << " " << fileName << "\n";
+}
+
+void TConsoleHost::ReportCopyFailure(const std::string &text) {
+  EndProgressLine();
+  FConsole.Err << "lorvane-make: " << text << "\n";
+}
+
+void TConsoleHost::OpenPage(const std::string &pagePath, const std::string &) {
+  if (OpenWithDefaultProgram(pagePath) < 0)
+    FConsole.Err << "lorvane-make: no program to open " << pagePath << "\n";
+}
+
+} // namespace lorvane

@@ -1,0 +1,112 @@
+#include "DryRun.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "EntrySteps.h"
+#include "FileInfo.h"
+#include "JpegDecoder.h"
+#include "OutputLayout.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+namespace {
+
+const char *OnOff(bool on) { return on ? "on" : "off"; }
+
+const char *KindName(TPageKind kind) {
+  switch (kind) {
+  case pkLocal:
+    return "local";
+  case pkCDROM:
+    return "cdrom";
+  default:
+    return "web";
+  }
+}
+
+void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
+  const TAlbumSettings &s = plan.Settings;
+  out << "settings file: " << plan.SettingsFile << "\n"
+      << "source folder: " << plan.SourceFolder << "\n"
+      << "output folder: " << plan.OutputFolder << "\n"
+      << "images: " << plan.Entries.size() << "\n"
+      << "thumbnail box: " << s.ThumbSizeX << "x" << s.ThumbSizeY << "\n"
+      << "sharpening: " << (s.SharpenOn ? (s.SharpenStrong ? "strong" : "weak") : "off") << "\n"
+      << "jpeg quality: " << ThumbnailQuality(s.QualityOn, s.QualityValue) << "\n"
+      << "html page: " << OnOff(s.MakeHTML) << "\n";
+  if (!s.MakeHTML) return;
+  out << "target: " << KindName(s.PageKind) << "\n"
+      << "copy originals: " << OnOff(s.CopyOriginals) << "\n"
+      << "open page: " << OnOff(s.OpenBrowser) << "\n"
+      << "page name: " << s.IndexName << "." << s.IndexExt << "\n"
+      << "thumbnail folder: " << s.ThumbFolderName << "\n"
+      << "original folder: " << s.OriginalFolderName << "\n"
+      << "title: " << s.Title << "\n"
+      << "comment: " << s.Comment << "\n"
+      << "maintainer: " << s.MaintainerName << "\n"
+      << "columns: " << s.Columns << "\n"
+      << "table: " << (s.TableOn ? "border " + std::to_string(s.TableBorder) : std::string("off")) << "\n"
+      << "image border: " << (s.ImageBorderOn ? std::to_string(s.ImageBorder) : std::string("off")) << "\n"
+      << "link in new window: " << OnOff(s.LinkNewWindow) << "\n"
+      << "show name, picture size, file size: " << OnOff(s.ShowName) << ", " << OnOff(s.ShowPictureSize)
+      << ", " << OnOff(s.ShowFileSize) << (s.SizeInKB ? " (KB)" : " (Bytes)") << "\n"
+      << "background image: " << (s.BkImageOn ? s.BkImageName : std::string("off"))
+      << (s.BkTableOn ? " (also the table)" : "") << "\n"
+      << "colours (back, text, comment, table, table back, info, maintainer): " << s.BackColor.Hex << " "
+      << s.TextColor.Hex << " " << s.CommentColor.Hex << " " << s.TableColor.Hex << " " << s.TableBkColor.Hex
+      << " " << s.InfoColor.Hex << " " << s.PersonColor.Hex << "\n";
+}
+
+void PrintMkdir(std::ostream &out, const std::string &folder) {
+  if (!IsFolder(folder)) out << "mkdir " << folder << "\n";
+}
+
+} // namespace
+
+void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
+  const TAlbumSettings &s = plan.Settings;
+  PrintSettings(out, plan);
+  out << "\n";
+
+  const std::string thumbFolder = ThumbFolderPath(plan.OutputFolder, s);
+  PrintMkdir(out, thumbFolder);
+  if (CopiesOriginals(s)) PrintMkdir(out, OriginalFolderPath(plan.OutputFolder, s));
+  bool skipped = false;
+  for (const TListEntry &entry : plan.Entries) {
+    int width = 0, height = 0;
+    if (!ReadJpegSize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
+      out << "skip " << entry.FileName << " (not a readable JPEG)\n";
+      continue;
+    }
+    if (IsTooSmall(width, height, s)) {
+      out << "skip " << entry.FileName << " (" << width << "x" << height << ", not larger than the box)\n";
+      skipped = true;
+      continue;
+    }
+    const TSize thumb = FitIntoBox(width, height, s.ThumbSizeX, s.ThumbSizeY);
+    out << "write " << JoinPath(thumbFolder, entry.FileName) << " (" << thumb.Width << "x" << thumb.Height
+        << ")\n";
+  }
+  if (!s.MakeHTML) return;
+  out << "write " << PagePath(plan.OutputFolder, s) << "\n";
+  if (!CopiesOriginals(s)) return;
+  if (skipped) {
+    out << "(no copies and no autorun.inf: an image would be skipped)\n";
+    return;
+  }
+  const std::string originalFolder = OriginalFolderPath(plan.OutputFolder, s);
+  for (const TListEntry &entry : plan.Entries) {
+    const std::string target = JoinPath(originalFolder, entry.FileName);
+    out << "copy " << JoinPath(plan.SourceFolder, entry.FileName) << " -> " << target;
+    if (std::error_code ec; std::filesystem::exists(target, ec))
+      out << (plan.Existing == ecOverwrite ? " (replaces the existing file)"
+              : plan.Existing == ecKeep    ? " (exists, kept)"
+                                           : " (exists, asks)");
+    out << "\n";
+  }
+  if (s.PageKind == pkCDROM) out << "write " << AutorunPath(plan.OutputFolder) << "\n";
+}
+
+} // namespace lorvane

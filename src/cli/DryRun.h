@@ -1,0 +1,26 @@
+#pragma once
+// --dry-run: what a run would use and write, printed; nothing is written.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "CliOptions.h"
+#include "ListEntry.h"
+
+namespace lorvane {
+
+struct TBatchPlan {
+  std::string SettingsFile;
+  std::string SourceFolder;
+  std::string OutputFolder;
+  TAlbumSettings Settings; // as the run takes them
+  std::vector<TListEntry> Entries;
+  TExistingCopies Existing = ecAsk;
+};
+
+// The effective settings, then one line per folder made and file written ("mkdir", "write",
+// "copy"), and "skip" for an image the run would skip, judged from its header.
+void PrintDryRun(std::ostream &out, const TBatchPlan &plan);
+
+} // namespace lorvane

@@ -1,0 +1,97 @@
+#include "MakeCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "DryRun.h"
+#include "FileInfo.h"
+#include "OutputLayout.h"
+#include "SourceList.h"
+#include "UserError.h"
+
+namespace lorvane {
+
+namespace {
+
+// Everything a run needs, from the options and the settings file. Throws EUserError.
+TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettings) {
+  TBatchPlan plan;
+  plan.SettingsFile = options.SettingsFile.empty() ? defaultSettings : options.SettingsFile;
+  // A missing default file means defaults, as in the window; a named one must be there.
+  std::error_code ec;
+  if (!options.SettingsFile.empty() && !std::filesystem::is_regular_file(plan.SettingsFile, ec))
+    throw EUserError("no settings file " + plan.SettingsFile);
+  plan.Settings = LoadSettings(plan.SettingsFile, TScreenMetrics{});
+
+  plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
+  plan.Entries = BuildListEntries(plan.SourceFolder, options.Files);
+  // The names the folder options derive, as the window stores them on choosing this folder.
+  ApplyFolderNameOptions(plan.Settings, plan.SourceFolder);
+  plan.Settings.SourceDirectory = plan.SourceFolder;
+  plan.Settings.OpenBrowser = options.Open;
+
+  if (!options.OutputFolder.empty())
+    plan.OutputFolder = AbsoluteFolder(options.OutputFolder);
+  else if (plan.Settings.OutputChosen && !plan.Settings.OutputFolder.empty())
+    plan.OutputFolder = AbsoluteFolder(plan.Settings.OutputFolder);
+  else
+    plan.OutputFolder = plan.SourceFolder;
+  if (!IsFolder(plan.OutputFolder)) throw EUserError("no output folder " + plan.OutputFolder);
+  plan.Existing = options.Existing;
+  return plan;
+}
+
+int RunPlan(const TBatchPlan &plan, TConsole &console) {
+  TConsoleHost host(console, plan.Settings, plan.Existing);
+  const auto start = std::chrono::steady_clock::now();
+  TRunSummary summary;
+  try {
+    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host);
+  } catch (const EUserError &e) {
+    host.EndProgressLine();
+    console.Err << "lorvane-make: " << e.what() << "\n";
+    return esError;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int skipped = summary.TooSmall + summary.Unreadable;
+  char line[160];
+  std::snprintf(line, sizeof line, "lorvane-make: %d made, %d skipped, %.1f s\n", summary.Made, skipped,
+                seconds);
+  console.Err << line;
+  return skipped > 0 ? esSkipped : esMade;
+}
+
+} // namespace
+
+int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
+                   const std::string &defaultSettings) {
+  const TCliParse parse = ParseCliArguments(args);
+  if (!parse.Ok) {
+    console.Err << "lorvane-make: " << parse.Error << "\nTry 'lorvane-make --help'.\n";
+    return esUsage;
+  }
+  const TCliOptions &options = parse.Options;
+  if (options.Help) {
+    console.Out << CliUsageText(defaultSettings);
+    return esMade;
+  }
+  if (options.Version) {
+    console.Out << CliVersionText();
+    return esMade;
+  }
+  try {
+    const TBatchPlan plan = MakePlan(options, defaultSettings);
+    if (options.DryRun) {
+      PrintDryRun(console.Out, plan);
+      return esMade;
+    }
+    return RunPlan(plan, console);
+  } catch (const EUserError &e) {
+    console.Err << "lorvane-make: " << e.what() << "\n";
+    return esError;
+  }
+}
+
+} // namespace lorvane

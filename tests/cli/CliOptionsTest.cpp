@@ -1,0 +1,82 @@
+#include "CliOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvane {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct TParseCase {
+  const char *Name;
+  Args Arguments;
+  // The options in short: "settings=... output=... open keep|overwrite|ask dry source=... files=a,b"
+  // or "error: <text>".
+  std::string Expected;
+};
+
+void PrintTo(const TParseCase &c, std::ostream *os) { *os << c.Name; }
+
+std::string Describe(const TCliParse &p) {
+  if (!p.Ok) return "error: " + p.Error;
+  const TCliOptions &o = p.Options;
+  if (o.Help) return "help";
+  if (o.Version) return "version";
+  std::string out = "settings=" + o.SettingsFile + " output=" + o.OutputFolder + (o.Open ? " open" : "") +
+                    (o.Existing == ecKeep        ? " keep"
+                     : o.Existing == ecOverwrite ? " overwrite"
+                                                 : " ask") +
+                    (o.DryRun ? " dry" : "") + " source=" + o.SourceFolder + " files=";
+  for (size_t i = 0; i < o.Files.size(); ++i)
+    out += (i ? "," : "") + o.Files[i];
+  return out;
+}
+
+class CliOptionsTest : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(CliOptionsTest, Parses) {
+  EXPECT_EQ(Describe(ParseCliArguments(GetParam().Arguments)), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliOptionsTest,
+    ::testing::Values(
+        TParseCase{"FolderOnly", {"photos"}, "settings= output= ask source=photos files="},
+        TParseCase{"FilesInOrder",
+                   {"photos", "b.jpg", "a.jpg"},
+                   "settings= output= ask source=photos files=b.jpg,a.jpg"},
+        TParseCase{"EveryOption",
+                   {"--settings", "s.ini", "--output", "out", "--open", "--keep", "--dry-run", "photos"},
+                   "settings=s.ini output=out open keep dry source=photos files="},
+        TParseCase{"EqualsForms",
+                   {"--settings=s.ini", "--output=o u t", "--overwrite", "p"},
+                   "settings=s.ini output=o u t overwrite source=p files="},
+        TParseCase{"OptionsAfterOperands",
+                   {"p", "a.jpg", "--open"},
+                   "settings= output= open ask source=p files=a.jpg"},
+        TParseCase{"DoubleDashEndsOptions",
+                   {"--", "--odd", "-x.jpg"},
+                   "settings= output= ask source=--odd files=-x.jpg"},
+        TParseCase{"Help", {"--help"}, "help"},
+        TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
+        TParseCase{"Version", {"--version"}, "version"},
+        TParseCase{"NoFolder", {}, "error: no SOURCE_FOLDER given"},
+        TParseCase{"OptionsButNoFolder", {"--open"}, "error: no SOURCE_FOLDER given"},
+        TParseCase{"UnknownOption", {"--fast", "p"}, "error: unknown option --fast"},
+        TParseCase{"UnknownShortOption", {"-o", "p"}, "error: unknown option -o"},
+        TParseCase{"MissingValue", {"p", "--settings"}, "error: option --settings needs a value"},
+        TParseCase{"EmptyValue", {"--output=", "p"}, "error: option --output needs a value"},
+        TParseCase{"ValueOnSwitch", {"--open=yes", "p"}, "error: option --open takes no value"},
+        TParseCase{"KeepAndOverwrite",
+                   {"--keep", "--overwrite", "p"},
+                   "error: --overwrite and --keep exclude each other"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(CliOptions, UsageNamesTheDefaultSettingsFile) {
+  EXPECT_NE(CliUsageText("/opt/lorvane/lorvane.ini").find("(default: /opt/lorvane/lorvane.ini)"),
+            std::string::npos);
+  EXPECT_EQ(CliVersionText().rfind("lorvane-make ", 0), 0u);
+}
+
+} // namespace
+} // namespace lorvane

@@ -1,0 +1,60 @@
+// The built lorvane-make, run as a program: exit statuses and what it writes.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "CliFixture.h"
+
+namespace lorvane {
+namespace {
+
+// Single quotes for the shell; the temporary paths hold no quote.
+std::string Quote(const std::string &s) { return "'" + s + "'"; }
+
+// Runs the program with stdin from /dev/null and its output into files of the folder.
+int RunProgram(const test::TTempFolder &home, const std::vector<std::string> &args) {
+  std::string command = Quote(LORVANE_MAKE_PATH);
+  for (const std::string &arg : args)
+    command += " " + Quote(arg);
+  command += " </dev/null >" + Quote(home / "stdout") + " 2>" + Quote(home / "stderr");
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LorvaneMake, ExitStatuses) {
+  test::TCliFixture f;
+  const std::vector<std::string> common{"--settings", f.Settings, "--output", f.Out.Path()};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+
+  EXPECT_EQ(RunProgram(f.Home, with({f.Source.Path()})), 0);
+  EXPECT_TRUE(std::filesystem::exists(f.Out / "thumbnail/c.jpg"));
+  EXPECT_NE(test::ReadBytes(f.Home / "stderr").find("3 made, 0 skipped"), std::string::npos);
+
+  f.AddTooSmall("d.jpg");
+  EXPECT_EQ(RunProgram(f.Home, with({"--keep", f.Source.Path()})), 3);
+
+  EXPECT_EQ(RunProgram(f.Home, with({f.Source.Path(), "nothere.jpg"})), 1);
+  EXPECT_EQ(test::ReadBytes(f.Home / "stderr"),
+            "lorvane-make: nothere.jpg is not a JPEG file of " + f.Source.Path() + "\n");
+
+  EXPECT_EQ(RunProgram(f.Home, {"--no-such-option"}), 2);
+  EXPECT_EQ(RunProgram(f.Home, {}), 2);
+  EXPECT_EQ(RunProgram(f.Home, {"--version"}), 0);
+  EXPECT_EQ(test::ReadBytes(f.Home / "stdout").rfind("lorvane-make ", 0), 0u);
+}
+
+TEST(LorvaneMake, DryRunWritesNothing) {
+  test::TCliFixture f;
+  EXPECT_EQ(
+      RunProgram(f.Home, {"--settings", f.Settings, "--dry-run", "--output", f.Out.Path(), f.Source.Path()}),
+      0);
+  EXPECT_TRUE(test::ListTree(f.Out.Path()).empty());
+  EXPECT_NE(test::ReadBytes(f.Home / "stdout").find("write " + f.Out / "thumbnail.htm"), std::string::npos);
+}
+
+} // namespace
+} // namespace lorvane

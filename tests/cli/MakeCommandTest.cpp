@@ -1,0 +1,234 @@
+// lorvane-make through its function: files made, messages, exit statuses.
+#include "MakeCommand.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+#include "RunTexts.h"
+
+namespace lorvane {
+namespace {
+
+using test::ListTree;
+using test::ReadBytes;
+using test::TCliFixture;
+using Tree = std::set<std::string>;
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+TEST(MakeCommand, EveryJpegOfTheFolder) {
+  TCliFixture f;
+  const std::string settingsBefore = ReadBytes(f.Settings);
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade) << f.ErrText.str();
+  EXPECT_EQ(ListTree(f.Out.Path()),
+            (Tree{"thumbnail.htm", "thumbnail/", "thumbnail/a.jpg", "thumbnail/B.JPEG", "thumbnail/c.jpg",
+                  "picture/", "picture/a.jpg", "picture/B.JPEG", "picture/c.jpg"}));
+  const std::string page = f.Page();
+  EXPECT_LT(page.find("thumbnail/a.jpg"), page.find("thumbnail/B.JPEG"));
+  EXPECT_LT(page.find("thumbnail/B.JPEG"), page.find("thumbnail/c.jpg"));
+  EXPECT_TRUE(Has(page, "<TITLE>Trip</TITLE>"));
+  EXPECT_TRUE(Has(page, R"(WIDTH="40" HEIGHT="30")"));
+  // One line per image without a terminal, then the summary.
+  const std::string err = f.ErrText.str();
+  EXPECT_TRUE(Has(err, "1/3 a.jpg\n2/3 B.JPEG\n3/3 c.jpg\n")) << err;
+  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, ")) << err;
+  EXPECT_EQ(f.OutText.str(), "");
+  // Only read: the settings file is as it was.
+  EXPECT_EQ(ReadBytes(f.Settings), settingsBefore);
+}
+
+TEST(MakeCommand, FilesInTheOrderGiven) {
+  TCliFixture f;
+  EXPECT_EQ(f.Run({"--output=" + f.Out.Path(), f.Source.Path(), "c.jpg", "a.jpg"}), esMade)
+      << f.ErrText.str();
+  EXPECT_EQ(ListTree(f.Out / "thumbnail"), (Tree{"a.jpg", "c.jpg"}));
+  EXPECT_LT(f.Page().find("thumbnail/c.jpg"), f.Page().find("thumbnail/a.jpg"));
+}
+
+TEST(MakeCommand, ANameNotInTheFolderWritesNothing) {
+  TCliFixture f;
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path(), "a.jpg", "zzz.jpg"}), esError);
+  EXPECT_EQ(f.ErrText.str(), "lorvane-make: zzz.jpg is not a JPEG file of " + f.Source.Path() + "\n");
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+}
+
+TEST(MakeCommand, SkippedImagesGiveStatusThreeAndTheNotice) {
+  TCliFixture f;
+  f.AddTooSmall("b_small.jpg");
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esSkipped);
+  const std::string err = f.ErrText.str();
+  std::string notice = ClosingNoticeText(1);
+  std::replace(notice.begin(), notice.end(), '\r', '\n');
+  EXPECT_TRUE(Has(err, notice + "\n")) << err;
+  EXPECT_TRUE(Has(err, "b_small.jpg: 40x60 is not larger than the box, skipped\n")) << err;
+  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 1 skipped, ")) << err;
+  EXPECT_FALSE(Has(err, "copy ")) << err;
+  EXPECT_TRUE(ListTree(f.Out / "picture").empty());
+}
+
+TEST(MakeCommand, UnreadableImageCountsAsSkipped) {
+  TCliFixture f;
+  test::WriteBytes(f.Source / "broken.jpg", "not a JPEG");
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esSkipped);
+  EXPECT_TRUE(Has(f.ErrText.str(), "broken.jpg: not a readable JPEG, skipped\n")) << f.ErrText.str();
+}
+
+TEST(MakeCommand, RunErrorGivesStatusOne) {
+  TCliFixture f;
+  test::WriteBytes(f.Out / "thumbnail", "in the way");
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
+  EXPECT_EQ(f.ErrText.str(), "lorvane-make: Cannot create Directory\n");
+  EXPECT_EQ(ListTree(f.Out.Path()), Tree{"thumbnail"});
+}
+
+TEST(MakeCommand, ProblemsBeforeTheRun) {
+  struct {
+    std::vector<std::string> Args;
+    std::string Error;
+  } cases[] = {
+      {{"--settings", "/nonexistent/s.ini", "."}, "no settings file /nonexistent/s.ini"},
+      {{"--output", "/nonexistent/out", "SOURCE"}, "no output folder /nonexistent/out"},
+      {{"/nonexistent/photos"}, "no folder /nonexistent/photos"},
+  };
+  for (auto &c : cases) {
+    TCliFixture f;
+    for (std::string &arg : c.Args)
+      if (arg == "SOURCE") arg = f.Source.Path();
+    EXPECT_EQ(f.Run(c.Args), esError);
+    EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + c.Error + "\n");
+    EXPECT_EQ(ListTree(f.Source.Path()).count("thumbnail/"), 0u);
+  }
+}
+
+TEST(MakeCommand, BadUsageGivesStatusTwo) {
+  TCliFixture f;
+  EXPECT_EQ(f.Run({"--keep", "--overwrite", f.Source.Path()}), esUsage);
+  EXPECT_EQ(f.ErrText.str(),
+            "lorvane-make: --overwrite and --keep exclude each other\nTry 'lorvane-make --help'.\n");
+  EXPECT_EQ(ListTree(f.Source.Path()).count("thumbnail/"), 0u);
+}
+
+TEST(MakeCommand, HelpAndVersionOnStandardOutput) {
+  TCliFixture f;
+  EXPECT_EQ(f.Run({"--help"}), esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "Usage: lorvane-make [options] SOURCE_FOLDER [FILE ...]\n"));
+  EXPECT_TRUE(Has(f.OutText.str(), "(default: " + f.Settings + ")"));
+  EXPECT_EQ(f.ErrText.str(), "");
+}
+
+TEST(MakeCommand, DryRunWritesNothing) {
+  TCliFixture f;
+  f.AddSettings("[Make]\r\nWeb=2\r\n");
+  EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade) << f.ErrText.str();
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+  const std::string out = f.OutText.str();
+  for (const std::string &line :
+       {"output folder: " + f.Out.Path() + "\n", std::string("target: cdrom\n"),
+        std::string("thumbnail box: 40x40\n"), "mkdir " + f.Out / "thumbnail" + "\n",
+        "write " + f.Out / "thumbnail/a.jpg" + " (40x30)\n",
+        "write " + f.Out / "thumbnail/B.JPEG" + " (30x40)\n", "write " + f.Out / "thumbnail.htm" + "\n",
+        "copy " + f.Source / "c.jpg" + " -> " + f.Out / "picture/c.jpg" + "\n",
+        "write " + f.Out / "autorun.inf" + "\n"})
+    EXPECT_TRUE(Has(out, line)) << line << "\nin\n" << out;
+}
+
+TEST(MakeCommand, DryRunNamesTheSkippedAndLeavesOutTheCopies) {
+  TCliFixture f;
+  f.AddTooSmall("d.jpg");
+  EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  const std::string out = f.OutText.str();
+  EXPECT_TRUE(Has(out, "skip d.jpg (40x60, not larger than the box)\n")) << out;
+  EXPECT_FALSE(Has(out, "\ncopy /")) << out;
+  EXPECT_TRUE(Has(out, "(no copies and no autorun.inf: an image would be skipped)\n")) << out;
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+}
+
+// An existing copy of a.jpg in the original-copy folder, and what each way of answering does.
+struct TExistingCase {
+  const char *Name;
+  std::vector<std::string> Options;
+  bool CanAsk;
+  const char *Input;
+  bool Replaced;
+  const char *Said; // part of stderr, "" for nothing to check
+};
+
+void PrintTo(const TExistingCase &c, std::ostream *os) { *os << c.Name; }
+
+class ExistingCopyTest : public ::testing::TestWithParam<TExistingCase> {};
+
+TEST_P(ExistingCopyTest, HandlesTheExistingCopy) {
+  const TExistingCase &c = GetParam();
+  TCliFixture f;
+  std::filesystem::create_directory(f.Out / "picture");
+  test::WriteBytes(f.Out / "picture/a.jpg", "older copy");
+  f.CanAsk = c.CanAsk;
+  f.InText.str(c.Input);
+  std::vector<std::string> args = c.Options;
+  args.insert(args.end(), {"--output", f.Out.Path(), f.Source.Path()});
+  EXPECT_EQ(f.Run(args), esMade) << f.ErrText.str();
+  EXPECT_EQ(ReadBytes(f.Out / "picture/a.jpg") == ReadBytes(f.Source / "a.jpg"), c.Replaced);
+  if (!c.Replaced) {
+    EXPECT_EQ(ReadBytes(f.Out / "picture/a.jpg"), "older copy");
+  }
+  std::string said = c.Said;
+  if (auto at = said.find("<out>"); at != std::string::npos) said.replace(at, 5, f.Out.Path());
+  EXPECT_TRUE(Has(f.ErrText.str(), said)) << f.ErrText.str();
+  EXPECT_EQ(ReadBytes(f.Out / "picture/c.jpg"), ReadBytes(f.Source / "c.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ExistingCopyTest,
+    ::testing::Values(
+        TExistingCase{"Keep", {"--keep"}, true, "y\n", false, ""},
+        TExistingCase{"Overwrite", {"--overwrite"}, true, "n\n", true, ""},
+        TExistingCase{"NoTerminalKeepsAndSaysSo",
+                      {},
+                      false,
+                      "y\n",
+                      false,
+                      "lorvane-make: kept the existing <out>/picture/a.jpg (--overwrite replaces it)\n"},
+        TExistingCase{
+            "AskedYes",
+            {},
+            true,
+            "maybe\ny\n",
+            true,
+            "ファイル <out>/picture/a.jpg は既に存在します。上書きしますか？ [y]es/[a]ll/[n]o/[c]ancel: "},
+        TExistingCase{"AskedNo", {}, true, "n\n", false, "上書きしますか？"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(MakeCommand, OutputFolderFromTheSettings) {
+  TCliFixture f;
+  f.AddSettings("[Output]\r\nChecked=1\r\nFolder1=" + f.Out.Path() + "\r\n");
+  EXPECT_EQ(f.Run({f.Source.Path()}), esMade) << f.ErrText.str();
+  EXPECT_TRUE(std::filesystem::exists(f.Out / "thumbnail.htm"));
+}
+
+TEST(MakeCommand, WithoutChosenOutputIntoTheSourceFolderWithDerivedNames) {
+  TCliFixture f;
+  f.AddSettings("[Make]\r\nF2N=1\r\nF2H=1\r\nF2R=1\r\nWeb=1\r\n");
+  EXPECT_EQ(f.Run({f.Source.Path() + "/"}), esMade) << f.ErrText.str();
+  const std::string base = std::filesystem::path(f.Source.Path()).filename().string();
+  const Tree tree = ListTree(f.Source.Path());
+  EXPECT_EQ(tree.count(base + ".htm"), 1u);
+  EXPECT_EQ(tree.count(base + "/a.jpg"), 1u);
+  EXPECT_EQ(tree.count("_" + base + "/"), 0u); // the local target copies nothing
+  EXPECT_TRUE(Has(ReadBytes(f.Source / (base + ".htm")), "<A HREF=\"file://" + f.Source / "a.jpg\">"));
+}
+
+TEST(MakeCommand, ProgressBarOnATerminal) {
+  TCliFixture f;
+  f.ErrIsTerminal = true;
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  const std::string err = f.ErrText.str();
+  EXPECT_TRUE(Has(err, "\r\x1b[K[########################] 3/3")) << err;
+  EXPECT_TRUE(Has(err, "  c.jpg")) << err;
+  EXPECT_TRUE(Has(err, "\r\x1b[Kcopy [")) << err;
+  EXPECT_FALSE(Has(err, "1/3 a.jpg\n")) << err;
+  EXPECT_TRUE(Has(err, "\nlorvane-make: 3 made, 0 skipped, ")) << err;
+}
+
+} // namespace
+} // namespace lorvane
