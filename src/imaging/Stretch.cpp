@@ -60,13 +60,34 @@ void ShrinkHorzArea(const TBitmap24 &source, TBitmap24 &dest, TStretchProgress p
   const int n = source.Width();
   const int m = dest.Width();
   const int height = source.Height();
-  if (m < 1 || n < 1 || dest.Height() != height) return;
+  if (m < 1 || m >= n || dest.Height() != height) return;
   ReportProgress(0, progress);
-  const TWidthPass pass(n, m); // all m + 1 boundaries, once, before the first row
+  // All m + 1 boundaries, once, before the first row.
+  std::vector<int32_t> start(size_t(m) + 1), frac(size_t(m) + 1);
+  for (int i = 0; i <= m; ++i) {
+    const TAreaBound bound = AreaBound(n, m, i);
+    start[size_t(i)] = bound.Start;
+    frac[size_t(i)] = bound.Frac;
+  }
+  const uint64_t norm = AreaNorm(n, m);
   const std::vector<const uint8_t *> sourceRows = SourceRows(source);
   const std::vector<uint8_t *> destRows = DestRows(dest);
   for (int y = 0; y < height; ++y) {
-    pass.Run(sourceRows[size_t(y)], destRows[size_t(y)]);
+    const uint8_t *s = sourceRows[size_t(y)];
+    uint8_t *d = destRows[size_t(y)];
+    for (int i = 0; i < m; ++i) {
+      const size_t first = size_t(start[size_t(i)]) * 3;
+      const size_t last = size_t(start[size_t(i) + 1]) * 3;
+      const uint64_t firstWeight = AreaOne - uint64_t(frac[size_t(i)]);
+      const uint64_t lastWeight = uint64_t(frac[size_t(i) + 1]);
+      for (size_t c = 0; c < 3; ++c) {
+        uint64_t acc = AreaHalf + s[first + c] * firstWeight;
+        for (size_t j = first + 3; j < last; j += 3)
+          acc += uint64_t(s[j + c]) * AreaOne;
+        if (lastWeight != 0) acc += s[last + c] * lastWeight; // never reads pixel n
+        d[size_t(i) * 3 + c] = AreaByte(acc, norm);
+      }
+    }
     ReportProgress(HalfPercent(y, height), progress);
   }
 }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lorvane {
 
 void CubicWeights(int32_t (&weights)[4], int32_t scale, long double x) {
@@ -86,9 +90,71 @@ void TWidthPass::RunCubic(const uint8_t *source, uint8_t *dest) const {
   }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Byte masks selecting one channel of interleaved pixels in 16 bytes that start at a
+// byte whose offset is phase (mod 3); 16 = 1 (mod 3), so the k-th load of a 48-byte
+// block has phase k.
+struct TChannelMasks {
+  alignas(16) uint8_t Bytes[3][3][16];
+  constexpr TChannelMasks() : Bytes{} {
+    for (int phase = 0; phase < 3; ++phase)
+      for (int channel = 0; channel < 3; ++channel)
+        for (int k = 0; k < 16; ++k)
+          Bytes[phase][channel][k] = (phase + k) % 3 == channel ? 0xFF : 0;
+  }
+};
+constexpr TChannelMasks ChannelMasks;
+
+// Masks keeping the first n bytes of 16: Keep[n].
+struct TLengthMasks {
+  alignas(16) uint8_t Bytes[16][16];
+  constexpr TLengthMasks() : Bytes{} {
+    for (int n = 0; n < 16; ++n)
+      for (int k = 0; k < 16; ++k)
+        Bytes[n][k] = k < n ? 0xFF : 0;
+  }
+};
+constexpr TLengthMasks LengthMasks;
+
+inline void AddChannels(__m128i bytes, int phase, __m128i (&sum)[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int c = 0; c < 3; ++c) {
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(ChannelMasks.Bytes[phase][c]));
+    sum[c] = _mm_add_epi64(sum[c], _mm_sad_epu8(_mm_and_si128(bytes, mask), zero));
+  }
+}
+
+// The channel sums of the whole pixels in [p, end), sixteen bytes at a time: each
+// channel masked out and summed by psadbw. The last partial load reads up to 15 bytes
+// past end (masked off), so it is taken only while it stays inside the row.
+inline void SumPixels(const uint8_t *p, const uint8_t *end, const uint8_t *rowEnd, uint64_t (&total)[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sum[3] = {zero, zero, zero};
+  int phase = 0;
+  for (; end - p >= 16; p += 16, phase = phase == 2 ? 0 : phase + 1)
+    AddChannels(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), phase, sum);
+  if (p < end && rowEnd - p >= 16) {
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i *>(LengthMasks.Bytes[end - p]));
+    AddChannels(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), keep), phase, sum);
+    p = end;
+  }
+  for (int c = 0; c < 3; ++c)
+    total[c] =
+        uint64_t(_mm_cvtsi128_si64(sum[c])) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum[c], sum[c])));
+  // Near the row's end: the rest one pixel at a time; phase tells which channel comes first.
+  for (int c = phase; p < end; ++p, c = c == 2 ? 0 : c + 1)
+    total[c] += *p;
+}
+#endif
+
+} // namespace
+
 void TWidthPass::RunArea(const uint8_t *source, uint8_t *dest) const {
   const int32_t *start = FStart.data();
   const int32_t *frac = FFrac.data();
+  [[maybe_unused]] const uint8_t *rowEnd = source + size_t(FSourceWidth) * 3;
   for (int i = 0; i < FDestWidth; ++i) {
     const uint8_t *first = source + size_t(start[i]) * 3;
     const uint8_t *last = source + size_t(start[i + 1]) * 3;
@@ -97,12 +163,18 @@ void TWidthPass::RunArea(const uint8_t *source, uint8_t *dest) const {
     uint64_t g = AreaHalf + first[1] * firstWeight;
     uint64_t r = AreaHalf + first[2] * firstWeight;
     // Whole pixels all weigh 2^18: add the bytes, then scale the sums once.
+#if defined(__SSE2__)
+    uint64_t sums[3];
+    SumPixels(first + 3, last, rowEnd, sums);
+    const uint64_t sumB = sums[0], sumG = sums[1], sumR = sums[2];
+#else
     uint64_t sumB = 0, sumG = 0, sumR = 0;
     for (const uint8_t *p = first + 3; p < last; p += 3) {
       sumB += p[0];
       sumG += p[1];
       sumR += p[2];
     }
+#endif
     b += sumB << 18;
     g += sumG << 18;
     r += sumR << 18;
