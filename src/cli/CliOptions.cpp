@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include <cstdlib>
+
 namespace lorvane {
 
 namespace {
@@ -34,6 +36,18 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
       hasValue = true;
+    }
+    if (name == "--jobs") {
+      if (!hasValue) {
+        if (i + 1 >= args.size()) return Failure("option --jobs needs a value");
+        value = args[++i];
+      }
+      char *end = nullptr;
+      const long jobs = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || jobs < 1 || jobs > 256)
+        return Failure("option --jobs needs a number from 1 to 256");
+      o.Jobs = int(jobs);
+      continue;
     }
     if (name == "--settings" || name == "--output") {
       if (!hasValue) {
@@ -89,6 +103,7 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"
+         "  --jobs N         make thumbnails on N threads (default: one per core; 1: one thread)\n"
          "  --dry-run        print the effective settings and every file a run would write;\n"
          "                   write nothing\n"
          "  --help           print this help\n"

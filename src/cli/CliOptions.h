@@ -16,6 +16,7 @@ struct TCliOptions {
   bool Open = false;
   TExistingCopies Existing = ecAsk;
   bool DryRun = false;
+  int Jobs = 0; // worker threads making thumbnails; 0: one per core
   std::string SourceFolder;
   std::vector<std::string> Files; // empty: every JPEG of the folder
 };

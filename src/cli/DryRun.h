@@ -17,6 +17,7 @@ struct TBatchPlan {
   TAlbumSettings Settings; // as the run takes them
   std::vector<TListEntry> Entries;
   TExistingCopies Existing = ecAsk;
+  int Jobs = 1; // worker threads making thumbnails
 };
 
 // The effective settings, then one line per folder made and file written ("mkdir", "write",

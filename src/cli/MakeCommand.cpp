@@ -1,9 +1,11 @@
 #include "MakeCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "DryRun.h"
 #include "FileInfo.h"
@@ -40,6 +42,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     plan.OutputFolder = plan.SourceFolder;
   if (!IsFolder(plan.OutputFolder)) throw EUserError("no output folder " + plan.OutputFolder);
   plan.Existing = options.Existing;
+  plan.Jobs = options.Jobs > 0 ? options.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
   return plan;
 }
 
@@ -48,7 +51,7 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   const auto start = std::chrono::steady_clock::now();
   TRunSummary summary;
   try {
-    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host);
+    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host, plan.Jobs);
   } catch (const EUserError &e) {
     host.EndProgressLine();
     console.Err << "lorvane-make: " << e.what() << "\n";

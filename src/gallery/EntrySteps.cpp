@@ -2,6 +2,7 @@
 
 #include "FileInfo.h"
 #include "OutputLayout.h"
+#include "ReplaceFile.h"
 
 namespace lorvane {
 
@@ -28,14 +29,26 @@ bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings)
   return settings.ThumbSizeY >= imageHeight || settings.ThumbSizeX >= imageWidth;
 }
 
-void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
+namespace {
+// Takes the sizes into the entry; false when the thumbnail must not be written.
+bool TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
   entry.ImageWidth = result.ImageWidth;
   entry.ImageHeight = result.ImageHeight;
   entry.ThumbWidth = result.Thumb.Width();
   entry.ThumbHeight = result.Thumb.Height();
   // With an empty thumbnail folder name the thumbnail would land on its own source.
-  if (IsSameFile(entry.ThumbPath, entry.SourcePath)) return;
+  return !IsSameFile(entry.ThumbPath, entry.SourcePath);
+}
+} // namespace
+
+void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
+  if (!TakeSizes(entry, result)) return;
   SaveThumbnail(result.Thumb, entry.ThumbPath, ThumbnailQuality(settings.QualityOn, settings.QualityValue));
+}
+
+void SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
+  if (!TakeSizes(entry, result) || jpeg.empty()) return;
+  WriteFileReplacing(entry.ThumbPath, jpeg); // a failed write leaves the thumbnail absent, as SaveThumbnail does
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {

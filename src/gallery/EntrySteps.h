@@ -1,7 +1,9 @@
 #pragma once
 // The work on one selected entry, step by step, each step on its own so the steps can later
 // run apart (making and saving thumbnails off the thread that writes the page).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AlbumSettings.h"
 #include "PageWriter.h"
@@ -20,6 +22,8 @@ bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings)
 // Takes the sizes into the entry and writes the thumbnail, replacing any file there. A
 // failed write is ignored; a thumbnail path that is the source file itself is never written.
 void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
+// As SaveEntryThumbnail, with the thumbnail already encoded (empty: nothing is written).
+void SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
 // The entry's cell, the file size read first when it is shown.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);
 

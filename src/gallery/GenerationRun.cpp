@@ -3,6 +3,10 @@
 #include "PageWriter.h"
 #include "RunHost.h"
 #include "RunTexts.h"
+#include "ThumbnailPipeline.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace lorvane {
 
@@ -25,6 +29,8 @@ struct TRun {
   std::string ThumbFolder;
   bool MakeHtml;
   int Count = 0;
+  int Jobs = 1;
+  std::unique_ptr<TThumbnailPipeline> Pipeline; // with more than one job
   TRunSummary Summary;
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
@@ -50,7 +56,12 @@ struct TRun {
     Host.SetProgressPosition(position);
     Host.SetStatusText(ConvertingStatusText(position, Count, fileName));
 
-    TThumbnailResult result = MakeEntryThumbnail(entry, Settings);
+    TMadeThumbnail made;
+    if (Pipeline)
+      made = Pipeline->Next([this] { Host.KeepResponsive(); });
+    else
+      made.Result = MakeEntryThumbnail(entry, Settings);
+    const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {
       ++Summary.Unreadable;
@@ -58,22 +69,41 @@ struct TRun {
       ++Summary.TooSmall;
       SkipImage();
     } else {
-      SaveEntryThumbnail(entry, result, Settings);
+      if (Pipeline)
+        SaveEntryEncoded(entry, result, made.Jpeg);
+      else
+        SaveEntryThumbnail(entry, result, Settings);
       if (MakeHtml) WriteEntryCell(Page, entry, Settings);
       ++Summary.Made;
     }
     Host.ClearStatusText();
   }
 
+  void StartPipeline() {
+    std::vector<std::string> sources;
+    for (const TListEntry &listEntry : Entries)
+      if (listEntry.Selected) sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
+    TThumbnailOptions options;
+    options.BoxWidth = Settings.ThumbSizeX;
+    options.BoxHeight = Settings.ThumbSizeY;
+    options.SharpenOn = Settings.SharpenOn;
+    options.SharpenStrong = Settings.SharpenStrong;
+    Pipeline = std::make_unique<TThumbnailPipeline>(std::move(sources), options,
+                                                    ThumbnailQuality(Settings.QualityOn, Settings.QualityValue),
+                                                    std::min(Jobs, Count));
+  }
+
   void Walk() {
     EnsureOutputSubfolder(ThumbFolder);
     if (CopiesOriginals(Settings)) EnsureOutputSubfolder(OriginalFolderPath(OutputFolder, Settings));
     Host.SetProgressRange(1, Count);
+    if (Jobs > 1 && Count > 1) StartPipeline();
     int position = 0;
     for (const TListEntry &listEntry : Entries) {
       if (listEntry.Selected) HandleSelected(listEntry.FileName, ++position);
       Host.ProcessPendingEvents();
     }
+    Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) {
       Page.FinishLastRow(Count);
       Page.WriteTableClose();
@@ -93,11 +123,13 @@ struct TRun {
 } // namespace
 
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host) {
+                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
+                          int jobs) {
   host.ShowThumbnailPage();
   TRun run(entries, sourceDirectory, outputFolder, settings, host);
   run.Count = CountSelected(entries);
   run.Summary.Selected = run.Count;
+  run.Jobs = jobs;
   if (run.Count == 0) {
     host.ShowNoSelection(NoSelectionText());
     run.Summary.NoSelection = true;
@@ -107,6 +139,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   try {
     run.Walk();
   } catch (...) {
+    run.Pipeline.reset(); // stop the workers before anything else
     run.Page.CloseQuietly();
     host.EnableControls();
     throw;

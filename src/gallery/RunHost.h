@@ -43,6 +43,10 @@ public:
 
   // Process pending events so the window repaints; called after every list entry.
   virtual void ProcessPendingEvents() = 0;
+  // Called every few milliseconds while the run waits for a thumbnail that a worker thread
+  // is still making (runs with more than one job only). The window processes pending
+  // events here, its controls still disabled. Not part of the run's visible sequence.
+  virtual void KeepResponsive() {}
 
   // The closing notice about skipped images: a warning box titled "Lorvane" with OK only.
   // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.
@@ -80,7 +84,12 @@ struct TRunSummary {
 // the run stops at once, closes the page keeping what was written, calls EnableControls and
 // then throws the EUserError on to the caller, who shows it in the standard error box
 // (title "Lorvex", a full stop added). No notice, copy or page opening happens then.
+//
+// jobs > 1 makes the thumbnails on that many worker threads (at most one per selected entry),
+// a few entries ahead of the loop; everything the host sees and every file written stay as
+// with one job.
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host);
+                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
+                          int jobs = 1);
 
 } // namespace lorvane

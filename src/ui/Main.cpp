@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
 
 #include "AboutHelp.h"
 #include "FileListBox.h"
@@ -334,7 +335,9 @@ void TFormMain::btnSaveClick() {
   FSettings = CollectSettings();
   TMainRunHost host(*this);
   try {
-    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host);
+    // Thumbnails are made on one worker per core while this thread writes the page.
+    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host, jobs);
   } catch (const EUserError& e) {
     ShowErrorBox(this, Q(e.what()));
   } catch (const std::exception& e) {

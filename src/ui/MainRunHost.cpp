@@ -55,6 +55,10 @@ void TMainRunHost::ShowThumbnail(const TThumbnailResult& result) { FForm.ShowThu
 
 void TMainRunHost::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
+// The controls are disabled during the run, so only painting and the close box (deferred
+// until the run ends) get through.
+void TMainRunHost::KeepResponsive() { QCoreApplication::processEvents(); }
+
 void TMainRunHost::ShowClosingNotice(const std::string& text) {
   ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
 }

@@ -24,6 +24,7 @@ public:
   void SetProgressPosition(int position) override;
   void ShowThumbnail(const TThumbnailResult& result) override;
   void ProcessPendingEvents() override;
+  void KeepResponsive() override;
   void ShowClosingNotice(const std::string& text) override;
   TReplaceAnswer AskReplace(const std::string& targetPath) override;
   void CopyProgress(int index, int count, const std::string& fileName) override;

@@ -26,7 +26,8 @@ std::string Describe(const TCliParse &p) {
                     (o.Existing == ecKeep        ? " keep"
                      : o.Existing == ecOverwrite ? " overwrite"
                                                  : " ask") +
-                    (o.DryRun ? " dry" : "") + " source=" + o.SourceFolder + " files=";
+                    (o.DryRun ? " dry" : "") + (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
+                    " source=" + o.SourceFolder + " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
   return out;
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"DoubleDashEndsOptions",
                    {"--", "--odd", "-x.jpg"},
                    "settings= output= ask source=--odd files=-x.jpg"},
+        TParseCase{"Jobs", {"--jobs", "2", "p"}, "settings= output= ask jobs=2 source=p files="},
+        TParseCase{"JobsEqualsForm", {"--jobs=1", "p"}, "settings= output= ask jobs=1 source=p files="},
+        TParseCase{"JobsZero", {"--jobs=0", "p"}, "error: option --jobs needs a number from 1 to 256"},
+        TParseCase{"JobsWord", {"--jobs", "many", "p"}, "error: option --jobs needs a number from 1 to 256"},
+        TParseCase{"JobsMissing", {"p", "--jobs"}, "error: option --jobs needs a value"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},

@@ -1,0 +1,70 @@
+#pragma once
+// Makes the thumbnails of a run's selected entries on worker threads, a few entries ahead
+// of the loop that writes the page, and hands them over in list order.
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+struct TMadeThumbnail {
+  TThumbnailResult Result;
+  // The thumbnail encoded at the run's quality; empty when it was not made or is to be
+  // skipped as not larger than the box.
+  std::vector<uint8_t> Jpeg;
+};
+
+// Decode, scale, sharpen and encode of one source, as the run does it on its own thread.
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality);
+
+class TThumbnailPipeline {
+public:
+  // sources: the selected entries' source paths in list order. workers >= 1 threads start
+  // at once; at most workers + 1 finished thumbnails wait to be taken.
+  TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
+                     int workers);
+  // Stops the workers after the source each is on and waits for them.
+  ~TThumbnailPipeline();
+  TThumbnailPipeline(const TThumbnailPipeline &) = delete;
+  TThumbnailPipeline &operator=(const TThumbnailPipeline &) = delete;
+
+  // The next thumbnail in list order. While it is not ready, whileWaiting (when given) is
+  // called every few milliseconds on the calling thread. An exception a worker met while
+  // making this one is thrown here.
+  TMadeThumbnail Next(const std::function<void()> &whileWaiting = nullptr);
+
+  // How many threads are running now; for tests.
+  int RunningWorkers() const;
+
+private:
+  struct TSlot {
+    std::optional<TMadeThumbnail> Made;
+    std::exception_ptr Error;
+  };
+  void Work();
+
+  const std::vector<std::string> FSources;
+  const TThumbnailOptions FOptions;
+  const int FQuality;
+  const size_t FAhead;
+
+  mutable std::mutex FLock;
+  std::condition_variable FReady; // a slot was filled
+  std::condition_variable FRoom;  // an entry was taken, or the pipeline stops
+  std::vector<TSlot> FSlots;
+  size_t FNextToStart = 0;
+  size_t FNextToTake = 0;
+  int FRunning = 0;
+  bool FStop = false;
+  std::vector<std::thread> FThreads;
+};
+
+} // namespace lorvane
