@@ -18,7 +18,7 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
 TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options,
                                        int quality, int workers)
     : FSources(std::move(sources)), FOptions(options), FQuality(quality),
-      FAhead(size_t(workers < 1 ? 1 : workers) + 1), FSlots(FSources.size()) {
+      FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()) {
   const int count = workers < 1 ? 1 : workers;
   FThreads.reserve(size_t(count));
   std::lock_guard<std::mutex> lock(FLock);

@@ -27,8 +27,9 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
 
 class TThumbnailPipeline {
 public:
-  // sources: the selected entries' source paths in list order. workers >= 1 threads start
-  // at once; at most workers + 1 finished thumbnails wait to be taken.
+
+  // at once. Workers run at most four entries each ahead of the one taken last, so a slow
+  // picture does not leave the others idle while memory holds only small thumbnails.
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
                      int workers);
   // Stops the workers after the source each is on and waits for them.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 #include "RunFixture.h"
 #include "ThumbnailPipeline.h"
@@ -14,8 +15,14 @@ namespace {
 
 using test::TRunFixture;
 
-// The threads of this process now.
+// The threads of this process now. A sanitizer's runtime starts a thread of its own with
+// the first thread made: make one first so that thread is counted on both sides.
 int ThreadCount() {
+  static const bool warmed = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmed;
   int n = 0;
   if (DIR *dir = opendir("/proc/self/task")) {
     while (dirent *e = readdir(dir))
