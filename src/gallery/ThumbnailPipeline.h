@@ -27,7 +27,7 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
 
 class TThumbnailPipeline {
 public:
-
+  // sources: the selected entries' source paths in list order. workers >= 1 threads start
   // at once. Workers run at most four entries each ahead of the one taken last, so a slow
   // picture does not leave the others idle while memory holds only small thumbnails.
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
