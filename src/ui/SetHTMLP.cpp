@@ -18,7 +18,7 @@
 
 namespace lorvane {
 
-TSetHTML::TSetHTML(QWidget* parent, std::string iniPath, TAlbumSettings& settings, bool localTarget,
+TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &settings, bool localTarget,
                    std::string folderBaseName)
     : QDialog(parent), FIniPath(std::move(iniPath)), FSettings(settings),
       FFolderBaseName(QString::fromStdString(folderBaseName)) {
@@ -30,7 +30,7 @@ TSetHTML::TSetHTML(QWidget* parent, std::string iniPath, TAlbumSettings& setting
 }
 
 void TSetHTML::CreateControls() {
-  auto named = [](auto* w, const char* name) {
+  auto named = [](auto *w, const char *name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
   };
@@ -59,9 +59,9 @@ void TSetHTML::CreateControls() {
   btnOK->setDefault(true);
   btnCancel->setAutoDefault(false);
 
-  auto* names = new QGridLayout;
+  auto *names = new QGridLayout;
   names->setColumnStretch(1, 1);
-  auto* htmlName = new QHBoxLayout;
+  auto *htmlName = new QHBoxLayout;
   htmlName->addWidget(etHTMLName, 1);
   htmlName->addWidget(new QLabel(QStringLiteral("．"), this));
   htmlName->addWidget(etHTMLExt);
@@ -75,25 +75,25 @@ void TSetHTML::CreateControls() {
   names->addWidget(etOriginalName, 4, 1);
   names->addWidget(cbOriginalName, 5, 1);
 
-  auto* rule = new QFrame(this);
+  auto *rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
 
-  auto* bkTable = new QHBoxLayout;
+  auto *bkTable = new QHBoxLayout;
   bkTable->addSpacing(20);
   bkTable->addWidget(cbBkTable);
-  auto* bkImage = new QHBoxLayout;
+  auto *bkImage = new QHBoxLayout;
   bkImage->addSpacing(20);
   bkImage->addWidget(new QLabel(QStringLiteral("イメージ名："), this));
   bkImage->addWidget(etBkImage, 1);
   bkImage->addWidget(btnBkImage);
 
-  auto* buttons = new QHBoxLayout;
+  auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
 
-  auto* root = new QVBoxLayout(this);
+  auto *root = new QVBoxLayout(this);
   root->addLayout(names);
   root->addWidget(rule);
   root->addWidget(cbTarget);
@@ -108,11 +108,12 @@ void TSetHTML::CreateControls() {
   setMinimumWidth(322);
 
   // The keyboard order starts at the two buttons.
-  QWidget* order[] = {btnOK,           btnCancel,       etHTMLName,     etHTMLExt,      cbFolder2Name,
-                      etThumbnailName, cbThumbnailName, etOriginalName, cbOriginalName, cbTarget,
-                      cbBkImage,       cbBkTable,       etBkImage,      btnBkImage,     cbBrowse,
-                      cbCopy};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  QWidget *order[] = {btnOK,          btnCancel,       etHTMLName,      etHTMLExt,
+                      cbFolder2Name,  etThumbnailName, cbThumbnailName, etOriginalName,
+                      cbOriginalName, cbTarget,        cbBkImage,       cbBkTable,
+                      etBkImage,      btnBkImage,      cbBrowse,        cbCopy};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
 
   // clicked, not toggled: filling the dialog must not run the rules or ask about copying.
   connect(cbFolder2Name, &QCheckBox::clicked, this, &TSetHTML::cbFolder2NameClick);
@@ -126,7 +127,7 @@ void TSetHTML::CreateControls() {
 }
 
 void TSetHTML::FillFromSettings(bool localTarget) {
-  const TAlbumSettings& s = FSettings;
+  const TAlbumSettings &s = FSettings;
   cbFolder2Name->setChecked(s.FolderToHTMLName);
   etHTMLName->setText(s.FolderToHTMLName ? FFolderBaseName : QString::fromStdString(s.IndexName));
   etHTMLExt->setText(QString::fromStdString(s.IndexExt));
@@ -182,28 +183,30 @@ void TSetHTML::cbCopyClick() {
 void TSetHTML::cbBkImageClick() { cbBkTable->setEnabled(cbBkImage->isChecked()); }
 
 void TSetHTML::btnBkImageClick() {
-  ShowInformation(this, QStringLiteral("- 背景イメージの指定方法 -\r\n"
-                                       "\r\n"
-                                       " 1. イメージ画像はサムネイル用のHTMLファイルと同じ出力フォルダに置く。\r\n"
-                                       " 2. イメージ名欄には background.gif のように 名前+拡張子 を入力する。\r\n"
-                                       " 3. イメージ画像には JPEG/BMP/GIF 等が使用可能。"));
+  ShowInformation(this,
+                  QStringLiteral("- 背景イメージの指定方法 -\r\n"
+                                 "\r\n"
+                                 " 1. イメージ画像はサムネイル用のHTMLファイルと同じ出力フォルダに置く。\r\n"
+                                 " 2. イメージ名欄には background.gif のように 名前+拡張子 を入力する。\r\n"
+                                 " 3. イメージ画像には JPEG/BMP/GIF 等が使用可能。"));
 }
 
 void TSetHTML::btnOKClick() {
-  auto refuse = [this](const QString& text) { ShowWarning(this, text); };
+  auto refuse = [this](const QString &text) { ShowWarning(this, text); };
   // Compared exactly, letter case included, and not trimmed.
   if (etHTMLName->text().isEmpty()) return refuse(QStringLiteral("HTMLファイル名を指定して下さい。 "));
   if (etHTMLExt->text().isEmpty()) return refuse(QStringLiteral("拡張子を htm か html で指定して下さい。 "));
   if (etThumbnailName->text().isEmpty())
     return refuse(QStringLiteral("サムネイル保存フォルダ名を指定して下さい。"));
-  if (etOriginalName->text().isEmpty()) return refuse(QStringLiteral("元画像保存フォルダ名を指定して下さい。"));
+  if (etOriginalName->text().isEmpty())
+    return refuse(QStringLiteral("元画像保存フォルダ名を指定して下さい。"));
   if (etThumbnailName->text() == etOriginalName->text())
     return refuse(QStringLiteral("サムネイル出力フォルダと元画像コピーフォルダを　\r"
                                  "同じ名前にする事はできません。"));
   if (cbBkImage->isChecked() && etBkImage->text().isEmpty())
     return refuse(QStringLiteral("背景イメージが指定されていません。"));
 
-  TAlbumSettings& s = FSettings;
+  TAlbumSettings &s = FSettings;
   // The name is handed over before the extension is checked, and stays so when it fails.
   s.IndexName = etHTMLName->text().toStdString();
   const QString ext = etHTMLExt->text();
@@ -237,20 +240,18 @@ void TSetHTML::btnOKClick() {
   options.BkImageName = s.BkImageName;
   try {
     WriteHtmlOptions(FIniPath, options);
-  } catch (const EUserError& e) {
+  } catch (const EUserError &e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
     return;
   }
   accept();
 }
 
-void TSetHTML::showEvent(QShowEvent* event) {
+void TSetHTML::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (FShownOnce) return;
   FShownOnce = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  btnOK->setFocus();
-  if (FSettings.SnapToDefault) QTimer::singleShot(0, this, [this] { SnapPointerToOK(btnOK); });
+  PlaceOptionDialog(this, btnOK, FSettings.SnapToDefault);
 }
 
 } // namespace lorvane

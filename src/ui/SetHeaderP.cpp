@@ -19,37 +19,49 @@ namespace lorvane {
 
 namespace {
 
-const char* CaptionOf(TStyledLine line) {
+const char *CaptionOf(TStyledLine line) {
   switch (line) {
-  case slTitle: return "オプション - タイトル";
-  case slComment: return "オプション - コメント";
-  case slInfo: return "オプション - 画像情報";
-  case slMaintainer: return "オプション - 作成者情報";
+  case slTitle:
+    return "オプション - タイトル";
+  case slComment:
+    return "オプション - コメント";
+  case slInfo:
+    return "オプション - 画像情報";
+  case slMaintainer:
+    return "オプション - 作成者情報";
   }
   return "";
 }
 
-std::string& PrefixField(TAlbumSettings& s, TStyledLine line) {
+std::string &PrefixField(TAlbumSettings &s, TStyledLine line) {
   switch (line) {
-  case slTitle: return s.TitlePrefix;
-  case slComment: return s.CommentPrefix;
-  case slInfo: return s.InfoPrefix;
-  case slMaintainer: break;
+  case slTitle:
+    return s.TitlePrefix;
+  case slComment:
+    return s.CommentPrefix;
+  case slInfo:
+    return s.InfoPrefix;
+  case slMaintainer:
+    break;
   }
   return s.MaintainerPrefix;
 }
 
-std::string& SuffixField(TAlbumSettings& s, TStyledLine line) {
+std::string &SuffixField(TAlbumSettings &s, TStyledLine line) {
   switch (line) {
-  case slTitle: return s.TitleSuffix;
-  case slComment: return s.CommentSuffix;
-  case slInfo: return s.InfoSuffix;
-  case slMaintainer: break;
+  case slTitle:
+    return s.TitleSuffix;
+  case slComment:
+    return s.CommentSuffix;
+  case slInfo:
+    return s.InfoSuffix;
+  case slMaintainer:
+    break;
   }
   return s.MaintainerSuffix;
 }
 
-void MakeBold(QLabel* label) {
+void MakeBold(QLabel *label) {
   QFont f = label->font();
   f.setBold(true);
   label->setFont(f);
@@ -65,12 +77,11 @@ TStyleMarkup BuildStyleMarkup(TStyledLine line, bool italic, bool typeWriter, bo
   if (typeWriter) opening += "<TT>", closing += "</TT>";
   if (underline) opening += "<U>", closing += "</U>";
   const std::string n = std::to_string(size);
-  if (line == slTitle)
-    return {"<CENTER><H" + n + ">" + opening, closing + "</H" + n + "><HR></CENTER>"};
+  if (line == slTitle) return {"<CENTER><H" + n + ">" + opening, closing + "</H" + n + "><HR></CENTER>"};
   return {"SIZE=" + n + ">" + opening, closing};
 }
 
-TSetHeader::TSetHeader(QWidget* parent, TStyledLine line, std::string iniPath, TAlbumSettings& settings,
+TSetHeader::TSetHeader(QWidget *parent, TStyledLine line, std::string iniPath, TAlbumSettings &settings,
                        std::string folderBaseName)
     : QDialog(parent), HeaderLine(line), FIniPath(std::move(iniPath)), FSettings(settings),
       FFolderBaseName(std::move(folderBaseName)) {
@@ -83,7 +94,7 @@ TSetHeader::TSetHeader(QWidget* parent, TStyledLine line, std::string iniPath, T
 }
 
 void TSetHeader::CreateControls() {
-  auto named = [this](auto* w, const char* name) {
+  auto named = [this](auto *w, const char *name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
   };
@@ -109,7 +120,7 @@ void TSetHeader::CreateControls() {
   btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
   btnOK->setDefault(true);
 
-  auto* styles = new QVBoxLayout;
+  auto *styles = new QVBoxLayout;
   styles->addWidget(cbItalic);
   styles->addWidget(cbTypeWriter);
   styles->addWidget(cbUnderline);
@@ -117,21 +128,21 @@ void TSetHeader::CreateControls() {
   styles->addWidget(cbFolder2Title);
   styles->addWidget(cbSizeType);
 
-  auto* sizeRow = new QHBoxLayout;
+  auto *sizeRow = new QHBoxLayout;
   sizeRow->addWidget(Label1);
   sizeRow->addWidget(lblFontSize);
   sizeRow->addStretch();
-  auto* trackRow = new QHBoxLayout;
+  auto *trackRow = new QHBoxLayout;
   trackRow->addWidget(lblMax);
   trackRow->addWidget(TrackBar, 1);
   trackRow->addWidget(lblMin);
 
-  auto* buttons = new QHBoxLayout;
+  auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
 
-  auto* root = new QVBoxLayout(this);
+  auto *root = new QVBoxLayout(this);
   root->addLayout(styles);
   root->addSpacing(6);
   root->addLayout(sizeRow);
@@ -203,7 +214,7 @@ void TSetHeader::btnOKClick() {
 
   try {
     WriteTextStyle(FIniPath, HeaderLine, style);
-  } catch (const EUserError& e) {
+  } catch (const EUserError &e) {
     // The dialog stays open so the user can try again or cancel.
     ShowErrorBox(this, QString::fromStdString(e.what()));
     return;
@@ -211,14 +222,11 @@ void TSetHeader::btnOKClick() {
   accept();
 }
 
-void TSetHeader::showEvent(QShowEvent* event) {
+void TSetHeader::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (FShownOnce) return;
   FShownOnce = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  btnOK->setFocus();
-  // Once the window is placed and on screen.
-  if (FSettings.SnapToDefault) QTimer::singleShot(0, this, [this] { SnapPointerToOK(btnOK); });
+  PlaceOptionDialog(this, btnOK, FSettings.SnapToDefault);
 }
 
 } // namespace lorvane

@@ -1,13 +1,21 @@
 #include "SnapPointer.h"
 
 #include <QCursor>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace lorvane {
 
-void SnapPointerToOK(QWidget* okButton) {
+void SnapPointerToOK(QWidget *okButton) {
   if (!okButton) return;
   QCursor::setPos(okButton->mapToGlobal(QPoint(okButton->width() / 2, okButton->height() / 2)));
+}
+
+void PlaceOptionDialog(QWidget *dialog, QWidget *okButton, bool snap) {
+  if (QScreen *s = dialog->screen()) dialog->move(s->availableGeometry().center() - dialog->rect().center());
+  okButton->setFocus();
+  if (snap) QTimer::singleShot(0, okButton, [okButton] { SnapPointerToOK(okButton); });
 }
 
 } // namespace lorvane
