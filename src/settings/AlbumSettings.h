@@ -119,7 +119,7 @@ struct TTextStyle {
   std::string Prefix;
   std::string Suffix;
   bool Italic = false;
-  bool Bold = false; // "Type"
+  bool TypeWriter = false; // "Type": monospace
   bool Underline = false;
   int Size = 3;
   bool FolderToTitle = false; // the title only: Make/F2T

@@ -44,11 +44,11 @@ void WriteTextStyle(const std::string &iniPath, TStyledLine line, const TTextSty
   ini.WriteString("Font", markup.Suffix, style.Suffix);
   const char *section = StyleSection(line);
   ini.WriteInteger(section, "Italic", Switch(style.Italic));
-  ini.WriteInteger(section, "Type", Switch(style.Bold));
+  ini.WriteInteger(section, "Type", Switch(style.TypeWriter));
   ini.WriteInteger(section, "Under", Switch(style.Underline));
   if (line == slInfo) ini.WriteInteger(section, "SizeType", Switch(style.SizeInKB));
-  ini.WriteInteger(section, "Size", style.Size);
   if (line == slTitle) ini.WriteInteger("Make", "F2T", Switch(style.FolderToTitle));
+  ini.WriteInteger(section, "Size", style.Size); // last
 }
 
 void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options) {

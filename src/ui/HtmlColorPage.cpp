@@ -234,7 +234,6 @@ void THtmlColorPage::PickColor(TColorSlot slot) {
   } catch (const EUserError& e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
   }
-  emit ColorPicked(slot);
 }
 
 void THtmlColorPage::btnSampleClick() {

@@ -19,19 +19,19 @@ namespace lorvane {
 class THtmlColorPage : public QWidget {
   Q_OBJECT
 public:
-  explicit THtmlColorPage(QWidget* parent = nullptr);
+  explicit THtmlColorPage(QWidget *parent = nullptr);
 
   // The settings file the picks and the accepted folder are written to at once.
   void SetIniPath(std::string iniPath) { FIniPath = std::move(iniPath); }
   // Swatches, hex labels, the output choice and the output folder from the settings.
-  void LoadFrom(const TAlbumSettings& s);
+  void LoadFrom(const TAlbumSettings &s);
   // The colours, OutputChosen and (when chosen) OutputFolder into the settings.
-  void StoreTo(TAlbumSettings& s) const;
+  void StoreTo(TAlbumSettings &s) const;
   // The source folder changed; the output folder follows it while rbDef is chosen.
-  void SourceDirectoryChanged(const QString& directory);
+  void SourceDirectoryChanged(const QString &directory);
   // The folder a run writes into: the text of etHTMLDir.
   QString OutputFolder() const;
-  const TPageColor& Color(TColorSlot slot) const { return FColors[slot]; }
+  const TPageColor &Color(TColorSlot slot) const { return FColors[slot]; }
 
   // The colour chooser for one row; a confirmed colour is shown and written at once.
   void PickColor(TColorSlot slot);
@@ -40,29 +40,25 @@ public:
   void rbChClick();
   void btnChDirClick();
 
-  QGroupBox* gbColor;
+  QGroupBox *gbColor;
   QFrame *spBkColor, *spTextColor, *spCommentColor, *spTableColor, *spTableBkColor, *spInfoColor,
       *spPersonColor;
   QPushButton *btnBkColor, *btnTextColor, *btnCommentColor, *btnTableColor, *btnTableBkColor, *btnInfoColor,
       *btnPersonColor;
   QLabel *stBkColor, *stTextColor, *stCommentColor, *stTableColor, *stTableBkColor, *stInfoColor,
       *stPersonColor;
-  QPushButton* btnSample;
+  QPushButton *btnSample;
 
-  QFrame* plSample;
+  QFrame *plSample;
   QLabel *lbSample1, *lbSample2, *lbSample3, *lbSample4;
-  QFrame* plTableColor;
+  QFrame *plTableColor;
   QFrame *plTable1, *plTable2;
 
-  QGroupBox* gbOutput;
-  QRadioButton* rbDef;
-  QRadioButton* rbCh;
-  QLineEdit* etHTMLDir;
-  QPushButton* btnChDir;
-
-signals:
-  // A row's colour was confirmed in the chooser (already written to the settings file).
-  void ColorPicked(lorvane::TColorSlot slot);
+  QGroupBox *gbOutput;
+  QRadioButton *rbDef;
+  QRadioButton *rbCh;
+  QLineEdit *etHTMLDir;
+  QPushButton *btnChDir;
 
 private:
   void CreateColorGroup();
@@ -74,8 +70,8 @@ private:
   std::string FIniPath;
   QString FSourceDirectory;
   std::array<TPageColor, 7> FColors;
-  std::array<QFrame*, 7> FSwatches{};
-  std::array<QLabel*, 7> FHexLabels{};
+  std::array<QFrame *, 7> FSwatches{};
+  std::array<QLabel *, 7> FHexLabels{};
 };
 
 } // namespace lorvane

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,96 +14,109 @@ namespace {
 
 QMessageBox::Icon IconOf(TMsgKind kind) {
   switch (kind) {
-  case TMsgKind::Warning: return QMessageBox::Warning;
-  case TMsgKind::Information: return QMessageBox::Information;
-  case TMsgKind::Confirmation: return QMessageBox::Question;
-  case TMsgKind::Error: return QMessageBox::Critical;
+  case TMsgKind::Warning:
+    return QMessageBox::Warning;
+  case TMsgKind::Information:
+    return QMessageBox::Information;
+  case TMsgKind::Confirmation:
+    return QMessageBox::Question;
+  case TMsgKind::Error:
+    return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
 
 class TRealMessageService : public TMessageService {
 public:
-  TMsgButton Show(QWidget* parent, const TMessageRequest& request) override {
+  TMsgButton Show(QWidget *parent, const TMessageRequest &request) override {
     // Messages join their lines with a single CR; the label breaks lines only at LF.
     QString text = request.Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     QMessageBox box(IconOf(request.Kind), request.Caption, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    std::vector<std::pair<QAbstractButton*, TMsgButton>> buttons;
+    std::vector<std::pair<QAbstractButton *, TMsgButton>> buttons;
     for (TMsgButton b : request.Buttons) {
       auto role = (b == TMsgButton::Cancel || b == TMsgButton::No) ? QMessageBox::RejectRole
-                                                                    : QMessageBox::AcceptRole;
+                                                                   : QMessageBox::AcceptRole;
       buttons.emplace_back(box.addButton(ButtonText(b), role), b);
     }
-    if (!buttons.empty()) box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
+    if (!buttons.empty()) box.setDefaultButton(static_cast<QPushButton *>(buttons.front().first));
     box.exec();
-    for (auto& [button, id] : buttons)
+    for (auto &[button, id] : buttons)
       if (box.clickedButton() == button) return id;
     return TMsgButton::None;
   }
 
-  std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override {
+  std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial) override {
     QColor c = QColorDialog::getColor(initial, parent);
     if (!c.isValid()) return std::nullopt;
     return c;
   }
 
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override {
+  std::optional<QString> ChooseFolder(QWidget *parent, const QString &title, const QString &start) override {
     // The non-native dialog shows the highlighted folder's full path.
+    // Without a usable start folder the browser opens at the user's home, not wherever the
+    // process happens to be.
+    const QString from = !start.isEmpty() && QDir(start).exists() ? start : QDir::homePath();
     QString dir = QFileDialog::getExistingDirectory(
-        parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        parent, title, from, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
   }
 
-  void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+  void OpenDocument(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
 
 TRealMessageService gRealService;
-TMessageService* gService = nullptr;
+TMessageService *gService = nullptr;
 
 } // namespace
 
-TMessageService& Messages() { return gService ? *gService : gRealService; }
+TMessageService &Messages() { return gService ? *gService : gRealService; }
 
-void SetMessageService(TMessageService* service) { gService = service; }
+void SetMessageService(TMessageService *service) { gService = service; }
 
 QString ButtonText(TMsgButton button) {
   switch (button) {
-  case TMsgButton::Ok: return QStringLiteral("OK");
-  case TMsgButton::Cancel: return QStringLiteral("キャンセル");
-  case TMsgButton::Yes: return QStringLiteral("はい(&Y)");
-  case TMsgButton::YesToAll: return QStringLiteral("すべてはい(&A)");
-  case TMsgButton::No: return QStringLiteral("いいえ(&N)");
-  case TMsgButton::None: break;
+  case TMsgButton::Ok:
+    return QStringLiteral("OK");
+  case TMsgButton::Cancel:
+    return QStringLiteral("キャンセル");
+  case TMsgButton::Yes:
+    return QStringLiteral("はい(&Y)");
+  case TMsgButton::YesToAll:
+    return QStringLiteral("すべてはい(&A)");
+  case TMsgButton::No:
+    return QStringLiteral("いいえ(&N)");
+  case TMsgButton::None:
+    break;
   }
   return QString();
 }
 
-TMsgButton ShowCaptioned(QWidget* parent, TMsgKind kind, const QString& caption, const QString& text,
+TMsgButton ShowCaptioned(QWidget *parent, TMsgKind kind, const QString &caption, const QString &text,
                          std::vector<TMsgButton> buttons) {
   return Messages().Show(parent, TMessageRequest{kind, caption, text, std::move(buttons)});
 }
 
-TMsgButton ShowWarning(QWidget* parent, const QString& text, std::vector<TMsgButton> buttons) {
+TMsgButton ShowWarning(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
   return ShowCaptioned(parent, TMsgKind::Warning, QStringLiteral("警告"), text, std::move(buttons));
 }
 
-TMsgButton ShowInformation(QWidget* parent, const QString& text, std::vector<TMsgButton> buttons) {
+TMsgButton ShowInformation(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
   return ShowCaptioned(parent, TMsgKind::Information, QStringLiteral("情報"), text, std::move(buttons));
 }
 
-TMsgButton ShowConfirmation(QWidget* parent, const QString& text, std::vector<TMsgButton> buttons) {
+TMsgButton ShowConfirmation(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
   return ShowCaptioned(parent, TMsgKind::Confirmation, QStringLiteral("確認"), text, std::move(buttons));
 }
 
-QString WithFullStop(const QString& text) {
+QString WithFullStop(const QString &text) {
   if (!text.isEmpty() && text.back() > QChar('.')) return text + QChar('.');
   return text;
 }
 
-void ShowErrorBox(QWidget* parent, const QString& text) {
+void ShowErrorBox(QWidget *parent, const QString &text) {
   ShowCaptioned(parent, TMsgKind::Error, QStringLiteral("Lorvex"), WithFullStop(text));
 }
 

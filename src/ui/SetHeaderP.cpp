@@ -194,13 +194,13 @@ void TSetHeader::TrackBarChange(int position) { lblFontSize->setText(QString::nu
 void TSetHeader::btnOKClick() {
   TTextStyle style;
   style.Italic = cbItalic->isChecked();
-  style.Bold = cbTypeWriter->isChecked();
+  style.TypeWriter = cbTypeWriter->isChecked();
   style.Underline = cbUnderline->isChecked();
   style.Size = lblFontSize->text().toInt();
   style.FolderToTitle = cbFolder2Title->isChecked();
   style.SizeInKB = cbSizeType->isChecked();
   const TStyleMarkup markup =
-      BuildStyleMarkup(HeaderLine, style.Italic, style.Bold, style.Underline, style.Size);
+      BuildStyleMarkup(HeaderLine, style.Italic, style.TypeWriter, style.Underline, style.Size);
   style.Prefix = markup.Prefix;
   style.Suffix = markup.Suffix;
 

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 namespace lorvane {
@@ -15,7 +14,9 @@ void SnapPointerToOK(QWidget *okButton) {
 void PlaceOptionDialog(QWidget *dialog, QWidget *okButton, bool snap) {
   if (QScreen *s = dialog->screen()) dialog->move(s->availableGeometry().center() - dialog->rect().center());
   okButton->setFocus();
-  if (snap) QTimer::singleShot(0, okButton, [okButton] { SnapPointerToOK(okButton); });
+  if (snap)
+    QMetaObject::invokeMethod(
+        okButton, [okButton] { SnapPointerToOK(okButton); }, Qt::QueuedConnection);
 }
 
 } // namespace lorvane

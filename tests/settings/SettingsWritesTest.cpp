@@ -26,7 +26,7 @@ TTextStyle Style(bool italic, bool bold, bool under, int size) {
   s.Prefix = "<I>";
   s.Suffix = "</I>";
   s.Italic = italic;
-  s.Bold = bold;
+  s.TypeWriter = bold;
   s.Underline = under;
   s.Size = size;
   return s;
