@@ -5,7 +5,7 @@
 
 namespace lorvane {
 
-QString HelpDocumentPathFor(const QString& executablePath) {
+QString HelpDocumentPathFor(const QString &executablePath) {
   // Only a dot in the file name counts, not one in a folder name.
   qsizetype nameStart = executablePath.lastIndexOf(QLatin1Char('/')) + 1;
   qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
@@ -13,9 +13,7 @@ QString HelpDocumentPathFor(const QString& executablePath) {
   return stem + QStringLiteral(".html");
 }
 
-void OpenHelp() {
-  Messages().OpenDocument(HelpDocumentPathFor(QString::fromStdString(ExecutablePath())));
-}
+void OpenHelp() { Messages().OpenDocument(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()))); }
 
 QString AboutText() {
   return QStringLiteral("Lorvane 1.40\n"
@@ -23,6 +21,6 @@ QString AboutText() {
                         "使い方は Help ボタンで開くヘルプをご覧下さい。");
 }
 
-void ShowAbout(QWidget* parent) { ShowInformation(parent, AboutText()); }
+void ShowAbout(QWidget *parent) { ShowInformation(parent, AboutText()); }
 
 } // namespace lorvane

@@ -8,12 +8,12 @@ namespace lorvane {
 
 // The help document for an executable: its path with the extension replaced by ".html"
 // (a name without a dot gets ".html" appended).
-QString HelpDocumentPathFor(const QString& executablePath);
+QString HelpDocumentPathFor(const QString &executablePath);
 // Opens the running executable's help document with the default program. A missing
 // document is left to that program to report.
 void OpenHelp();
 // The information box whose first line is the program's name and version.
 QString AboutText();
-void ShowAbout(QWidget* parent);
+void ShowAbout(QWidget *parent);
 
 } // namespace lorvane

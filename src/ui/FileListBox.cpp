@@ -5,31 +5,23 @@
 
 namespace lorvane {
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true); // keeps a list of several hundred names quick to fill
 }
 
-void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+void TFileListBox::mouseReleaseEvent(QMouseEvent *event) {
   QListWidget::mouseReleaseEvent(event);
-  if (itemAt(event->position().toPoint())) emit Click();
+  if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit Click();
 }
 
-void TFileListBox::keyReleaseEvent(QKeyEvent* event) {
-  QListWidget::keyReleaseEvent(event);
-  switch (event->key()) {
-  case Qt::Key_Up:
-  case Qt::Key_Down:
-  case Qt::Key_Home:
-  case Qt::Key_End:
-  case Qt::Key_PageUp:
-  case Qt::Key_PageDown:
-  case Qt::Key_Space:
-    emit Click();
-    break;
-  default:
-    break;
-  }
+// Any key that moved the current entry or changed the selection counts as a click: arrows,
+// paging, Space, Ctrl+A, typing the start of a name.
+void TFileListBox::keyPressEvent(QKeyEvent *event) {
+  const int row = currentRow();
+  const QList<QListWidgetItem *> selected = selectedItems();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != row || selectedItems() != selected) emit Click();
 }
 
 } // namespace lorvane

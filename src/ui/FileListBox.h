@@ -8,14 +8,14 @@ namespace lorvane {
 class TFileListBox : public QListWidget {
   Q_OBJECT
 public:
-  explicit TFileListBox(QWidget* parent = nullptr);
+  explicit TFileListBox(QWidget *parent = nullptr);
 
 signals:
   void Click();
 
 protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace lorvane

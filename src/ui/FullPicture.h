@@ -14,7 +14,7 @@ struct TFullPicture {
 
   bool Empty() const { return Data.isEmpty(); }
   // Reads the file; false (and nothing kept) when it cannot be read.
-  bool LoadFromFile(const QString& path, int width, int height);
+  bool LoadFromFile(const QString &path, int width, int height);
   QImage Decode() const;
 };
 

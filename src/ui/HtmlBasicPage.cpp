@@ -16,26 +16,27 @@
 namespace lorvane {
 
 namespace {
-template <class T> T* Named(T* w, const char* name) {
+template <class T> T *Named(T *w, const char *name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
-QPushButton* OptionButton(QWidget* parent, const char* name) {
-  auto* b = Named(new QPushButton(QStringLiteral("..."), parent), name);
+QPushButton *OptionButton(QWidget *parent, const char *name) {
+  auto *b = Named(new QPushButton(QStringLiteral("..."), parent), name);
   b->setToolTip(QStringLiteral("オプション"));
   b->setFixedWidth(28);
   return b;
 }
 
 // A group holding one text field and its "..." button.
-QGroupBox* TextGroup(QWidget* parent, const char* groupName, const QString& caption, QLineEdit*& edit,
-                     const char* editName, const QString& hint, QPushButton*& button, const char* buttonName) {
-  auto* group = Named(new QGroupBox(caption, parent), groupName);
+QGroupBox *TextGroup(QWidget *parent, const char *groupName, const QString &caption, QLineEdit *&edit,
+                     const char *editName, const QString &hint, QPushButton *&button,
+                     const char *buttonName) {
+  auto *group = Named(new QGroupBox(caption, parent), groupName);
   edit = Named(new QLineEdit(group), editName);
   edit->setToolTip(hint);
   button = OptionButton(group, buttonName);
-  auto* row = new QHBoxLayout(group);
+  auto *row = new QHBoxLayout(group);
   row->setContentsMargins(6, 2, 6, 4);
   row->addWidget(edit, 1);
   row->addWidget(button);
@@ -43,7 +44,7 @@ QGroupBox* TextGroup(QWidget* parent, const char* groupName, const QString& capt
 }
 } // namespace
 
-THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
+THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   setObjectName("tsHTML1");
 
   gbHTMLFile = Named(new QGroupBox(QStringLiteral("HTMLファイル"), this), "gbHTMLFile");
@@ -51,7 +52,7 @@ THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
   rbHTML = Named(new QRadioButton(QStringLiteral("ホームページ用"), gbHTMLFile), "rbHTML");
   rbCDR = Named(new QRadioButton(QStringLiteral("CD-ROM 用"), gbHTMLFile), "rbCDR");
   rbLocal = Named(new QRadioButton(QStringLiteral("ローカル用"), gbHTMLFile), "rbLocal");
-  auto* kindGroup = new QButtonGroup(this);
+  auto *kindGroup = new QButtonGroup(this);
   kindGroup->addButton(rbHTML);
   kindGroup->addButton(rbCDR);
   kindGroup->addButton(rbLocal);
@@ -64,12 +65,12 @@ THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
   lblImageBorder = Named(new QLabel(QStringLiteral("枠線幅："), gbHTMLFile), "lblImageBorder");
   seImageBorder = Named(new TSpinEdit(1, 5, 1, gbHTMLFile), "seImageBorder");
   btnHTML = OptionButton(gbHTMLFile, "btnHTML");
-  auto* html = new QGridLayout(gbHTMLFile);
+  auto *html = new QGridLayout(gbHTMLFile);
   html->setContentsMargins(6, 2, 6, 4);
   html->setVerticalSpacing(2);
   html->addWidget(cbHTML, 0, 0, 1, 2);
   html->addWidget(btnHTML, 0, 3, Qt::AlignRight);
-  auto* kinds = new QHBoxLayout;
+  auto *kinds = new QHBoxLayout;
   kinds->addWidget(rbHTML);
   kinds->addWidget(rbCDR);
   kinds->addWidget(rbLocal);
@@ -93,7 +94,7 @@ THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
   // Text that is no number stands for these two, so a run always has a usable layout.
   seColumn->SetFallback(4);
   seRow->SetFallback(5);
-  auto* layoutRow = new QHBoxLayout(gbLayout);
+  auto *layoutRow = new QHBoxLayout(gbLayout);
   layoutRow->setContentsMargins(6, 2, 6, 4);
   layoutRow->addWidget(new QLabel(QStringLiteral("列数："), gbLayout));
   layoutRow->addWidget(seColumn);
@@ -110,7 +111,7 @@ THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
   cbFileSize = Named(new QCheckBox(QStringLiteral("ファイルサイズ"), gbInfo), "cbFileSize");
   cbFileSize->setToolTip(QStringLiteral("KB を表示"));
   btnInfo = OptionButton(gbInfo, "btnInfo");
-  auto* infoRow = new QHBoxLayout(gbInfo);
+  auto *infoRow = new QHBoxLayout(gbInfo);
   infoRow->setContentsMargins(6, 2, 6, 4);
   infoRow->addWidget(cbName);
   infoRow->addWidget(cbPictureSize);
@@ -118,16 +119,16 @@ THtmlBasicPage::THtmlBasicPage(QWidget* parent) : QWidget(parent) {
   infoRow->addStretch(1);
   infoRow->addWidget(btnInfo);
 
-  gbMaintainer = TextGroup(this, "gbMaintainer", QStringLiteral("作成者情報"), etMaintainerName,
-                           "etMaintainerName", QStringLiteral("ページ最下部に表示"), btnMaintainer,
-                           "btnMaintainer");
+  gbMaintainer =
+      TextGroup(this, "gbMaintainer", QStringLiteral("作成者情報"), etMaintainerName, "etMaintainerName",
+                QStringLiteral("ページ最下部に表示"), btnMaintainer, "btnMaintainer");
 
-  auto* page = new QVBoxLayout(this);
+  auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);
-  for (QWidget* w : {static_cast<QWidget*>(gbHTMLFile), static_cast<QWidget*>(gbTitle),
-                     static_cast<QWidget*>(gbComment), static_cast<QWidget*>(gbLayout),
-                     static_cast<QWidget*>(gbInfo), static_cast<QWidget*>(gbMaintainer)})
+  for (QWidget *w : {static_cast<QWidget *>(gbHTMLFile), static_cast<QWidget *>(gbTitle),
+                     static_cast<QWidget *>(gbComment), static_cast<QWidget *>(gbLayout),
+                     static_cast<QWidget *>(gbInfo), static_cast<QWidget *>(gbMaintainer)})
     page->addWidget(w);
   page->addStretch(1);
 }

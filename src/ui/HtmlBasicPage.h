@@ -17,37 +17,37 @@ class TSpinEdit;
 class THtmlBasicPage : public QWidget {
   Q_OBJECT
 public:
-  explicit THtmlBasicPage(QWidget* parent = nullptr);
+  explicit THtmlBasicPage(QWidget *parent = nullptr);
 
-  QGroupBox* gbHTMLFile;
-  QCheckBox* cbHTML;
-  QRadioButton* rbHTML;
-  QRadioButton* rbCDR;
-  QRadioButton* rbLocal;
-  QCheckBox* cbTable;
-  QLabel* lblBorder;
-  TSpinEdit* seBorder;
-  QCheckBox* cbImageBorder;
-  QLabel* lblImageBorder;
-  TSpinEdit* seImageBorder;
-  QPushButton* btnHTML;
-  QGroupBox* gbTitle;
-  QLineEdit* etTitle;
-  QPushButton* btnTitle;
-  QGroupBox* gbComment;
-  QLineEdit* etComment;
-  QPushButton* btnComment;
-  QGroupBox* gbLayout;
-  TSpinEdit* seColumn;
-  TSpinEdit* seRow;
-  QGroupBox* gbInfo;
-  QCheckBox* cbName;
-  QCheckBox* cbPictureSize;
-  QCheckBox* cbFileSize;
-  QPushButton* btnInfo;
-  QGroupBox* gbMaintainer;
-  QLineEdit* etMaintainerName;
-  QPushButton* btnMaintainer;
+  QGroupBox *gbHTMLFile;
+  QCheckBox *cbHTML;
+  QRadioButton *rbHTML;
+  QRadioButton *rbCDR;
+  QRadioButton *rbLocal;
+  QCheckBox *cbTable;
+  QLabel *lblBorder;
+  TSpinEdit *seBorder;
+  QCheckBox *cbImageBorder;
+  QLabel *lblImageBorder;
+  TSpinEdit *seImageBorder;
+  QPushButton *btnHTML;
+  QGroupBox *gbTitle;
+  QLineEdit *etTitle;
+  QPushButton *btnTitle;
+  QGroupBox *gbComment;
+  QLineEdit *etComment;
+  QPushButton *btnComment;
+  QGroupBox *gbLayout;
+  TSpinEdit *seColumn;
+  TSpinEdit *seRow;
+  QGroupBox *gbInfo;
+  QCheckBox *cbName;
+  QCheckBox *cbPictureSize;
+  QCheckBox *cbFileSize;
+  QPushButton *btnInfo;
+  QGroupBox *gbMaintainer;
+  QLineEdit *etMaintainerName;
+  QPushButton *btnMaintainer;
 };
 
 } // namespace lorvane

@@ -22,54 +22,55 @@ namespace {
 // Colour values hold red in the low byte; the top byte plays no part.
 QColor ToQColor(int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
-int32_t ToValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+int32_t ToValue(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-void SetBackground(QWidget* w, const QColor& c) {
+void SetBackground(QWidget *w, const QColor &c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, c);
   w->setPalette(p);
 }
 
-void SetTextColor(QLabel* label, const QColor& c) {
+void SetTextColor(QLabel *label, const QColor &c) {
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, c);
   label->setPalette(p);
 }
 
-template <class T> T* Named(T* w, const char* name) {
+template <class T> T *Named(T *w, const char *name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
 } // namespace
 
-THtmlColorPage::THtmlColorPage(QWidget* parent) : QWidget(parent) {
+THtmlColorPage::THtmlColorPage(QWidget *parent) : QWidget(parent) {
   CreateColorGroup();
   CreateSample();
   CreateOutputGroup();
 
-  auto* bottom = new QHBoxLayout;
+  auto *bottom = new QHBoxLayout;
   bottom->addWidget(gbOutput, 1);
   bottom->addWidget(plSample, 0, Qt::AlignTop);
-  auto* root = new QVBoxLayout(this);
+  auto *root = new QVBoxLayout(this);
   root->addWidget(gbColor);
   root->addLayout(bottom);
   root->addStretch();
 
-  for (int i = 0; i < 7; ++i) ShowColor(static_cast<TColorSlot>(i));
+  for (int i = 0; i < 7; ++i)
+    ShowColor(static_cast<TColorSlot>(i));
   EnableOutputFolder(false);
 }
 
 void THtmlColorPage::CreateColorGroup() {
   gbColor = Named(new QGroupBox(QStringLiteral("色指定"), this), "gbColor");
   struct TRow {
-    const char* Caption;
-    QFrame** Swatch;
-    QPushButton** Button;
-    QLabel** Hex;
-    const char* SwatchName;
-    const char* ButtonName;
-    const char* HexName;
+    const char *Caption;
+    QFrame **Swatch;
+    QPushButton **Button;
+    QLabel **Hex;
+    const char *SwatchName;
+    const char *ButtonName;
+    const char *HexName;
   };
   const TRow rows[7] = {
       {"HTML背景色：", &spBkColor, &btnBkColor, &stBkColor, "spBkColor", "btnBkColor", "stBkColor"},
@@ -78,25 +79,25 @@ void THtmlColorPage::CreateColorGroup() {
        "stCommentColor"},
       {"表の枠線：", &spTableColor, &btnTableColor, &stTableColor, "spTableColor", "btnTableColor",
        "stTableColor"},
-      {"表の背景色：", &spTableBkColor, &btnTableBkColor, &stTableBkColor, "spTableBkColor", "btnTableBkColor",
-       "stTableBkColor"},
+      {"表の背景色：", &spTableBkColor, &btnTableBkColor, &stTableBkColor, "spTableBkColor",
+       "btnTableBkColor", "stTableBkColor"},
       {"画像情報：", &spInfoColor, &btnInfoColor, &stInfoColor, "spInfoColor", "btnInfoColor", "stInfoColor"},
       {"作成者情報：", &spPersonColor, &btnPersonColor, &stPersonColor, "spPersonColor", "btnPersonColor",
        "stPersonColor"},
   };
-  auto* grid = new QGridLayout(gbColor);
+  auto *grid = new QGridLayout(gbColor);
   grid->setVerticalSpacing(3);
-  QWidget* previous = nullptr;
+  QWidget *previous = nullptr;
   for (int i = 0; i < 7; ++i) {
-    const TRow& r = rows[i];
-    auto* swatch = Named(new QFrame(gbColor), r.SwatchName);
+    const TRow &r = rows[i];
+    auto *swatch = Named(new QFrame(gbColor), r.SwatchName);
     swatch->setFixedSize(50, 20);
     swatch->setFrameShape(QFrame::Box);
     swatch->setFrameShadow(QFrame::Plain);
     swatch->setAutoFillBackground(true);
-    auto* button = Named(new QPushButton(QStringLiteral("..."), gbColor), r.ButtonName);
+    auto *button = Named(new QPushButton(QStringLiteral("..."), gbColor), r.ButtonName);
     button->setFixedSize(20, 20);
-    auto* hex = Named(new QLabel(QStringLiteral("-"), gbColor), r.HexName);
+    auto *hex = Named(new QLabel(QStringLiteral("-"), gbColor), r.HexName);
     hex->setMinimumWidth(56);
     *r.Swatch = swatch;
     *r.Button = button;
@@ -116,7 +117,7 @@ void THtmlColorPage::CreateColorGroup() {
   btnSample = Named(new QPushButton(QStringLiteral("Vie&w"), gbColor), "btnSample");
   btnSample->setToolTip(QStringLiteral("現在の色をビューで表示"));
   setTabOrder(previous, btnSample);
-  auto* sampleRow = new QHBoxLayout;
+  auto *sampleRow = new QHBoxLayout;
   sampleRow->addStretch();
   sampleRow->addWidget(new QLabel(QStringLiteral("指定色表示："), gbColor));
   sampleRow->addWidget(btnSample);
@@ -144,13 +145,13 @@ void THtmlColorPage::CreateSample() {
   // Two cells, two pixels in from the frame's edges.
   plTable1->setGeometry(2, 2, 18, 18);
   plTable2->setGeometry(22, 2, 18, 18);
-  for (QFrame* cell : {plTable1, plTable2}) {
+  for (QFrame *cell : {plTable1, plTable2}) {
     cell->setFrameShape(QFrame::Box);
     cell->setFrameShadow(QFrame::Plain);
     cell->setAutoFillBackground(true);
     SetBackground(cell, Qt::white);
   }
-  auto* layout = new QVBoxLayout(plSample);
+  auto *layout = new QVBoxLayout(plSample);
   layout->setSpacing(2);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(lbSample1, 0, Qt::AlignHCenter);
@@ -165,7 +166,7 @@ void THtmlColorPage::CreateOutputGroup() {
   rbDef = Named(new QRadioButton(QStringLiteral("元画像があるフォルダに出力"), gbOutput), "rbDef");
   rbCh = Named(new QRadioButton(QStringLiteral("出力先フォルダを選択"), gbOutput), "rbCh");
   rbDef->setChecked(true);
-  auto* group = new QButtonGroup(gbOutput);
+  auto *group = new QButtonGroup(gbOutput);
   group->addButton(rbDef);
   group->addButton(rbCh);
   etHTMLDir = Named(new QLineEdit(gbOutput), "etHTMLDir");
@@ -173,10 +174,10 @@ void THtmlColorPage::CreateOutputGroup() {
   btnChDir = Named(new QPushButton(QStringLiteral("..."), gbOutput), "btnChDir");
   btnChDir->setToolTip(QStringLiteral("フォルダの選択"));
   btnChDir->setFixedSize(20, 20);
-  auto* folderRow = new QHBoxLayout;
+  auto *folderRow = new QHBoxLayout;
   folderRow->addWidget(etHTMLDir, 1);
   folderRow->addWidget(btnChDir);
-  auto* layout = new QVBoxLayout(gbOutput);
+  auto *layout = new QVBoxLayout(gbOutput);
   layout->addWidget(rbDef);
   layout->addWidget(rbCh);
   layout->addLayout(folderRow);
@@ -186,7 +187,7 @@ void THtmlColorPage::CreateOutputGroup() {
   connect(btnChDir, &QPushButton::clicked, this, &THtmlColorPage::btnChDirClick);
 }
 
-void THtmlColorPage::LoadFrom(const TAlbumSettings& s) {
+void THtmlColorPage::LoadFrom(const TAlbumSettings &s) {
   TAlbumSettings copy = s;
   for (int i = 0; i < 7; ++i) {
     const auto slot = static_cast<TColorSlot>(i);
@@ -204,13 +205,14 @@ void THtmlColorPage::LoadFrom(const TAlbumSettings& s) {
   EnableOutputFolder(s.OutputChosen);
 }
 
-void THtmlColorPage::StoreTo(TAlbumSettings& s) const {
-  for (int i = 0; i < 7; ++i) ColorField(s, static_cast<TColorSlot>(i)) = FColors[i];
+void THtmlColorPage::StoreTo(TAlbumSettings &s) const {
+  for (int i = 0; i < 7; ++i)
+    ColorField(s, static_cast<TColorSlot>(i)) = FColors[i];
   s.OutputChosen = rbCh->isChecked();
   if (s.OutputChosen) s.OutputFolder = etHTMLDir->text().toStdString();
 }
 
-void THtmlColorPage::SourceDirectoryChanged(const QString& directory) {
+void THtmlColorPage::SourceDirectoryChanged(const QString &directory) {
   FSourceDirectory = directory;
   if (rbDef->isChecked()) etHTMLDir->setText(directory);
 }
@@ -225,13 +227,13 @@ void THtmlColorPage::ShowColor(TColorSlot slot) {
 void THtmlColorPage::PickColor(TColorSlot slot) {
   const std::optional<QColor> chosen = Messages().ChooseColor(this, ToQColor(FColors[slot].Value));
   if (!chosen) return;
-  TPageColor& color = FColors[slot];
+  TPageColor &color = FColors[slot];
   color.Value = ToValue(*chosen);
   color.Hex = ColorToHex(color.Value);
   ShowColor(slot);
   try {
     WriteColor(FIniPath, slot, color);
-  } catch (const EUserError& e) {
+  } catch (const EUserError &e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
   }
 }
@@ -274,7 +276,7 @@ void THtmlColorPage::btnChDirClick() {
   etHTMLDir->setText(*picked);
   try {
     WriteChooserFolder(FIniPath, picked->toStdString());
-  } catch (const EUserError& e) {
+  } catch (const EUserError &e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
   }
 }

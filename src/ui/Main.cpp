@@ -21,9 +21,9 @@
 
 #include "AboutHelp.h"
 #include "FileListBox.h"
-#include "JpegFolderScan.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "JpegFolderScan.h"
 #include "MainRunHost.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
@@ -37,11 +37,11 @@
 namespace lorvane {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+std::string S(const QString &s) { return s.toStdString(); }
 } // namespace
 
-TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FIniPath(std::move(iniPath)) {
+TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FIniPath(std::move(iniPath)) {
   setObjectName("FormMain");
   setWindowTitle(QStringLiteral("Lorvane"));
   // Can be minimised, not maximised; the size follows the content.
@@ -59,8 +59,8 @@ TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FI
   PageControl1->addTab(tsHTML1, QStringLiteral(" HTML 基本設定 "));
   PageControl1->addTab(tsHTML2, QStringLiteral(" HTML カラー・出力 "));
 
-  auto button = [this](const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, this);
+  auto button = [this](const char *name, const QString &caption, const QString &hint) {
+    auto *b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
@@ -69,17 +69,18 @@ TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FI
   btnHelp = button("btnHelp", QStringLiteral("&Help"), QStringLiteral("ヘルプ"));
   btnAbout = button("btnAbout", QStringLiteral("&About"), QStringLiteral("ヴァージョン情報"));
   btnExit = button("btnExit", QStringLiteral("E&xit"), QStringLiteral("ソフトを終了"));
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {btnSave, btnHelp, btnAbout, btnExit}) buttons->addWidget(b);
+  auto *buttons = new QHBoxLayout;
+  for (QPushButton *b : {btnSave, btnHelp, btnAbout, btnExit})
+    buttons->addWidget(b);
 
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   PageControl1->setMinimumSize(384, 452);
 
-  TThumbnailPage* t = tsThumbnail;
+  TThumbnailPage *t = tsThumbnail;
   connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
   connect(t->FileListBox1, &TFileListBox::Click, this, &TFormMain::FileListBox1Click);
   connect(t->btnSelAll, &QPushButton::clicked, this, &TFormMain::btnSelAllClick);
@@ -88,8 +89,8 @@ TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FI
   connect(t->btnDown, &QPushButton::clicked, this, &TFormMain::btnDownClick);
   connect(t->seSizeX, &TSpinEdit::Exit, this, &TFormMain::seSizeXExit);
   connect(t->seSizeY, &TSpinEdit::Exit, this, &TFormMain::seSizeYExit);
-  THtmlBasicPage* h = tsHTML1;
-  for (QCheckBox* cb : {t->cbQuality, t->cbSharp, h->cbHTML, h->cbTable, h->cbImageBorder})
+  THtmlBasicPage *h = tsHTML1;
+  for (QCheckBox *cb : {t->cbQuality, t->cbSharp, h->cbHTML, h->cbTable, h->cbImageBorder})
     connect(cb, &QCheckBox::clicked, this, &TFormMain::ApplyEnablingRules);
   connect(h->btnHTML, &QPushButton::clicked, this, &TFormMain::btnHTMLClick);
   connect(h->btnTitle, &QPushButton::clicked, this, &TFormMain::btnTitleClick);
@@ -104,25 +105,32 @@ TFormMain::TFormMain(std::string iniPath, QWidget* parent) : QWidget(parent), FI
   FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() {
+  // Viewers are top-level windows of their own: they go with the window that owns them.
+  for (TFormPreview *viewer : Viewers())
+    delete viewer;
+}
 
 void TFormMain::FormCreate() {
-  QScreen* screen = QGuiApplication::primaryScreen();
+  QScreen *screen = QGuiApplication::primaryScreen();
   QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   QSize windowSize = sizeHint();
-  FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(), windowSize.width(),
-                                                    windowSize.height()});
+  FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(),
+                                                    windowSize.width(), windowSize.height()});
   SettingsToControls();
   move(FSettings.WindowLeft, FSettings.WindowTop);
   // A folder that is gone leaves the tree's first selection as it is, silently.
-  if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) FSettings.SourceDirectory.clear();
+  if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
+    FSettings.SourceDirectory.clear();
+    tsHTML2->SourceDirectoryChanged(QString());
+  }
   PageControl1->setCurrentWidget(tsThumbnail);
   tsThumbnail->ShellTreeView1->setFocus();
 }
 
 void TFormMain::SettingsToControls() {
-  const TAlbumSettings& s = FSettings;
-  TThumbnailPage* t = tsThumbnail;
+  const TAlbumSettings &s = FSettings;
+  TThumbnailPage *t = tsThumbnail;
   t->Splitter1->setSizes({s.TreeWidth, s.ListWidth});
   t->seSizeX->setValue(s.ThumbSizeX);
   t->seSizeY->setValue(s.ThumbSizeY);
@@ -131,7 +139,7 @@ void TFormMain::SettingsToControls() {
   t->cbQuality->setChecked(s.QualityOn);
   t->seQuality->setValue(s.QualityValue);
   t->cbSet->setChecked(s.SaveSettings);
-  THtmlBasicPage* h = tsHTML1;
+  THtmlBasicPage *h = tsHTML1;
   h->cbHTML->setChecked(s.MakeHTML);
   (s.PageKind == pkLocal ? h->rbLocal : s.PageKind == pkCDROM ? h->rbCDR : h->rbHTML)->setChecked(true);
   h->cbTable->setChecked(s.TableOn);
@@ -151,13 +159,13 @@ void TFormMain::SettingsToControls() {
 }
 
 void TFormMain::ApplyEnablingRules() {
-  TThumbnailPage* t = tsThumbnail;
-  THtmlBasicPage* h = tsHTML1;
+  TThumbnailPage *t = tsThumbnail;
+  THtmlBasicPage *h = tsHTML1;
   t->seQuality->setEnabled(t->cbQuality->isChecked());
   t->rbSharp1->setEnabled(t->cbSharp->isChecked());
   t->rbSharp2->setEnabled(t->cbSharp->isChecked());
-  for (QWidget* w : {static_cast<QWidget*>(h->rbHTML), static_cast<QWidget*>(h->rbCDR),
-                     static_cast<QWidget*>(h->rbLocal), static_cast<QWidget*>(h->btnHTML)})
+  for (QWidget *w : {static_cast<QWidget *>(h->rbHTML), static_cast<QWidget *>(h->rbCDR),
+                     static_cast<QWidget *>(h->rbLocal), static_cast<QWidget *>(h->btnHTML)})
     w->setEnabled(h->cbHTML->isChecked());
   h->seBorder->setEnabled(h->cbTable->isChecked());
   h->seImageBorder->setEnabled(h->cbImageBorder->isChecked());
@@ -172,7 +180,7 @@ TAlbumSettings TFormMain::CollectSettings() {
     s.TreeWidth = widths[0];
     s.ListWidth = widths[1];
   }
-  TThumbnailPage* t = tsThumbnail;
+  TThumbnailPage *t = tsThumbnail;
   s.ThumbSizeX = std::clamp(t->seSizeX->Value(), 32, 200);
   s.ThumbSizeY = std::clamp(t->seSizeY->Value(), 32, 200);
   s.SharpenOn = t->cbSharp->isChecked();
@@ -180,7 +188,7 @@ TAlbumSettings TFormMain::CollectSettings() {
   s.QualityOn = t->cbQuality->isChecked();
   s.QualityValue = std::clamp(t->seQuality->Value(), 1, 100);
   s.SaveSettings = t->cbSet->isChecked();
-  THtmlBasicPage* h = tsHTML1;
+  THtmlBasicPage *h = tsHTML1;
   s.MakeHTML = h->cbHTML->isChecked();
   s.PageKind = h->rbLocal->isChecked() ? pkLocal : h->rbCDR->isChecked() ? pkCDROM : pkWeb;
   s.TableOn = h->cbTable->isChecked();
@@ -203,22 +211,23 @@ QString TFormMain::OutputFolder() const { return tsHTML2->OutputFolder(); }
 
 std::vector<TListEntry> TFormMain::ListEntries() const {
   std::vector<TListEntry> entries;
-  TFileListBox* list = tsThumbnail->FileListBox1;
+  TFileListBox *list = tsThumbnail->FileListBox1;
   entries.reserve(list->count());
   for (int i = 0; i < list->count(); ++i)
     entries.push_back(TListEntry{S(list->item(i)->text()), list->item(i)->isSelected()});
   return entries;
 }
 
-void TFormMain::FillFileList(const QString& folder) {
-  TFileListBox* list = tsThumbnail->FileListBox1;
+void TFormMain::FillFileList(const QString &folder) {
+  TFileListBox *list = tsThumbnail->FileListBox1;
   list->clear();
-  for (const std::string& name : ListJpegFiles(S(folder))) list->addItem(Q(name));
+  for (const std::string &name : ListJpegFiles(S(folder)))
+    list->addItem(Q(name));
   FShownFolder = folder;
 }
 
 void TFormMain::ShellTreeView1Change() {
-  TFileListBox* list = tsThumbnail->FileListBox1;
+  TFileListBox *list = tsThumbnail->FileListBox1;
   list->setUpdatesEnabled(false);
   FSettings.SourceDirectory = S(tsThumbnail->SelectedFolder());
   const QString dir = Q(FSettings.SourceDirectory);
@@ -236,7 +245,7 @@ void TFormMain::ShellTreeView1Change() {
   list->setUpdatesEnabled(true);
 }
 
-bool TFormMain::MakeThumbnail(const QString& fileName) {
+bool TFormMain::MakeThumbnail(const QString &fileName) {
   TThumbnailOptions options;
   options.BoxWidth = std::clamp(tsThumbnail->seSizeX->Value(), 32, 200);
   options.BoxHeight = std::clamp(tsThumbnail->seSizeY->Value(), 32, 200);
@@ -250,10 +259,10 @@ bool TFormMain::MakeThumbnail(const QString& fileName) {
   return result.Ok;
 }
 
-void TFormMain::ShowThumbnail(const TThumbnailResult& result) {
+void TFormMain::ShowThumbnail(const TThumbnailResult &result) {
   if (!result.Ok) return; // a file that cannot be read leaves the preview as it was
-  TThumbnailPage* t = tsThumbnail;
-  const TBitmap24& bmp = result.Thumb;
+  TThumbnailPage *t = tsThumbnail;
+  const TBitmap24 &bmp = result.Thumb;
   t->sbImageView->resize(std::clamp(t->seSizeX->Value(), 32, 200), std::clamp(t->seSizeY->Value(), 32, 200));
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
   t->ImageView->setPixmap(QPixmap::fromImage(image.copy()));
@@ -265,13 +274,13 @@ void TFormMain::ShowThumbnail(const TThumbnailResult& result) {
 }
 
 void TFormMain::FileListBox1Click() {
-  QListWidgetItem* current = tsThumbnail->FileListBox1->currentItem();
+  QListWidgetItem *current = tsThumbnail->FileListBox1->currentItem();
   if (!current || !current->isSelected()) return;
   MakeThumbnail(Q(FSettings.SourceDirectory) + "/" + current->text());
 }
 
 void TFormMain::btnSelAllClick() {
-  TFileListBox* list = tsThumbnail->FileListBox1;
+  TFileListBox *list = tsThumbnail->FileListBox1;
   if (list->count() == 0) return;
   list->setUpdatesEnabled(false);
   list->selectAll();
@@ -280,24 +289,25 @@ void TFormMain::btnSelAllClick() {
 }
 
 void TFormMain::btnViewClick() {
-  TFileListBox* list = tsThumbnail->FileListBox1;
-  QListWidgetItem* current = list->currentItem();
+  TFileListBox *list = tsThumbnail->FileListBox1;
+  QListWidgetItem *current = list->currentItem();
   if (list->selectedItems().size() != 1 || !current || !current->isSelected()) return;
-  auto* viewer = new TFormPreview(this);
+  auto *viewer = new TFormPreview(this);
+  FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, current->text());
   viewer->show();
-  viewer->update();
+  viewer->repaint();
 }
 
 void TFormMain::MoveCurrent(int delta) {
-  TFileListBox* list = tsThumbnail->FileListBox1;
+  TFileListBox *list = tsThumbnail->FileListBox1;
   if (list->selectedItems().size() != 1) return;
   const int i = list->currentRow();
   const int n = list->count();
   if (i < 0 || i >= n) return;
   const int j = i + delta;
   if (j < 0 || j >= n) return;
-  QListWidgetItem* item = list->item(i);
+  QListWidgetItem *item = list->item(i);
   item->setSelected(false);
   list->takeItem(i);
   list->insertItem(j, item);
@@ -308,7 +318,7 @@ void TFormMain::MoveCurrent(int delta) {
 void TFormMain::btnUpClick() { MoveCurrent(-1); }
 void TFormMain::btnDownClick() { MoveCurrent(+1); }
 
-void TFormMain::CheckSize(TSpinEdit* field, const QString& axis) {
+void TFormMain::CheckSize(TSpinEdit *field, const QString &axis) {
   const int v = field->Value();
   int bound = v;
   QString text;
@@ -338,9 +348,9 @@ void TFormMain::btnSaveClick() {
     // Thumbnails are made on one worker per core while this thread writes the page.
     const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host, jobs);
-  } catch (const EUserError& e) {
+  } catch (const EUserError &e) {
     ShowErrorBox(this, Q(e.what()));
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     ShowErrorBox(this, Q(e.what()));
   }
   FRunning = false;
@@ -371,11 +381,14 @@ void TFormMain::btnHelpClick() { OpenHelp(); }
 void TFormMain::btnAboutClick() { ShowAbout(this); }
 void TFormMain::btnExitClick() { close(); }
 
-QList<TFormPreview*> TFormMain::Viewers() const {
-  return findChildren<TFormPreview*>(QString(), Qt::FindDirectChildrenOnly);
+QList<TFormPreview *> TFormMain::Viewers() const {
+  QList<TFormPreview *> open;
+  for (const QPointer<TFormPreview> &viewer : FViewers)
+    if (viewer) open.append(viewer.data());
+  return open;
 }
 
-void TFormMain::closeEvent(QCloseEvent* event) {
+void TFormMain::closeEvent(QCloseEvent *event) {
   if (FRunning) {
     // A run has no cancel: the window closes as soon as the run is done.
     FCloseRequested = true;
@@ -386,12 +399,13 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     FSaved = true;
     try {
       SaveAtExit(CollectSettings(), FIniPath);
-    } catch (const EUserError& e) {
+    } catch (const EUserError &e) {
       // The window still closes: a settings file that cannot be written must not keep it open.
       ShowErrorBox(this, Q(e.what()));
     }
   }
-  for (TFormPreview* viewer : Viewers()) viewer->close();
+  for (TFormPreview *viewer : Viewers())
+    viewer->close();
   event->accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: it holds the settings and the three pages and wires them together.
+#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -23,12 +24,12 @@ class TFormMain : public QWidget {
   Q_OBJECT
 public:
   // iniPath: the settings file this window loads from and saves to.
-  explicit TFormMain(std::string iniPath, QWidget* parent = nullptr);
+  explicit TFormMain(std::string iniPath, QWidget *parent = nullptr);
   ~TFormMain() override;
 
-  const TAlbumSettings& Settings() const { return FSettings; }
-  const std::string& IniPath() const { return FIniPath; }
-  const TFullPicture& ImageFull() const { return FImageFull; }
+  const TAlbumSettings &Settings() const { return FSettings; }
+  const std::string &IniPath() const { return FIniPath; }
+  const TFullPicture &ImageFull() const { return FImageFull; }
   // The settings as the controls show them now.
   TAlbumSettings CollectSettings();
   // The output folder: the text of etHTMLDir.
@@ -36,19 +37,19 @@ public:
   // The file list's entries in list order with their selection.
   std::vector<TListEntry> ListEntries() const;
 
-  QTabWidget* PageControl1;
-  TThumbnailPage* tsThumbnail;
-  THtmlBasicPage* tsHTML1;
-  THtmlColorPage* tsHTML2;
-  QPushButton* btnSave;
-  QPushButton* btnHelp;
-  QPushButton* btnAbout;
-  QPushButton* btnExit;
+  QTabWidget *PageControl1;
+  TThumbnailPage *tsThumbnail;
+  THtmlBasicPage *tsHTML1;
+  THtmlColorPage *tsHTML2;
+  QPushButton *btnSave;
+  QPushButton *btnHelp;
+  QPushButton *btnAbout;
+  QPushButton *btnExit;
 
   // The window's thumbnail maker: makes the thumbnail of one file and shows it.
-  bool MakeThumbnail(const QString& fileName);
+  bool MakeThumbnail(const QString &fileName);
   // Shows a made thumbnail: preview, full picture and status text.
-  void ShowThumbnail(const TThumbnailResult& result);
+  void ShowThumbnail(const TThumbnailResult &result);
 
   // Event handlers, public so tests can drive them as the events would.
   void ShellTreeView1Change();
@@ -71,25 +72,26 @@ public:
   void ApplyEnablingRules();
 
   // The viewers now open.
-  QList<TFormPreview*> Viewers() const;
+  QList<TFormPreview *> Viewers() const;
   // Whether a generation run is under way.
   bool Running() const { return FRunning; }
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   void FormCreate();
   void SettingsToControls();
-  void FillFileList(const QString& folder);
+  void FillFileList(const QString &folder);
   void MoveCurrent(int delta);
-  void CheckSize(class TSpinEdit* field, const QString& axis);
+  void CheckSize(class TSpinEdit *field, const QString &axis);
   void OpenTextStyle(TStyledLine line);
 
   std::string FIniPath;
   TAlbumSettings FSettings;
   TFullPicture FImageFull;
   QString FShownFolder;
+  QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
   bool FSaved = false;
   bool FCloseRequested = false;

@@ -12,28 +12,28 @@ class TFormMain;
 
 class TMainRunHost : public TRunHost {
 public:
-  explicit TMainRunHost(TFormMain& form) : FForm(form) {}
+  explicit TMainRunHost(TFormMain &form) : FForm(form) {}
 
   void ShowThumbnailPage() override;
-  void ShowNoSelection(const std::string& text) override;
+  void ShowNoSelection(const std::string &text) override;
   void DisableControls() override;
   void EnableControls() override;
-  void SetStatusText(const std::string& text) override;
+  void SetStatusText(const std::string &text) override;
   void ClearStatusText() override;
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
-  void ShowThumbnail(const TThumbnailResult& result) override;
+  void ShowThumbnail(const TThumbnailResult &result) override;
   void ProcessPendingEvents() override;
   void KeepResponsive() override;
-  void ShowClosingNotice(const std::string& text) override;
-  TReplaceAnswer AskReplace(const std::string& targetPath) override;
-  void CopyProgress(int index, int count, const std::string& fileName) override;
-  void ReportCopyFailure(const std::string& text) override;
-  void OpenPage(const std::string& pagePath, const std::string& workingFolder) override;
+  void ShowClosingNotice(const std::string &text) override;
+  TReplaceAnswer AskReplace(const std::string &targetPath) override;
+  void CopyProgress(int index, int count, const std::string &fileName) override;
+  void ReportCopyFailure(const std::string &text) override;
+  void OpenPage(const std::string &pagePath, const std::string &workingFolder) override;
 
 private:
   void SetControlsEnabled(bool on);
-  TFormMain& FForm;
+  TFormMain &FForm;
   std::unique_ptr<QProgressDialog> FCopyProgress;
 };
 

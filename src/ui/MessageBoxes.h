@@ -24,36 +24,37 @@ class TMessageService {
 public:
   virtual ~TMessageService() = default;
   // Shows a modal box; the button pressed, TMsgButton::None when closed otherwise.
-  virtual TMsgButton Show(QWidget* parent, const TMessageRequest& request) = 0;
+  virtual TMsgButton Show(QWidget *parent, const TMessageRequest &request) = 0;
   // The colour chooser, opened at initial; nullopt when cancelled.
-  virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
+  virtual std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial) = 0;
   // The folder browser: folders only, showing the highlighted path; nullopt when cancelled.
-  virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
+  virtual std::optional<QString> ChooseFolder(QWidget *parent, const QString &title,
+                                              const QString &start) = 0;
   // Hands a local file to its default program; the result is ignored.
-  virtual void OpenDocument(const QString& path) = 0;
+  virtual void OpenDocument(const QString &path) = 0;
 };
 
 // The service in use: the real one unless a test installed another.
-TMessageService& Messages();
+TMessageService &Messages();
 // Installs a service (nullptr restores the real one). The caller keeps ownership.
-void SetMessageService(TMessageService* service);
+void SetMessageService(TMessageService *service);
 
 // The button texts of the boxes.
 QString ButtonText(TMsgButton button);
 
 // The three kinds, with their captions "警告", "情報", "確認".
-TMsgButton ShowWarning(QWidget* parent, const QString& text,
+TMsgButton ShowWarning(QWidget *parent, const QString &text,
                        std::vector<TMsgButton> buttons = {TMsgButton::Ok});
-TMsgButton ShowInformation(QWidget* parent, const QString& text,
+TMsgButton ShowInformation(QWidget *parent, const QString &text,
                            std::vector<TMsgButton> buttons = {TMsgButton::Ok});
-TMsgButton ShowConfirmation(QWidget* parent, const QString& text,
+TMsgButton ShowConfirmation(QWidget *parent, const QString &text,
                             std::vector<TMsgButton> buttons = {TMsgButton::Ok});
 // A box with its own caption ("Lorvane" for the run's notices, "確認" for the drive root).
-TMsgButton ShowCaptioned(QWidget* parent, TMsgKind kind, const QString& caption, const QString& text,
+TMsgButton ShowCaptioned(QWidget *parent, TMsgKind kind, const QString &caption, const QString &text,
                          std::vector<TMsgButton> buttons = {TMsgButton::Ok});
 // The standard error box: stop icon, title "Lorvex", a full stop added when the text's
 // last character sorts after ".".
-void ShowErrorBox(QWidget* parent, const QString& text);
-QString WithFullStop(const QString& text);
+void ShowErrorBox(QWidget *parent, const QString &text);
+QString WithFullStop(const QString &text);
 
 } // namespace lorvane

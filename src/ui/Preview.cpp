@@ -1,5 +1,7 @@
 #include "Preview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -19,7 +21,9 @@ int gViewerCount = 0; // viewers opened since start, for the staggering
 constexpr int kDecodeNowMaxWidth = 1600;
 } // namespace
 
-TFormPreview::TFormPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
+// A top-level window of its own (its own taskbar button, never kept above the main window);
+// the owner keeps a list of its viewers and closes them with itself.
+TFormPreview::TFormPreview(QWidget *owner) : QWidget(nullptr, Qt::Window), FOwner(owner) {
   setObjectName("FormPreview");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("FormPreview"));
@@ -48,7 +52,7 @@ QPoint TFormPreview::NextPlace() {
   return QPoint(iconWidth * ((c / 7) + (c % 7)), captionHeight * ((c % 7) - ((c / 7) % 2)));
 }
 
-void TFormPreview::ShowPicture(const TFullPicture& picture, const QString& fileName) {
+void TFormPreview::ShowPicture(const TFullPicture &picture, const QString &fileName) {
   FPicture = picture;
   const int w = FPicture.Width;
   const int h = FPicture.Height;
@@ -58,7 +62,7 @@ void TFormPreview::ShowPicture(const TFullPicture& picture, const QString& fileN
 
   QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   QPoint place = NextPlace();
-  int top = place.y();
+  int top = std::max(0, place.y()); // every seventh step of the stagger would go above the work area
   int left = place.x();
   int clientHeight = h;
   int clientWidth = w;
@@ -82,17 +86,17 @@ void TFormPreview::Decode() {
   FDecoded = true;
 }
 
-bool TFormPreview::eventFilter(QObject* watched, QEvent* event) {
+bool TFormPreview::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Image) {
     switch (event->type()) {
     case QEvent::Paint:
       Decode(); // a wide picture is decoded when first drawn
       break;
     case QEvent::MouseButtonPress:
-      ImageMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+      ImageMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
       return true;
     case QEvent::MouseMove:
-      ImageMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+      ImageMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
       return true;
     case QEvent::MouseButtonRelease:
       ImageMouseUp();
@@ -104,22 +108,22 @@ bool TFormPreview::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TFormPreview::ImageMouseDown(const QPoint& pos) {
+void TFormPreview::ImageMouseDown(const QPoint &pos) {
   if (!FDragging) QApplication::setOverrideCursor(Qt::PointingHandCursor);
   FDragging = true;
   FDragX = pos.x();
   FDragY = pos.y();
 }
 
-void TFormPreview::ImageMouseMove(const QPoint& pos) {
+void TFormPreview::ImageMouseMove(const QPoint &pos) {
   if (!FDragging) return;
   // Positions are in the picture's coordinates: scrolling moves the picture under the
   // mouse, so the grabbed point stays under the cursor without moving the anchor.
-  QScrollBar* h = ScrollBox->horizontalScrollBar();
-  QScrollBar* v = ScrollBox->verticalScrollBar();
+  QScrollBar *h = ScrollBox->horizontalScrollBar();
+  QScrollBar *v = ScrollBox->verticalScrollBar();
   h->setValue(h->value() + FDragX - pos.x());
   v->setValue(v->value() + FDragY - pos.y());
-  Image->update();
+  Image->repaint();
 }
 
 void TFormPreview::ImageMouseUp() {
@@ -127,7 +131,7 @@ void TFormPreview::ImageMouseUp() {
   FDragging = false;
 }
 
-void TFormPreview::keyReleaseEvent(QKeyEvent* event) {
+void TFormPreview::keyReleaseEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
     close();
     return;
@@ -135,10 +139,10 @@ void TFormPreview::keyReleaseEvent(QKeyEvent* event) {
   QWidget::keyReleaseEvent(event);
 }
 
-void TFormPreview::closeEvent(QCloseEvent* event) {
+void TFormPreview::closeEvent(QCloseEvent *event) {
   ImageMouseUp(); // never leave the hand cursor behind
   event->accept();
-  if (parentWidget()) parentWidget()->update();
+  if (FOwner) FOwner->repaint();
 }
 
 } // namespace lorvane

@@ -1,6 +1,7 @@
 #pragma once
 // The full-size viewer: one picture at one screen pixel per image pixel, on black,
 // scrolled by dragging it with any mouse button.
+#include <QPointer>
 #include <QWidget>
 
 #include "FullPicture.h"
@@ -14,33 +15,34 @@ class TFormPreview : public QWidget {
   Q_OBJECT
 public:
   // The owner (the main window) closes its viewers with itself.
-  explicit TFormPreview(QWidget* owner);
+  explicit TFormPreview(QWidget *owner);
 
   // Fills the viewer from its own copy of the picture; sets caption, size and place.
-  void ShowPicture(const TFullPicture& picture, const QString& fileName);
+  void ShowPicture(const TFullPicture &picture, const QString &fileName);
 
   // Whether the picture has been decoded yet (pictures up to 1600 pixels wide are
   // decoded here; wider ones when first painted).
   bool IsDecoded() const { return FDecoded; }
   bool Dragging() const { return FDragging; }
-  QScrollArea* ScrollBox;
-  QLabel* Image;
+  QScrollArea *ScrollBox;
+  QLabel *Image;
 
   // Where the next viewer opens relative to the work area; successive viewers are
   // staggered down and to the right.
   static QPoint NextPlace();
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   void Decode();
-  void ImageMouseDown(const QPoint& pos);
-  void ImageMouseMove(const QPoint& pos);
+  void ImageMouseDown(const QPoint &pos);
+  void ImageMouseMove(const QPoint &pos);
   void ImageMouseUp();
 
+  QPointer<QWidget> FOwner;
   TFullPicture FPicture;
   bool FDecoded = false;
   bool FDragging = false;

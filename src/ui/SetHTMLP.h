@@ -18,26 +18,26 @@ class TSetHTML : public QDialog {
 public:
   // localTarget: the main window's page kind is local. folderBaseName: the name derived
   // from the current source folder.
-  TSetHTML(QWidget* parent, std::string iniPath, TAlbumSettings& settings, bool localTarget,
+  TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &settings, bool localTarget,
            std::string folderBaseName);
 
-  QLineEdit* etHTMLName;
-  QLineEdit* etHTMLExt;
-  QCheckBox* cbFolder2Name;
-  QLineEdit* etThumbnailName;
-  QCheckBox* cbThumbnailName;
-  QLabel* lblOriginal;
-  QLineEdit* etOriginalName;
-  QCheckBox* cbOriginalName;
-  QCheckBox* cbTarget;
-  QCheckBox* cbBkImage;
-  QCheckBox* cbBkTable;
-  QLineEdit* etBkImage;
-  QPushButton* btnBkImage;
-  QCheckBox* cbBrowse;
-  QCheckBox* cbCopy;
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
+  QLineEdit *etHTMLName;
+  QLineEdit *etHTMLExt;
+  QCheckBox *cbFolder2Name;
+  QLineEdit *etThumbnailName;
+  QCheckBox *cbThumbnailName;
+  QLabel *lblOriginal;
+  QLineEdit *etOriginalName;
+  QCheckBox *cbOriginalName;
+  QCheckBox *cbTarget;
+  QCheckBox *cbBkImage;
+  QCheckBox *cbBkTable;
+  QLineEdit *etBkImage;
+  QPushButton *btnBkImage;
+  QCheckBox *cbBrowse;
+  QCheckBox *cbCopy;
+  QPushButton *btnOK;
+  QPushButton *btnCancel;
 
   void cbFolder2NameClick();
   void cbThumbnailNameClick();
@@ -48,14 +48,14 @@ public:
   void btnOKClick();
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void CreateControls();
   void FillFromSettings(bool localTarget);
 
   std::string FIniPath;
-  TAlbumSettings& FSettings;
+  TAlbumSettings &FSettings;
   QString FFolderBaseName;
   bool FShownOnce = false;
 };

@@ -28,29 +28,29 @@ class TSetHeader : public QDialog {
 public:
   // folderBaseName is the name of the current source folder, which the title takes when
   // its folder switch is ticked on OK.
-  TSetHeader(QWidget* parent, TStyledLine line, std::string iniPath, TAlbumSettings& settings,
+  TSetHeader(QWidget *parent, TStyledLine line, std::string iniPath, TAlbumSettings &settings,
              std::string folderBaseName);
 
   const TStyledLine HeaderLine;
 
-  QCheckBox* cbItalic;
-  QCheckBox* cbTypeWriter;
-  QCheckBox* cbUnderline;
-  QCheckBox* cbFolder2Title;
-  QCheckBox* cbSizeType;
-  QLabel* Label1;
-  QLabel* lblFontSize;
-  QSlider* TrackBar;
-  QLabel* lblMax;
-  QLabel* lblMin;
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
+  QCheckBox *cbItalic;
+  QCheckBox *cbTypeWriter;
+  QCheckBox *cbUnderline;
+  QCheckBox *cbFolder2Title;
+  QCheckBox *cbSizeType;
+  QLabel *Label1;
+  QLabel *lblFontSize;
+  QSlider *TrackBar;
+  QLabel *lblMax;
+  QLabel *lblMin;
+  QPushButton *btnOK;
+  QPushButton *btnCancel;
 
   void btnOKClick();
   void TrackBarChange(int position);
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void CreateControls();
@@ -58,7 +58,7 @@ private:
   void FormShow();
 
   std::string FIniPath;
-  TAlbumSettings& FSettings;
+  TAlbumSettings &FSettings;
   std::string FFolderBaseName;
   bool FShownOnce = false;
 };

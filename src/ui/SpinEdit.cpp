@@ -1,5 +1,7 @@
 #include "SpinEdit.h"
 
+#include <QFocusEvent>
+
 #include <algorithm>
 #include <climits>
 
@@ -11,7 +13,7 @@ constexpr int kWideMin = -999999999;
 constexpr int kWideMax = 999999999;
 } // namespace
 
-TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent)
+TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget *parent)
     : QSpinBox(parent), FMin(minimum), FMax(maximum), FFallback(minimum) {
   setRange(kWideMin, kWideMax);
   setValue(value);
@@ -24,9 +26,9 @@ int TSpinEdit::Value() const {
   return ok ? v : FFallback;
 }
 
-QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+QValidator::State TSpinEdit::validate(QString &, int &) const { return QValidator::Acceptable; }
 
-int TSpinEdit::valueFromText(const QString& text) const {
+int TSpinEdit::valueFromText(const QString &text) const {
   bool ok = false;
   int v = text.trimmed().toInt(&ok);
   return ok ? v : FFallback;
@@ -45,7 +47,12 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   return e;
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+void TSpinEdit::focusOutEvent(QFocusEvent *event) {
+  // Another application or the field's own menu taking the focus is no exit from the field.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    QSpinBox::focusOutEvent(event);
+    return;
+  }
   int v = Value(); // read once, before the box reformats its text
   QSpinBox::focusOutEvent(event);
   setValue(v);

@@ -9,7 +9,7 @@ namespace lorvane {
 class TSpinEdit : public QSpinBox {
   Q_OBJECT
 public:
-  TSpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+  TSpinEdit(int minimum, int maximum, int value, QWidget *parent = nullptr);
 
   int Minimum() const { return FMin; }
   int Maximum() const { return FMax; }
@@ -25,11 +25,11 @@ signals:
   void Exit();
 
 protected:
-  QValidator::State validate(QString& input, int& pos) const override;
-  int valueFromText(const QString& text) const override;
+  QValidator::State validate(QString &input, int &pos) const override;
+  int valueFromText(const QString &text) const override;
   void stepBy(int steps) override;
   StepEnabled stepEnabled() const override;
-  void focusOutEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
 private:
   int FMin;

@@ -89,7 +89,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
     auto *b = Named(new QPushButton(caption, this), name);
     b->setToolTip(hint);
     // The buttons share the narrow right column instead of widening the page.
-    b->setMinimumWidth(40);
+    b->setMinimumWidth(30);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return b;
   };
@@ -97,12 +97,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   btnView = button("btnView", QStringLiteral("実表示"), QStringLiteral("実サイズ表示"));
   btnUp = button("btnUp", QStringLiteral("Δ"), QStringLiteral("上へ"));
   btnDown = button("btnDown", QStringLiteral("∇"), QStringLiteral("下へ"));
-  auto *listButtons = new QGridLayout;
+  auto *listButtons = new QHBoxLayout;
   listButtons->setSpacing(2);
-  listButtons->addWidget(btnSelAll, 0, 0);
-  listButtons->addWidget(btnView, 0, 1);
-  listButtons->addWidget(btnUp, 1, 0);
-  listButtons->addWidget(btnDown, 1, 1);
+  for (QPushButton *b : {btnSelAll, btnView, btnUp, btnDown})
+    listButtons->addWidget(b, b == btnSelAll || b == btnView ? 3 : 2);
 
   gbThumbSize = Named(new QGroupBox(QStringLiteral("サムネイルサイズ"), this), "gbThumbSize");
   seSizeX = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeX");

@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeView>
@@ -183,6 +187,42 @@ TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
 
+TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
+  TFormMain &form = OpenOnPhotos();
+  Select({0}, 0);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(List(), &down);
+  EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  // A key that changes nothing makes nothing.
+  WriteText(Photos + "/b.JPG", "broken");
+  form.tsThumbnail->plStatusBar->clear();
+  QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+  QCoreApplication::sendEvent(List(), &shift);
+  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
+  TFormMain &form = OpenOnPhotos();
+  form.show();
+  Select({0}, 0);
+  const QPoint at = List()->visualItemRect(List()->item(0)).center();
+  QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(List()->viewport(), &right);
+  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(List()->viewport(), &left);
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 320×240 Pixels"));
+}
+
+TEST_F(MainWindowTest, MissingStoredFolderLeavesTheOutputFieldEmpty) {
+  TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=/no/such/folder\r\n");
+  EXPECT_EQ(form.Settings().SourceDirectory, "");
+  EXPECT_EQ(form.OutputFolder(), QString());
+}
+
 TEST_F(MainWindowTest, SelectAllSelectsEveryEntry) {
   TFormMain &form = OpenOnPhotos();
   form.btnSelAllClick();
@@ -242,6 +282,12 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
   EXPECT_EQ(viewer->size(), QSize(320, 240));
   form.btnViewClick();
   EXPECT_EQ(form.Viewers().size(), 2);
+  // Successive viewers are staggered, never above the work area.
+  for (int i = 0; i < 8; ++i)
+    form.btnViewClick();
+  const QRect work = form.screen()->availableGeometry();
+  for (TFormPreview *v : form.Viewers())
+    EXPECT_GE(v->pos().y(), work.top());
   form.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.Viewers().isEmpty());
@@ -306,6 +352,20 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
       EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Yes});
     }
   }
+}
+
+TEST_F(MainWindowTest, LeavingTheApplicationIsNoExitFromTheSizeField) {
+  TFormMain &form = Open();
+  TSpinEdit *field = form.tsThumbnail->seSizeX;
+  bool exited = false;
+  QObject::connect(field, &TSpinEdit::Exit, [&] { exited = true; });
+  field->findChild<QLineEdit *>()->setText("250");
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(field, &away);
+  EXPECT_FALSE(exited);
+  QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &tab);
+  EXPECT_TRUE(exited);
 }
 
 TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
