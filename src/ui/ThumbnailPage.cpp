@@ -1,5 +1,7 @@
 #include "ThumbnailPage.h"
 
+#include "ImageView.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileSystemModel>
@@ -71,8 +73,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sbImageView->setFrameShape(QFrame::NoFrame);
   sbImageView->move(2, 2);
   sbImageView->resize(150, 150);
-  ImageView = Named(new QLabel, "ImageView");
-  ImageView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
   sbImageView->setWidgetResizable(true);
   plStatusBar = Named(new QLabel(this), "plStatusBar");
