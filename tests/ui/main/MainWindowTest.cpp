@@ -175,6 +175,17 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
   EXPECT_EQ(form.tsThumbnail->ImageView->pixmap().size(), QSize(150, 112));
 }
 
+TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
+  TFormMain &form = Open();
+  QPixmap red(20, 10);
+  red.fill(Qt::red);
+  form.tsThumbnail->ImageView->setPixmap(red);
+  form.tsThumbnail->ImageView->resize(20, 10);
+  form.tsThumbnail->setEnabled(false); // as during a run
+  const QImage shown = form.tsThumbnail->ImageView->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
