@@ -1,5 +1,6 @@
 #include "StretchRows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -60,6 +61,23 @@ TWidthPass::TWidthPass(int sourceWidth, int destWidth) : FSourceWidth(sourceWidt
       FStart[size_t(i)] = bound.Start;
       FFrac[size_t(i)] = bound.Frac;
     }
+#if defined(__SSE2__)
+    int32_t longest = 0;
+    for (int i = 0; i < destWidth; ++i)
+      longest = std::max(longest, FStart[size_t(i) + 1] - FStart[size_t(i)]);
+    FShortSpans = longest <= ShortSpanMax;
+    // The 16-byte loads of a span reach at most 28 bytes past its end pixel's start.
+    const int64_t rowBytes = int64_t(sourceWidth) * 3;
+    while (FVectorOutputs < destWidth && int64_t(FStart[size_t(FVectorOutputs) + 1]) * 3 + 28 <= rowBytes)
+      ++FVectorOutputs;
+    // frac = high * 2^7 + low: pmaddwd takes (p * 2^7, p) by (high, low) per channel.
+    FEdgeWeights.resize(size_t(destWidth + 1) * 8);
+    for (size_t j = 0; j <= size_t(destWidth); ++j)
+      for (size_t c = 0; c < 3; ++c) {
+        FEdgeWeights[j * 8 + c * 2] = int16_t(FFrac[j] >> 7);
+        FEdgeWeights[j * 8 + c * 2 + 1] = int16_t(FFrac[j] & 127);
+      }
+#endif
   }
 }
 
@@ -147,11 +165,87 @@ inline void SumPixels(const uint8_t *p, const uint8_t *end, const uint8_t *rowEn
   for (int c = phase; p < end; ++p, c = c == 2 ? 0 : c + 1)
     total[c] += *p;
 }
+
+// The channel sums of the whole pixels in [p, p + 3 * count), count at most ShortSpanMax,
+// in 16-bit lanes: eight pixels (24 bytes) a step, read as two loads twelve bytes apart
+// whose low halves hold B G R B G R B G and whose high halves begin R B G R (the rest of
+// the high half belongs to the next twelve bytes and is dropped at the end). The last
+// step keeps only the bytes of the remaining pixels. Reads up to 28 bytes past the last
+// step's start. Lanes wrap freely: every channel's total is below 2^16, so the wrapped
+// adds still give it exactly.
+struct TTailMasks {
+  alignas(16) uint8_t Bytes[8][32];
+  constexpr TTailMasks() : Bytes{} {
+    for (int n = 0; n < 8; ++n)
+      for (int k = 0; k < 32; ++k)
+        Bytes[n][k] = k < 3 * n ? 0xFF : 0;
+  }
+};
+constexpr TTailMasks TailMasks;
+
+inline void AddStep(__m128i first, __m128i second, __m128i &lo, __m128i &hi) {
+  const __m128i zero = _mm_setzero_si128();
+  lo = _mm_add_epi16(lo, _mm_add_epi16(_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero)));
+  hi = _mm_add_epi16(hi, _mm_add_epi16(_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero)));
+}
+
+inline __m128i Load(const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+inline __m128i SumShortSpan(const uint8_t *p, int count) {
+  __m128i lo = _mm_setzero_si128();
+  __m128i hi = _mm_setzero_si128();
+  for (; count >= 16; count -= 16, p += 48) {
+    AddStep(Load(p), Load(p + 12), lo, hi);
+    AddStep(Load(p + 24), Load(p + 36), lo, hi);
+  }
+  if (count >= 8) {
+    AddStep(Load(p), Load(p + 12), lo, hi);
+    count -= 8;
+    p += 24;
+  }
+  const uint8_t *keep = TailMasks.Bytes[count];
+  AddStep(_mm_and_si128(Load(p), Load(keep)), _mm_and_si128(Load(p + 12), Load(keep + 12)), lo, hi);
+  // The high half's first four words (R B G R) line up with words 2..5 of the low half.
+  __m128i v = _mm_add_epi16(lo, _mm_srli_si128(_mm_slli_si128(hi, 8), 4));
+  v = _mm_add_epi16(v, _mm_srli_si128(v, 6));
+  v = _mm_add_epi16(v, _mm_srli_si128(v, 12));
+  // Words 0, 1, 2: the B, G and R totals, widened to 32 bits.
+  return _mm_unpacklo_epi16(v, _mm_setzero_si128());
+}
+
+inline __m128d ToDoubles(const int32_t *p) {
+  return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+}
+
+// frac * p for the three channels of pixel bytes (the fourth weighs 0): each byte as a
+// pair of words (p * 2^7, p), multiplied pairwise by (high, low) and added.
+inline __m128i EdgeTerms(__m128i pixelBytes, const int16_t *weights) {
+  const __m128i words = _mm_unpacklo_epi8(pixelBytes, _mm_setzero_si128());
+  const __m128i pairs = _mm_mullo_epi16(_mm_unpacklo_epi16(words, words), _mm_set1_epi32(0x00010080));
+  return _mm_madd_epi16(pairs, _mm_loadu_si128(reinterpret_cast<const __m128i *>(weights)));
+}
+
+// Two bytes of output from their whole-pixel sums and their terms 2^17 - frac[i] *
+// p(start[i]) + frac[i + 1] * p(start[i + 1]). Every value here is an integer below 2^53,
+// so double arithmetic is exact: the sum is below 2^35 (spans of at most 257 pixels) and
+// at most 255 * (2^18 * n / m + 1) + 2^17, the norm at most 2^22 * m / n + 1/2, so their
+// product stays below 2^49. The norm carries the 2^-40, a power of two, so truncating the
+// product is the reference's shift.
+inline __m128i AreaPair(const int32_t *sums, const int32_t *terms, __m128d norm) {
+  const __m128d acc = _mm_add_pd(_mm_mul_pd(ToDoubles(sums), _mm_set1_pd(double(AreaOne))), ToDoubles(terms));
+  return _mm_cvttpd_epi32(_mm_mul_pd(acc, norm));
+}
 #endif
 
 } // namespace
 
 void TWidthPass::RunArea(const uint8_t *source, uint8_t *dest) const {
+#if defined(__SSE2__)
+  if (FShortSpans) {
+    RunAreaShort(source, dest);
+    return;
+  }
+#endif
   const int32_t *start = FStart.data();
   const int32_t *frac = FFrac.data();
   [[maybe_unused]] const uint8_t *rowEnd = source + size_t(FSourceWidth) * 3;
@@ -190,5 +284,75 @@ void TWidthPass::RunArea(const uint8_t *source, uint8_t *dest) const {
     out[2] = AreaByte(r, FNorm);
   }
 }
+
+#if defined(__SSE2__)
+// Output i sums the whole pixels of [start[i], start[i + 1]) at 2^18 and moves the
+// fractions across: 2^18 * sum - frac[i] * p(start[i]) + frac[i + 1] * p(start[i + 1])
+// equals the reference's weighted sum (first pixel at 2^18 - frac[i]), so the spans do not
+// overlap. A block of outputs is summed first, with the edge pixels gathered; then their
+// bytes are made eight at a time.
+void TWidthPass::RunAreaShort(const uint8_t *source, uint8_t *dest) const {
+  constexpr int Block = 64;
+  // One spare element each: they are stored four at a time.
+  alignas(16) int32_t sums[Block * 3 + 1];
+  alignas(16) int32_t terms[Block * 3 + 1];
+  const int32_t *start = FStart.data();
+  const int n = FSourceWidth;
+  const int m = FDestWidth;
+  const __m128i half = _mm_set1_epi32(int32_t(AreaHalf));
+  const __m128d norm = _mm_set1_pd(double(FNorm) * 0x1p-40);
+  // The edge pixel of boundary j; the last boundary may be pixel n, past the row, whose
+  // fraction is 0.
+  auto edgeBytes = [&](int j) {
+    const int32_t x = start[j];
+    if (x >= n) return _mm_setzero_si128();
+    const uint8_t *p = source + size_t(x) * 3;
+    return _mm_cvtsi32_si128(p[0] | p[1] << 8 | p[2] << 16);
+  };
+  __m128i edge = EdgeTerms(edgeBytes(0), FEdgeWeights.data());
+  for (int first = 0; first < m; first += Block) {
+    const int count = std::min(Block, m - first);
+    for (int k = 0; k < count; ++k) {
+      const int i = first + k;
+      const uint8_t *span = source + size_t(start[i]) * 3;
+      const uint8_t *next = source + size_t(start[i + 1]) * 3;
+      __m128i sum, nextEdge;
+      if (i < FVectorOutputs) {
+        sum = SumShortSpan(span, start[i + 1] - start[i]);
+        int32_t bytes;
+        std::memcpy(&bytes, next, 4);
+        // The fourth byte belongs to the next pixel; its weights are 0.
+        nextEdge = EdgeTerms(_mm_cvtsi32_si128(bytes), FEdgeWeights.data() + size_t(i + 1) * 8);
+      } else {
+        // Near the row's end, one pixel at a time.
+        int32_t total[3] = {0, 0, 0};
+        for (const uint8_t *p = span; p < next; p += 3)
+          for (int c = 0; c < 3; ++c)
+            total[c] += p[c];
+        sum = _mm_setr_epi32(total[0], total[1], total[2], 0);
+        nextEdge = EdgeTerms(edgeBytes(i + 1), FEdgeWeights.data() + size_t(i + 1) * 8);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + 3 * k), sum);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(terms + 3 * k),
+                       _mm_add_epi32(_mm_sub_epi32(half, edge), nextEdge));
+      edge = nextEdge;
+    }
+    const int bytes = count * 3;
+    uint8_t *out = dest + size_t(first) * 3;
+    int k = 0;
+    for (; k + 8 <= bytes; k += 8) {
+      const __m128i low = _mm_unpacklo_epi64(AreaPair(sums + k, terms + k, norm),
+                                             AreaPair(sums + k + 2, terms + k + 2, norm));
+      const __m128i high = _mm_unpacklo_epi64(AreaPair(sums + k + 4, terms + k + 4, norm),
+                                              AreaPair(sums + k + 6, terms + k + 6, norm));
+      // Saturation holds a value just past 255 at 255, as AreaByte does.
+      const __m128i words = _mm_packs_epi32(low, high);
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), _mm_packus_epi16(words, words));
+    }
+    for (; k < bytes; ++k)
+      out[k] = AreaByte(uint64_t((int64_t(sums[k]) << 18) + terms[k]), FNorm);
+  }
+}
+#endif
 
 } // namespace lorvane

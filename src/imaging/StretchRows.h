@@ -80,6 +80,11 @@ private:
   enum class TMode { Copy, Cubic, Area };
   void RunCubic(const uint8_t *source, uint8_t *dest) const;
   void RunArea(const uint8_t *source, uint8_t *dest) const;
+  void RunAreaShort(const uint8_t *source, uint8_t *dest) const;
+
+  // The longest span (pixels from one boundary's start to the next) whose channel sums
+  // fit 16 bits: 255 * 257 = 65535.
+  static constexpr int32_t ShortSpanMax = 257;
 
   int FSourceWidth = 0;
   int FDestWidth = 0;
@@ -88,6 +93,9 @@ private:
   std::vector<int32_t> FStart; // m + 1 boundaries
   std::vector<int32_t> FFrac;
   uint64_t FNorm = 0;
+  bool FShortSpans = false;          // every span within ShortSpanMax: the 16-bit sums
+  int FVectorOutputs = 0;            // outputs before this one may read 16 bytes at a time
+  std::vector<int16_t> FEdgeWeights; // per boundary: frac >> 7, frac & 127, per channel
 };
 
 } // namespace lorvane

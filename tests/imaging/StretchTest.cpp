@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -191,6 +192,38 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WidthPassTest,
                          ::testing::Values(std::tuple{640, 480, 150, 112}, std::tuple{997, 13, 150, 2},
                                            std::tuple{100, 50, 150, 75}, std::tuple{150, 300, 75, 150},
                                            std::tuple{3, 3, 200, 1}, std::tuple{150, 90, 150, 150}));
+
+// Area reductions of single rows against the whole-bitmap pass, on noise, on white and on
+// black-and-white: spans from one pixel to past the longest the 16-bit sums take (257),
+// rows ending a few bytes past a span, and more outputs than one block of 64.
+class WidthPassAreaTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(WidthPassAreaTest, RowsEqualTheWholeBitmapPass) {
+  const auto [width, newWidth] = GetParam();
+  TBitmap24 source(width, 3);
+  std::mt19937 random(uint32_t(width * 7 + newWidth));
+  for (size_t x = 0; x < source.Stride(); ++x) {
+    source.Row(0)[x] = uint8_t(random());
+    source.Row(1)[x] = 255;
+    source.Row(2)[x] = random() % 2 ? 255 : 0;
+  }
+  TBitmap24 expected = source;
+  StretchBitmap(&expected, newWidth, 3);
+
+  const TWidthPass pass(width, newWidth);
+  TBitmap24 streamed(newWidth, 3);
+  for (int y = 0; y < 3; ++y)
+    pass.Run(source.Row(y), streamed.Row(y));
+  EXPECT_EQ(streamed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reductions, WidthPassAreaTest,
+                         ::testing::Values(std::tuple{2, 1}, std::tuple{3, 2}, std::tuple{11, 10},
+                                           std::tuple{17, 2}, std::tuple{40, 3}, std::tuple{257, 1},
+                                           std::tuple{258, 1}, std::tuple{514, 2}, std::tuple{515, 2},
+                                           std::tuple{1033, 4}, std::tuple{1000, 999}, std::tuple{1000, 130},
+                                           std::tuple{1920, 150}, std::tuple{5640, 150},
+                                           std::tuple{100000, 389}, std::tuple{100000, 390}));
 
 TEST(PixelFormat, PaletteBitmapIsConvertedBeforeScaling) {
   TFormatBitmap bitmap;
