@@ -1,6 +1,8 @@
 #include "ThumbnailPipeline.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace lorvane {
@@ -18,7 +20,13 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
 TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options,
                                        int quality, int workers)
     : FSources(std::move(sources)), FOptions(options), FQuality(quality),
-      FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()) {
+      FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
+      FStarted(FSources.size()) {
+  for (size_t i = 0; i < FSources.size(); ++i) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(FSources[i], error);
+    FCosts[i] = error ? 0 : uint64_t(size);
+  }
   const int count = workers < 1 ? 1 : workers;
   FThreads.reserve(size_t(count));
   std::lock_guard<std::mutex> lock(FLock);
@@ -43,16 +51,26 @@ int TThumbnailPipeline::RunningWorkers() const {
   return FRunning;
 }
 
+size_t TThumbnailPipeline::PickNext() const {
+  size_t best = std::string::npos;
+  const size_t end = std::min(FSources.size(), FNextToTake + FAhead);
+  for (size_t i = FNextToTake; i < end; ++i)
+    if (!FStarted[i] && (best == std::string::npos || FCosts[i] > FCosts[best])) best = i;
+  return best;
+}
+
 void TThumbnailPipeline::Work() {
   std::unique_lock<std::mutex> lock(FLock);
   for (;;) {
     // Stay at most FAhead entries ahead of the one the run waits for, so memory holds a few
     // thumbnails and the pictures being decoded, never the whole folder.
     FRoom.wait(lock, [this] {
-      return FStop || FNextToStart >= FSources.size() || FNextToStart < FNextToTake + FAhead;
+      return FStop || FStartedCount == FSources.size() || PickNext() != std::string::npos;
     });
-    if (FStop || FNextToStart >= FSources.size()) break;
-    const size_t index = FNextToStart++;
+    if (FStop || FStartedCount == FSources.size()) break;
+    const size_t index = PickNext();
+    FStarted[index] = true;
+    ++FStartedCount;
     lock.unlock();
     TSlot slot;
     try {

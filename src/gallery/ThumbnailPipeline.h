@@ -29,7 +29,8 @@ class TThumbnailPipeline {
 public:
   // sources: the selected entries' source paths in list order. workers >= 1 threads start
   // at once. Workers run at most four entries each ahead of the one taken last, so a slow
-  // picture does not leave the others idle while memory holds only small thumbnails.
+  // picture does not leave the others idle while memory holds only small thumbnails; within
+  // that window the largest file starts first, so it does not end the run alone.
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
                      int workers);
   // Stops the workers after the source each is on and waits for them.
@@ -51,6 +52,8 @@ private:
     std::exception_ptr Error;
   };
   void Work();
+  // The unstarted entry of the window with the largest file; npos when there is none.
+  size_t PickNext() const;
 
   const std::vector<std::string> FSources;
   const TThumbnailOptions FOptions;
@@ -61,7 +64,9 @@ private:
   std::condition_variable FReady; // a slot was filled
   std::condition_variable FRoom;  // an entry was taken, or the pipeline stops
   std::vector<TSlot> FSlots;
-  size_t FNextToStart = 0;
+  std::vector<uint64_t> FCosts; // file sizes, the guess of each entry's work
+  std::vector<bool> FStarted;
+  size_t FStartedCount = 0;
   size_t FNextToTake = 0;
   int FRunning = 0;
   bool FStop = false;
