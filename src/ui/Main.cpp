@@ -255,12 +255,11 @@ bool TFormMain::MakeThumbnail(const QString &fileName) {
                       (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
   options.SharpenStrong = tsThumbnail->rbSharp2->isChecked();
   TThumbnailResult result = lorvane::MakeThumbnail(S(fileName), options);
-  ShowThumbnail(result);
-  return result.Ok;
+  return ShowThumbnail(result);
 }
 
-void TFormMain::ShowThumbnail(const TThumbnailResult &result) {
-  if (!result.Ok) return; // a file that cannot be read leaves the preview as it was
+bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
+  if (!result.Ok) return false; // a file that cannot be read leaves the preview as it was
   TThumbnailPage *t = tsThumbnail;
   const TBitmap24 &bmp = result.Thumb;
   t->sbImageView->resize(std::clamp(t->seSizeX->Value(), 32, 200), std::clamp(t->seSizeY->Value(), 32, 200));
@@ -268,9 +267,11 @@ void TFormMain::ShowThumbnail(const TThumbnailResult &result) {
   t->ImageView->setPixmap(QPixmap::fromImage(image.copy()));
   t->ImageView->repaint();
   FImageFull = TFullPicture();
-  FImageFull.LoadFromFile(Q(result.FileName), result.ImageWidth, result.ImageHeight);
+  // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
+  if (!FImageFull.LoadFromFile(Q(result.FileName), result.ImageWidth, result.ImageHeight)) return false;
   t->plStatusBar->setText(Q(result.StatusText));
   t->plStatusBar->repaint();
+  return true;
 }
 
 void TFormMain::FileListBox1Click() {

@@ -48,8 +48,9 @@ public:
 
   // The window's thumbnail maker: makes the thumbnail of one file and shows it.
   bool MakeThumbnail(const QString &fileName);
-  // Shows a made thumbnail: preview, full picture and status text.
-  void ShowThumbnail(const TThumbnailResult &result);
+  // Shows a made thumbnail: preview, full picture and status text. False when the result
+  // failed (nothing changes) or the full picture could not be read back.
+  bool ShowThumbnail(const TThumbnailResult &result);
 
   // Event handlers, public so tests can drive them as the events would.
   void ShellTreeView1Change();
