@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "Convolve.h"
+#include "HeightPass.h"
 #include "JpegDecoder.h"
 #include "Stretch.h"
 #include "StretchRows.h"
@@ -13,9 +15,10 @@ namespace lorvane {
 namespace {
 
 // Scales each decoded row to the target width as it arrives, so the full picture is
-// never held: only the narrow intermediate (target width x picture height). The result
-// equals StretchBitmap on the whole decoded bitmap, since the width pass treats every
-// row alone and runs first.
+// never held. A reduced height is summed row by row as well, so only the thumbnail and a
+// few rows are held; an enlarged or equal height keeps the narrow intermediate (target
+// width x picture height) for StretchBitmap. The result equals StretchBitmap on the whole
+// decoded bitmap, since the width pass treats every row alone and runs first.
 class TThumbnailSink final : public TJpegRowSink {
 public:
   explicit TThumbnailSink(const TThumbnailOptions &options) : FOptions(options) {}
@@ -29,7 +32,12 @@ public:
       FTargetWidth = std::max(target.Width, 1);
       FTargetHeight = std::max(target.Height, 1);
       FWidthPass.emplace(width, FTargetWidth);
-      FNarrow.Resize(FTargetWidth, height);
+      if (FTargetHeight < height) {
+        FHeightPass.emplace(FTargetWidth, height, FTargetHeight);
+        FNarrowRow.resize(size_t(FTargetWidth) * 3);
+      } else {
+        FNarrow.Resize(FTargetWidth, height);
+      }
       return true;
     } catch (...) {
       return false;
@@ -37,17 +45,29 @@ public:
   }
 
   bool Row(int y, const uint8_t *bgr) noexcept override {
-    FWidthPass->Run(bgr, FNarrow.Row(y));
+    if (!FHeightPass) {
+      FWidthPass->Run(bgr, FNarrow.Row(y));
+    } else if (FTargetWidth == FWidth) {
+      FHeightPass->Add(bgr);
+    } else {
+      FWidthPass->Run(bgr, FNarrowRow.data());
+      FHeightPass->Add(FNarrowRow.data());
+    }
     return true;
   }
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
 
-  // The height pass, then the sharpening.
+  // The rest of the height pass, then the sharpening.
   TBitmap24 Finish() {
-    TBitmap24 thumb = std::move(FNarrow);
-    StretchBitmap(&thumb, FTargetWidth, FTargetHeight);
+    TBitmap24 thumb;
+    if (FHeightPass) {
+      thumb = std::move(FHeightPass->Result());
+    } else {
+      thumb = std::move(FNarrow);
+      StretchBitmap(&thumb, FTargetWidth, FTargetHeight);
+    }
     if (FOptions.SharpenOn) thumb = SharpenBitmap(std::move(thumb), FOptions.SharpenStrong);
     return thumb;
   }
@@ -59,7 +79,9 @@ private:
   int FTargetWidth = 0;
   int FTargetHeight = 0;
   std::optional<TWidthPass> FWidthPass;
-  TBitmap24 FNarrow;
+  std::optional<THeightPass> FHeightPass; // a reduced height
+  std::vector<uint8_t> FNarrowRow;        // one row out of the width pass
+  TBitmap24 FNarrow;                      // an enlarged or equal height
 };
 
 } // namespace

@@ -74,7 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
                                            std::tuple{1280, 960, TThumbnailOptions{200, 100, true, true}},
                                            std::tuple{100, 50, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{150, 300, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false}}));
+                                           std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false}},
+                                           // Heights reduced by one row, by exact factors
+                                           // (boundaries on row edges), to one row of many,
+                                           // and with the width already right.
+                                           std::tuple{151, 151, TThumbnailOptions{150, 150, false, false}},
+                                           std::tuple{600, 300, TThumbnailOptions{150, 150, true, false}},
+                                           std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false}},
+                                           std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false}},
+                                           std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
+                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}));
 
 TEST_F(MakeThumbnailTest, SharpeningChangesTheThumbnail) {
   const std::string path = Photo("s.jpg", 400, 300);
@@ -213,14 +222,18 @@ TEST(CorpusThumbnails, EqualTheWholeBitmapReference) {
   const std::vector<std::filesystem::path> files = test::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus: run bench/fetch-corpus.sh";
   for (const std::filesystem::path &file : files) {
-    for (const TThumbnailOptions &options : {TThumbnailOptions{}, TThumbnailOptions{200, 120, true, true}}) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadJpegSize(TJpegInput::File(file.string()), width, height));
+    // Besides the usual boxes: the height reduced by one row, by a factor of 8, to one row.
+    for (const TThumbnailOptions &options :
+         {TThumbnailOptions{}, TThumbnailOptions{200, 120, true, true}, TThumbnailOptions{width, height - 1},
+          TThumbnailOptions{width / 8, height / 8}, TThumbnailOptions{4000, 1}}) {
       const TThumbnailResult result = MakeThumbnail(file.string(), options);
       ASSERT_TRUE(result.Ok) << file;
-      int width = 0, height = 0;
-      ASSERT_TRUE(ReadJpegSize(TJpegInput::File(file.string()), width, height));
       EXPECT_EQ(result.ImageWidth, width);
       EXPECT_EQ(result.ImageHeight, height);
-      EXPECT_EQ(result.Thumb, Reference(file.string(), options)) << file;
+      EXPECT_EQ(result.Thumb, Reference(file.string(), options))
+          << file << " in " << options.BoxWidth << " x " << options.BoxHeight;
     }
   }
 }
