@@ -59,9 +59,16 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
           [this] { emit FolderChanged(); });
   // The model lists folders in the background: bring a selected folder into view once
   // the rows above it exist.
+  // The view lays out new rows later: scroll once it has.
   connect(FolderModel, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (FScrollPending)
-      ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    if (!FScrollPending) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (FScrollPending)
+            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+        },
+        Qt::QueuedConnection);
   });
   connect(ShellTreeView1, &QTreeView::pressed, this, [this] { FScrollPending = false; });
 
