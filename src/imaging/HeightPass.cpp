@@ -13,7 +13,8 @@ THeightPass::THeightPass(int width, int sourceHeight, int destHeight)
     : FRowBytes(size_t(std::max(width, 0)) * 3), FSourceHeight(sourceHeight),
       FDestHeight(std::max(destHeight, 0)), FFirst(FRowBytes), FSum(FRowBytes), FDest(width, FDestHeight) {
   if (FDestHeight < 1 || FDestHeight >= sourceHeight || FRowBytes == 0) {
-    FDestHeight = 0; // nothing to reduce: Done() at once
+    FDestHeight = 0; // nothing to reduce: Done() at once, with an empty result
+    FDest = TBitmap24();
     return;
   }
   FNorm = AreaNorm(sourceHeight, FDestHeight);
