@@ -50,9 +50,18 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
   const JDIMENSION width = cinfo.output_width;
   const int rows = cinfo.rec_outbuf_height > 0 ? cinfo.rec_outbuf_height : 1;
   // Pool memory: released by jpeg_destroy_decompress on every path, jumps included.
-  JSAMPARRAY buffer =
+  // libjpeg-turbo's colour conversion writes a row that starts on a 16- or 32-byte
+  // boundary with non-temporal stores, which push it out of the cache just before the
+  // sink reads it back: the rows start RowSkew bytes past the pool's aligned start, so
+  // they are written through the cache.
+  constexpr JDIMENSION RowSkew = 8;
+  JSAMPARRAY aligned =
       (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                 width * JDIMENSION(cinfo.output_components), JDIMENSION(rows));
+                                 width * JDIMENSION(cinfo.output_components) + RowSkew, JDIMENSION(rows));
+  JSAMPARRAY buffer = static_cast<JSAMPARRAY>((*cinfo.mem->alloc_small)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * size_t(rows)));
+  for (int i = 0; i < rows; ++i)
+    buffer[i] = aligned[i] + RowSkew;
   JSAMPARRAY bgr =
       cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 3, 1)
            : nullptr;

@@ -158,6 +158,42 @@ bool MakeTable(int quality, std::vector<uint16_t> &table) {
 
 } // namespace
 
+namespace {
+
+// libjpeg calls only, as in Encode; rows go straight into the bitmap.
+bool Decode(const std::vector<uint8_t> &jpeg, TBitmap24 &bitmap) {
+  jpeg_decompress_struct cinfo{};
+  TJpegErrorManager error;
+  cinfo.err = InstallJpegErrorManager(error);
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_fancy_upsampling = TRUE;
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  bitmap.Resize(int(cinfo.output_width), int(cinfo.output_height));
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = bitmap.Row(int(cinfo.output_scanline));
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+} // namespace
+
+TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg) {
+  TBitmap24 bitmap;
+  if (!Decode(jpeg, bitmap)) throw std::runtime_error("libjpeg could not decode the fixture");
+  return bitmap;
+}
+
 std::vector<uint16_t> LuminanceTable(const std::vector<uint8_t> &jpeg) {
   std::vector<uint16_t> table(DCTSIZE2);
   if (jpeg.empty() || !ReadTable(jpeg, table)) return {};

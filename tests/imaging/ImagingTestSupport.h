@@ -25,6 +25,9 @@ std::vector<uint8_t> EncodeGreyJpeg(int width, int height, uint8_t value);
 // with adobeMarker the file carries the Adobe marker (and, for ycck, the YCCK transform).
 std::vector<uint8_t> EncodeCmykJpeg(int width, int height, const uint8_t (&cmyk)[4], bool adobeMarker,
                                     bool ycck);
+// A colour JPEG decoded by libjpeg alone with the decoder's options (integer DCT, fancy
+// upsampling, blue-green-red rows); throws when unreadable.
+TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg);
 // The luminance quantisation table of JPEG bytes; empty when unreadable.
 std::vector<uint16_t> LuminanceTable(const std::vector<uint8_t> &jpeg);
 // The luminance table libjpeg itself makes for quality q with force-baseline.

@@ -87,6 +87,17 @@ TEST(JpegCodec, PhotoRoundTripStaysClose) {
   EXPECT_LE(MaxDifference(decoded, source), 40); // chroma subsampling of the noise
 }
 
+// The rows handed to the sink are libjpeg's own, byte for byte, whatever the row length
+// (the decoder reads them into rows of its own placing).
+TEST(JpegCodec, RowsEqualLibjpegsOwnDecode) {
+  for (int width : {1, 5, 16, 43, 97, 342}) {
+    const std::vector<uint8_t> jpeg = EncodeJpeg(PhotoLike(width, 21, uint32_t(width)), 90);
+    TBitmap24 decoded;
+    ASSERT_TRUE(DecodeJpegBitmap(Memory(jpeg), decoded)) << width;
+    EXPECT_TRUE(decoded == test::DecodeWithLibjpeg(jpeg)) << width << " pixels wide";
+  }
+}
+
 TEST(JpegCodec, EncoderWritesBaselineAtTheLibraryTables) {
   const std::vector<uint8_t> jpeg = EncodeJpeg(PhotoLike(32, 32, 8), 90);
   ASSERT_NE(FrameOffset(jpeg, 0xC0), 0u) << "baseline frame";
