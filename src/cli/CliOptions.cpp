@@ -37,22 +37,18 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name == "--jobs") {
-      if (!hasValue) {
-        if (i + 1 >= args.size()) return Failure("option --jobs needs a value");
-        value = args[++i];
-      }
-      char *end = nullptr;
-      const long jobs = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || jobs < 1 || jobs > 256)
-        return Failure("option --jobs needs a number from 1 to 256");
-      o.Jobs = int(jobs);
-      continue;
-    }
-    if (name == "--settings" || name == "--output") {
+    if (name == "--settings" || name == "--output" || name == "--jobs") {
       if (!hasValue) {
         if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
         value = args[++i];
+      }
+      if (name == "--jobs") {
+        char *end = nullptr;
+        const long jobs = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || jobs < 1 || jobs > 256)
+          return Failure("option --jobs needs a number from 1 to 256");
+        o.Jobs = int(jobs);
+        continue;
       }
       if (value.empty()) return Failure("option " + name + " needs a value");
       (name == "--settings" ? o.SettingsFile : o.OutputFolder) = value;

@@ -1,16 +1,15 @@
 #include "MakeCommand.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "DryRun.h"
 #include "FileInfo.h"
 #include "OutputLayout.h"
 #include "SourceList.h"
+#include "ThumbnailPipeline.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -42,7 +41,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     plan.OutputFolder = plan.SourceFolder;
   if (!IsFolder(plan.OutputFolder)) throw EUserError("no output folder " + plan.OutputFolder);
   plan.Existing = options.Existing;
-  plan.Jobs = options.Jobs > 0 ? options.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+  plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
   return plan;
 }
 
@@ -51,7 +50,8 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   const auto start = std::chrono::steady_clock::now();
   TRunSummary summary;
   try {
-    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host, plan.Jobs);
+    summary =
+        RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host, plan.Jobs);
   } catch (const EUserError &e) {
     host.EndProgressLine();
     console.Err << "lorvane-make: " << e.what() << "\n";

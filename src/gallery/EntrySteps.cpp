@@ -16,17 +16,21 @@ TThumbEntry BeginEntry(const std::string &fileName, int position, const std::str
   return entry;
 }
 
-TThumbnailResult MakeEntryThumbnail(const TThumbEntry &entry, const TAlbumSettings &settings) {
+TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   TThumbnailOptions options;
   options.BoxWidth = settings.ThumbSizeX;
   options.BoxHeight = settings.ThumbSizeY;
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
-  return MakeThumbnail(entry.SourcePath, options);
+  return options;
 }
 
-bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings) {
-  return settings.ThumbSizeY >= imageHeight || settings.ThumbSizeX >= imageWidth;
+TThumbnailResult MakeEntryThumbnail(const TThumbEntry &entry, const TAlbumSettings &settings) {
+  return MakeThumbnail(entry.SourcePath, ThumbnailOptionsFor(settings));
+}
+
+bool IsTooSmall(int imageWidth, int imageHeight, int boxWidth, int boxHeight) {
+  return boxHeight >= imageHeight || boxWidth >= imageWidth;
 }
 
 namespace {
@@ -48,7 +52,8 @@ void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, cons
 
 void SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
   if (!TakeSizes(entry, result) || jpeg.empty()) return;
-  WriteFileReplacing(entry.ThumbPath, jpeg); // a failed write leaves the thumbnail absent, as SaveThumbnail does
+  WriteFileReplacing(entry.ThumbPath,
+                     jpeg); // a failed write leaves the thumbnail absent, as SaveThumbnail does
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {

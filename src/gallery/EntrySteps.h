@@ -15,10 +15,15 @@ namespace lorvane {
 // FileName, SourcePath, ThumbPath and Position of the entry.
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
                        const std::string &thumbFolder);
+// The box and sharpening the settings ask of every thumbnail.
+TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings);
 // The thumbnail of the entry's source, fitted into the box and sharpened as set.
 TThumbnailResult MakeEntryThumbnail(const TThumbEntry &entry, const TAlbumSettings &settings);
 // An image not larger than the box in both directions, by at least one pixel, is skipped.
-bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings);
+bool IsTooSmall(int imageWidth, int imageHeight, int boxWidth, int boxHeight);
+inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings) {
+  return IsTooSmall(imageWidth, imageHeight, settings.ThumbSizeX, settings.ThumbSizeY);
+}
 // Takes the sizes into the entry and writes the thumbnail, replacing any file there. A
 // failed write is ignored; a thumbnail path that is the source file itself is never written.
 void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);

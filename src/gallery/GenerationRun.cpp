@@ -83,14 +83,9 @@ struct TRun {
     std::vector<std::string> sources;
     for (const TListEntry &listEntry : Entries)
       if (listEntry.Selected) sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
-    TThumbnailOptions options;
-    options.BoxWidth = Settings.ThumbSizeX;
-    options.BoxHeight = Settings.ThumbSizeY;
-    options.SharpenOn = Settings.SharpenOn;
-    options.SharpenStrong = Settings.SharpenStrong;
-    Pipeline = std::make_unique<TThumbnailPipeline>(std::move(sources), options,
-                                                    ThumbnailQuality(Settings.QualityOn, Settings.QualityValue),
-                                                    std::min(Jobs, Count));
+    Pipeline = std::make_unique<TThumbnailPipeline>(
+        std::move(sources), ThumbnailOptionsFor(Settings),
+        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, Count));
   }
 
   void Walk() {

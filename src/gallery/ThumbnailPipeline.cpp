@@ -1,5 +1,7 @@
 #include "ThumbnailPipeline.h"
 
+#include "EntrySteps.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -11,9 +13,9 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
   TMadeThumbnail made;
   made.Result = MakeThumbnail(sourcePath, options);
   // A picture not larger than the box is skipped by the run: no need to encode it.
-  const bool tooSmall =
-      options.BoxHeight >= made.Result.ImageHeight || options.BoxWidth >= made.Result.ImageWidth;
-  if (made.Result.Ok && !tooSmall) made.Jpeg = EncodeThumbnail(made.Result.Thumb, quality);
+  if (made.Result.Ok &&
+      !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.BoxWidth, options.BoxHeight))
+    made.Jpeg = EncodeThumbnail(made.Result.Thumb, quality);
   return made;
 }
 
@@ -32,7 +34,6 @@ TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const T
   std::lock_guard<std::mutex> lock(FLock);
   for (int i = 0; i < count; ++i) {
     FThreads.emplace_back([this] { Work(); });
-    ++FRunning;
   }
 }
 
@@ -46,10 +47,7 @@ TThumbnailPipeline::~TThumbnailPipeline() {
     t.join();
 }
 
-int TThumbnailPipeline::RunningWorkers() const {
-  std::lock_guard<std::mutex> lock(FLock);
-  return FRunning;
-}
+int DefaultJobs() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 size_t TThumbnailPipeline::PickNext() const {
   size_t best = std::string::npos;
@@ -82,7 +80,6 @@ void TThumbnailPipeline::Work() {
     FSlots[index] = std::move(slot);
     FReady.notify_all();
   }
-  --FRunning;
 }
 
 TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaiting) {

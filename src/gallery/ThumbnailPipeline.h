@@ -25,6 +25,9 @@ struct TMadeThumbnail {
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread.
 TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality);
 
+// Worker threads for a run: one per core.
+int DefaultJobs();
+
 class TThumbnailPipeline {
 public:
   // sources: the selected entries' source paths in list order. workers >= 1 threads start
@@ -43,9 +46,6 @@ public:
   // making this one is thrown here.
   TMadeThumbnail Next(const std::function<void()> &whileWaiting = nullptr);
 
-  // How many threads are running now; for tests.
-  int RunningWorkers() const;
-
 private:
   struct TSlot {
     std::optional<TMadeThumbnail> Made;
@@ -60,7 +60,7 @@ private:
   const int FQuality;
   const size_t FAhead;
 
-  mutable std::mutex FLock;
+  std::mutex FLock;
   std::condition_variable FReady; // a slot was filled
   std::condition_variable FRoom;  // an entry was taken, or the pipeline stops
   std::vector<TSlot> FSlots;
@@ -68,7 +68,6 @@ private:
   std::vector<bool> FStarted;
   size_t FStartedCount = 0;
   size_t FNextToTake = 0;
-  int FRunning = 0;
   bool FStop = false;
   std::vector<std::thread> FThreads;
 };

@@ -63,12 +63,8 @@ void ShrinkHorzArea(const TBitmap24 &source, TBitmap24 &dest, TStretchProgress p
   if (m < 1 || m >= n || dest.Height() != height) return;
   ReportProgress(0, progress);
   // All m + 1 boundaries, once, before the first row.
-  std::vector<int32_t> start(size_t(m) + 1), frac(size_t(m) + 1);
-  for (int i = 0; i <= m; ++i) {
-    const TAreaBound bound = AreaBound(n, m, i);
-    start[size_t(i)] = bound.Start;
-    frac[size_t(i)] = bound.Frac;
-  }
+  std::vector<int32_t> start, frac;
+  AreaBounds(n, m, start, frac);
   const uint64_t norm = AreaNorm(n, m);
   const std::vector<const uint8_t *> sourceRows = SourceRows(source);
   const std::vector<uint8_t *> destRows = DestRows(dest);

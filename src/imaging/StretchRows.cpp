@@ -43,6 +43,16 @@ TAreaBound AreaBound(int n, int m, int i) {
   return bound;
 }
 
+void AreaBounds(int n, int m, std::vector<int32_t> &start, std::vector<int32_t> &frac) {
+  start.resize(size_t(m) + 1);
+  frac.resize(size_t(m) + 1);
+  for (int i = 0; i <= m; ++i) {
+    const TAreaBound bound = AreaBound(n, m, i);
+    start[size_t(i)] = bound.Start;
+    frac[size_t(i)] = bound.Frac;
+  }
+}
+
 uint64_t AreaNorm(int n, int m) { return uint64_t(static_cast<long double>(m) / n * 4194304 + 0.5L); }
 
 TWidthPass::TWidthPass(int sourceWidth, int destWidth) : FSourceWidth(sourceWidth), FDestWidth(destWidth) {
@@ -54,13 +64,7 @@ TWidthPass::TWidthPass(int sourceWidth, int destWidth) : FSourceWidth(sourceWidt
   } else if (destWidth < sourceWidth) {
     FMode = TMode::Area;
     FNorm = AreaNorm(sourceWidth, destWidth);
-    FStart.resize(size_t(destWidth) + 1);
-    FFrac.resize(size_t(destWidth) + 1);
-    for (int i = 0; i <= destWidth; ++i) {
-      const TAreaBound bound = AreaBound(sourceWidth, destWidth, i);
-      FStart[size_t(i)] = bound.Start;
-      FFrac[size_t(i)] = bound.Frac;
-    }
+    AreaBounds(sourceWidth, destWidth, FStart, FFrac);
 #if defined(__SSE2__)
     int32_t longest = 0;
     for (int i = 0; i < destWidth; ++i)

@@ -26,6 +26,8 @@ struct TAreaBound {
   int32_t Frac = 0;
 };
 TAreaBound AreaBound(int n, int m, int i);
+// All m + 1 boundaries of a reduction from n to m pixels, as two tables.
+void AreaBounds(int n, int m, std::vector<int32_t> &start, std::vector<int32_t> &frac);
 // m / n at 2^22, rounded.
 uint64_t AreaNorm(int n, int m);
 

@@ -17,7 +17,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 
 #include "AboutHelp.h"
 #include "FileListBox.h"
@@ -32,6 +31,7 @@
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
 #include "ThumbnailPage.h"
+#include "ThumbnailPipeline.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -181,24 +181,24 @@ TAlbumSettings TFormMain::CollectSettings() {
     s.ListWidth = widths[1];
   }
   TThumbnailPage *t = tsThumbnail;
-  s.ThumbSizeX = std::clamp(t->seSizeX->Value(), 32, 200);
-  s.ThumbSizeY = std::clamp(t->seSizeY->Value(), 32, 200);
+  s.ThumbSizeX = t->seSizeX->ClampedValue();
+  s.ThumbSizeY = t->seSizeY->ClampedValue();
   s.SharpenOn = t->cbSharp->isChecked();
   s.SharpenStrong = t->rbSharp2->isChecked();
   s.QualityOn = t->cbQuality->isChecked();
-  s.QualityValue = std::clamp(t->seQuality->Value(), 1, 100);
+  s.QualityValue = t->seQuality->ClampedValue();
   s.SaveSettings = t->cbSet->isChecked();
   THtmlBasicPage *h = tsHTML1;
   s.MakeHTML = h->cbHTML->isChecked();
   s.PageKind = h->rbLocal->isChecked() ? pkLocal : h->rbCDR->isChecked() ? pkCDROM : pkWeb;
   s.TableOn = h->cbTable->isChecked();
-  s.TableBorder = std::clamp(h->seBorder->Value(), 1, 5);
+  s.TableBorder = h->seBorder->ClampedValue();
   s.ImageBorderOn = h->cbImageBorder->isChecked();
-  s.ImageBorder = std::clamp(h->seImageBorder->Value(), 1, 5);
+  s.ImageBorder = h->seImageBorder->ClampedValue();
   s.Title = S(h->etTitle->text());
   s.Comment = S(h->etComment->text());
-  s.Columns = std::clamp(h->seColumn->Value(), 1, 10);
-  s.Rows = std::clamp(h->seRow->Value(), 1, 99);
+  s.Columns = h->seColumn->ClampedValue();
+  s.Rows = h->seRow->ClampedValue();
   s.ShowName = h->cbName->isChecked();
   s.ShowFileSize = h->cbFileSize->isChecked();
   s.ShowPictureSize = h->cbPictureSize->isChecked();
@@ -247,9 +247,10 @@ void TFormMain::ShellTreeView1Change() {
 
 bool TFormMain::MakeThumbnail(const QString &fileName) {
   TThumbnailOptions options;
-  options.BoxWidth = std::clamp(tsThumbnail->seSizeX->Value(), 32, 200);
-  options.BoxHeight = std::clamp(tsThumbnail->seSizeY->Value(), 32, 200);
-  tsThumbnail->sbImageView->resize(options.BoxWidth, options.BoxHeight);
+  options.BoxWidth = tsThumbnail->seSizeX->ClampedValue();
+  options.BoxHeight = tsThumbnail->seSizeY->ClampedValue();
+  tsThumbnail->sbImageView->resize(options.BoxWidth,
+                                   options.BoxHeight); // before decoding, as a failure leaves it
   // With neither strength ticked the thumbnail stays unsharpened.
   options.SharpenOn = tsThumbnail->cbSharp->isChecked() &&
                       (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
@@ -262,7 +263,7 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
   if (!result.Ok) return false; // a file that cannot be read leaves the preview as it was
   TThumbnailPage *t = tsThumbnail;
   const TBitmap24 &bmp = result.Thumb;
-  t->sbImageView->resize(std::clamp(t->seSizeX->Value(), 32, 200), std::clamp(t->seSizeY->Value(), 32, 200));
+  t->sbImageView->resize(t->seSizeX->ClampedValue(), t->seSizeY->ClampedValue());
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
   t->ImageView->setPixmap(QPixmap::fromImage(image.copy()));
   t->ImageView->repaint();
@@ -347,8 +348,8 @@ void TFormMain::btnSaveClick() {
   TMainRunHost host(*this);
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host, jobs);
+    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host,
+                  DefaultJobs());
   } catch (const EUserError &e) {
     ShowErrorBox(this, Q(e.what()));
   } catch (const std::exception &e) {

@@ -20,16 +20,8 @@ public:
   // Fills the viewer from its own copy of the picture; sets caption, size and place.
   void ShowPicture(const TFullPicture &picture, const QString &fileName);
 
-  // Whether the picture has been decoded yet (pictures up to 1600 pixels wide are
-  // decoded here; wider ones when first painted).
-  bool IsDecoded() const { return FDecoded; }
-  bool Dragging() const { return FDragging; }
   QScrollArea *ScrollBox;
   QLabel *Image;
-
-  // Where the next viewer opens relative to the work area; successive viewers are
-  // staggered down and to the right.
-  static QPoint NextPlace();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,6 +29,10 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
+  // Where the next viewer opens relative to the work area; successive viewers are
+  // staggered down and to the right.
+  static QPoint NextPlace();
+  // Pictures up to 1600 pixels wide are decoded when shown; wider ones when first painted.
   void Decode();
   void ImageMouseDown(const QPoint &pos);
   void ImageMouseMove(const QPoint &pos);

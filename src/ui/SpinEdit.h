@@ -2,6 +2,8 @@
 // A spin field that lets any text be typed. The arrows stay within the range; a typed
 // number outside it is kept until the field is left, so the owner can check it then; a
 // text that is not a whole number reads as the fallback (the minimum unless set).
+#include <algorithm>
+
 #include <QSpinBox>
 
 namespace lorvane {
@@ -19,6 +21,8 @@ public:
 
   // The value the text reads as now: the number typed, or the fallback.
   int Value() const;
+  // Value() moved into the field's range.
+  int ClampedValue() const { return std::clamp(Value(), FMin, FMax); }
 
 signals:
   // The field lost the focus (after the typed text was taken).
