@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "FileListBox.h"
+#include "FolderTreeModel.h"
 #include "SpinEdit.h"
 
 namespace lorvane {
@@ -26,6 +26,15 @@ namespace {
 template <class T> T *Named(T *w, const char *name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
+}
+// A disabled widget draws with the palette's disabled colours; these keep the normal ones.
+void KeepColoursWhenDisabled(QWidget *w) {
+  QPalette palette = w->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
+  }
+  w->setPalette(palette);
 }
 } // namespace
 
@@ -37,40 +46,30 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   plTop->setFixedHeight(224);
   Splitter1 = Named(new QSplitter(Qt::Horizontal, plTop), "Splitter1");
   Splitter1->setChildrenCollapsible(false);
-  FolderModel = new QFileSystemModel(this);
-  FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  FolderModel->setReadOnly(true);
-  FolderModel->setRootPath(QStringLiteral("/"));
+  FolderModel = new TFolderTreeModel(this);
   ShellTreeView1 = Named(new QTreeView(Splitter1), "ShellTreeView1");
   ShellTreeView1->setModel(FolderModel);
-  ShellTreeView1->setRootIndex(FolderModel->index(QStringLiteral("/")).parent());
-  for (int c = 1; c < FolderModel->columnCount(); ++c)
-    ShellTreeView1->hideColumn(c);
   ShellTreeView1->setHeaderHidden(true);
   ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
   FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
+  // The panel is exactly as wide as the tree and the list at their default widths with the
+  // splitter between, so stored widths are the widths shown and come back unchanged.
+  Splitter1->setHandleWidth(4);
+  plTop->setFixedWidth(207 + Splitter1->handleWidth() + 165);
   Splitter1->setSizes({207, 165});
   auto *topLayout = new QHBoxLayout(plTop);
   topLayout->setContentsMargins(0, 0, 0, 0);
   topLayout->addWidget(Splitter1);
-  connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { emit FolderChanged(); });
-  // The model lists folders in the background: bring a selected folder into view once
-  // the rows above it exist.
-  // The view lays out new rows later: scroll once it has.
-  connect(FolderModel, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (!FScrollPending) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (FScrollPending)
-            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
-        },
-        Qt::QueuedConnection);
-  });
-  connect(ShellTreeView1, &QTreeView::pressed, this, [this] { FScrollPending = false; });
+  // A folder change is a newly selected node. The current node alone is no change: the
+  // tree makes its first row current when it takes the focus without a selection.
+  connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection &selected) {
+            if (!selected.isEmpty()) emit FolderChanged();
+          });
+  // A folder opened again shows the folders made or removed since it was listed.
+  connect(ShellTreeView1, &QTreeView::expanded, FolderModel, &TFolderTreeModel::Refresh);
 
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
@@ -122,6 +121,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sizeRow->addWidget(seSizeX);
   sizeRow->addWidget(new QLabel(QStringLiteral("×"), gbThumbSize));
   sizeRow->addWidget(seSizeY);
+  sizeRow->addStretch(1); // the fields sit beside "×", the room is left over on the right
 
   cbQuality = Named(new QCheckBox(QStringLiteral("画質を変更"), this), "cbQuality");
   seQuality = Named(new TSpinEdit(1, 100, 85, this), "seQuality");
@@ -129,6 +129,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *qualityRow = new QHBoxLayout;
   qualityRow->addWidget(cbQuality);
   qualityRow->addWidget(seQuality);
+  qualityRow->addStretch(1);
 
   cbSharp = Named(new QCheckBox(QStringLiteral("シャープ"), this), "cbSharp");
   cbSharp->setToolTip(QStringLiteral("サムネイル画像をシャープにする"));
@@ -142,6 +143,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sharpRow->addWidget(cbSharp);
   sharpRow->addWidget(rbSharp1);
   sharpRow->addWidget(rbSharp2);
+  sharpRow->addStretch(1);
 
   cbSet = Named(new QCheckBox(QStringLiteral("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
@@ -160,6 +162,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setValue(0);
   pbList->setTextVisible(false);
   pbList->setFixedHeight(14);
+  // Progress stays legible while the run disables the page around it.
+  KeepColoursWhenDisabled(plStatusBar);
+  KeepColoursWhenDisabled(pbList);
 
   auto *middle = new QHBoxLayout;
   middle->addLayout(left);
@@ -168,7 +173,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);
-  page->addWidget(plTop);
+  page->addWidget(plTop, 0, Qt::AlignHCenter);
   page->addLayout(middle, 1);
   page->addWidget(pbList);
 }
@@ -178,21 +183,16 @@ QSize TThumbnailPage::sizeHint() const {
 }
 
 bool TThumbnailPage::SelectFolder(const QString &path) {
-  if (path.isEmpty()) return false;
-  QFileInfo info(path);
-  if (!info.isDir()) return false;
-  QModelIndex index = FolderModel->index(info.absoluteFilePath());
+  const QModelIndex index = FolderModel->IndexOf(path);
   if (!index.isValid()) return false;
   ShellTreeView1->setCurrentIndex(index);
-  ShellTreeView1->scrollTo(index);
-  FScrollPending = true;
+  ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
   return true;
 }
 
 QString TThumbnailPage::SelectedFolder() const {
-  QModelIndex index = ShellTreeView1->currentIndex();
-  if (!index.isValid()) return QString();
-  return FolderModel->filePath(index);
+  const QModelIndexList selected = ShellTreeView1->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? QString() : FolderModel->FilePath(selected.front());
 }
 
 } // namespace lorvane

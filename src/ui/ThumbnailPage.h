@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QCheckBox;
-class QFileSystemModel;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -17,6 +16,7 @@ class QTreeView;
 namespace lorvane {
 
 class TFileListBox;
+class TFolderTreeModel;
 class TSpinEdit;
 
 class TThumbnailPage : public QWidget {
@@ -35,7 +35,7 @@ public:
 
   QWidget *plTop;
   QTreeView *ShellTreeView1;
-  QFileSystemModel *FolderModel;
+  TFolderTreeModel *FolderModel;
   QSplitter *Splitter1;
   TFileListBox *FileListBox1;
   QFrame *plViewArea;
@@ -56,9 +56,6 @@ public:
   QRadioButton *rbSharp2;
   QCheckBox *cbSet;
   QProgressBar *pbList;
-
-private:
-  bool FScrollPending = false;
 
 signals:
   // The tree's selected node changed.
