@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <limits>
 
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
@@ -34,8 +35,10 @@ void TMainRunHost::SetControlsEnabled(bool on) {
 
 void TMainRunHost::DisableControls() { SetControlsEnabled(false); }
 void TMainRunHost::EnableControls() {
+  const bool hadProgress = FCopyProgress && FCopyProgress->isVisible();
   FCopyProgress.reset(); // the copy is over by now, or never ran
   SetControlsEnabled(true);
+  if (hadProgress) FForm.activateWindow();
 }
 
 void TMainRunHost::SetStatusText(const std::string &text) {
@@ -67,9 +70,16 @@ void TMainRunHost::ShowClosingNotice(const std::string &text) {
 }
 
 TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
+  // The progress box shows itself only between files, never while a question is open; once
+  // shown, it owns the question, so the question stays above it and takes the keys.
+  QWidget *owner = FCopyProgress && FCopyProgress->isVisible() ? static_cast<QWidget *>(FCopyProgress.get())
+                                                               : static_cast<QWidget *>(&FForm);
   TMsgButton b = ShowConfirmation(
-      &FForm, QStringLiteral("ファイル %1 は既に存在します。\r上書きしますか？").arg(Q(targetPath)),
+      owner, QStringLiteral("ファイル %1 は既に存在します。\r上書きしますか？").arg(Q(targetPath)),
       {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
+  // The time spent answering is no reason to show the progress box.
+  if (FCopyProgress) FCopyClock.restart();
+  FForm.activateWindow();
   switch (b) {
   case TMsgButton::Yes:
     return raYes;
@@ -83,16 +93,22 @@ TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
 }
 
 void TMainRunHost::CopyProgress(int index, int count, const std::string &fileName) {
-  // A progress box that shows itself only when the copy takes a while.
+  // A progress box that shows itself only when the copy takes a while. It is shown here,
+  // between two files, and not by a timer of its own that could open it over a question.
   if (!FCopyProgress) {
     FCopyProgress = std::make_unique<QProgressDialog>(QStringLiteral("元画像をコピーしています..."),
                                                       QString(), 0, count, &FForm);
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
-    FCopyProgress->setMinimumDuration(500);
     FCopyProgress->setWindowModality(Qt::WindowModal);
+    FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());
+    FCopyProgress->setAutoClose(false);
+    FCopyProgress->setAutoReset(false);
+    FCopyProgress->reset(); // stops any timer the box started for itself
+    FCopyClock.start();
   }
   FCopyProgress->setLabelText(Q(fileName));
   FCopyProgress->setValue(index - 1);
+  if (!FCopyProgress->isVisible() && FCopyClock.elapsed() >= FCopyProgressDelay) FCopyProgress->show();
   QCoreApplication::processEvents();
 }
 

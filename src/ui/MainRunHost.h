@@ -2,6 +2,7 @@
 // The main window as the host of a generation run.
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include "RunHost.h"
@@ -31,10 +32,17 @@ public:
   void ReportCopyFailure(const std::string &text) override;
   void OpenPage(const std::string &pagePath, const std::string &workingFolder) override;
 
+  // How long a copy runs before its progress box shows (milliseconds).
+  void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
+  // The copy's progress box while a copy runs; nullptr before and after.
+  QProgressDialog *CopyProgressBox() const { return FCopyProgress.get(); }
+
 private:
   void SetControlsEnabled(bool on);
   TFormMain &FForm;
   std::unique_ptr<QProgressDialog> FCopyProgress;
+  QElapsedTimer FCopyClock;
+  qint64 FCopyProgressDelay = 500;
 };
 
 } // namespace lorvane

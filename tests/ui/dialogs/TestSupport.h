@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,8 +23,10 @@ public:
   TFakeMessages() { SetMessageService(this); }
   ~TFakeMessages() override { SetMessageService(nullptr); }
 
-  TMsgButton Show(QWidget*, const TMessageRequest& request) override {
+  TMsgButton Show(QWidget* parent, const TMessageRequest& request) override {
     Boxes.push_back(request);
+    Parents.push_back(parent);
+    if (OnShow) OnShow(request);
     if (!BoxAnswers.empty()) {
       TMsgButton answer = BoxAnswers.front();
       BoxAnswers.pop_front();
@@ -43,6 +46,9 @@ public:
   void OpenDocument(const QString& path) override { Opened.push_back(path); }
 
   std::vector<TMessageRequest> Boxes;
+  std::vector<QWidget*> Parents;  // the window each box was shown for
+  // Runs while a box is open, to look at the windows behind it.
+  std::function<void(const TMessageRequest&)> OnShow;
   std::deque<TMsgButton> BoxAnswers;
   std::optional<QColor> ColorAnswer;
   std::vector<QColor> ColorStarts;
