@@ -48,12 +48,12 @@ THtmlColorPage::THtmlColorPage(QWidget *parent) : QWidget(parent) {
   CreateSample();
   CreateOutputGroup();
 
-  auto *bottom = new QHBoxLayout;
-  bottom->addWidget(gbOutput, 1);
-  bottom->addWidget(plSample, 0, Qt::AlignTop);
+  // The output group takes the page's whole width, so its folder field shows whole paths;
+  // the sample sits under it.
   auto *root = new QVBoxLayout(this);
   root->addWidget(gbColor);
-  root->addLayout(bottom);
+  root->addWidget(gbOutput);
+  root->addWidget(plSample, 0, Qt::AlignRight);
   root->addStretch();
 
   for (int i = 0; i < 7; ++i)

@@ -118,7 +118,12 @@ void TFormMain::FormCreate() {
   FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(),
                                                     windowSize.width(), windowSize.height()});
   SettingsToControls();
+  // Left/Top are the frame's position, title bar included.
   move(FSettings.WindowLeft, FSettings.WindowTop);
+  FPlacedAt = pos();
+  FPlacing = true;
+  // Lay the pages out now, so the tree knows its height when it scrolls the folder into view.
+  layout()->activate();
   // A folder that is gone leaves the tree's first selection as it is, silently.
   if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
     FSettings.SourceDirectory.clear();
@@ -173,8 +178,9 @@ void TFormMain::ApplyEnablingRules() {
 
 TAlbumSettings TFormMain::CollectSettings() {
   TAlbumSettings s = FSettings;
-  s.WindowLeft = x();
-  s.WindowTop = y();
+  const QPoint at = frameGeometry().topLeft();
+  s.WindowLeft = at.x();
+  s.WindowTop = at.y();
   QList<int> widths = tsThumbnail->Splitter1->sizes();
   if (widths.size() == 2) {
     s.TreeWidth = widths[0];
@@ -223,6 +229,8 @@ void TFormMain::FillFileList(const QString &folder) {
   list->clear();
   for (const std::string &name : ListJpegFiles(S(folder)))
     list->addItem(Q(name));
+  // The first entry holds the focus, unselected, as in any list just filled.
+  if (list->count() > 0) list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   FShownFolder = folder;
 }
 
@@ -294,6 +302,9 @@ void TFormMain::btnViewClick() {
   TFileListBox *list = tsThumbnail->FileListBox1;
   QListWidgetItem *current = list->currentItem();
   if (list->selectedItems().size() != 1 || !current || !current->isSelected()) return;
+  // Nothing clicked since the folder was shown (Select all in a folder of one file): the
+  // viewer shows the selected picture rather than an empty window.
+  if (FImageFull.Empty()) MakeThumbnail(Q(FSettings.SourceDirectory) + "/" + current->text());
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, current->text());
@@ -388,6 +399,17 @@ QList<TFormPreview *> TFormMain::Viewers() const {
   for (const QPointer<TFormPreview> &viewer : FViewers)
     if (viewer) open.append(viewer.data());
   return open;
+}
+
+void TFormMain::moveEvent(QMoveEvent *event) {
+  QWidget::moveEvent(event);
+  if (!FPlacing || !isVisible()) return;
+  // A window manager may frame the window after it was placed and put the client area
+  // where the frame was meant to go: once the frame is known, put the frame there.
+  const QRect frame = frameGeometry();
+  if (frame == geometry()) return;
+  FPlacing = false;
+  if (frame.topLeft() != FPlacedAt) move(FPlacedAt);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

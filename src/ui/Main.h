@@ -79,6 +79,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
 
 private:
   void FormCreate();
@@ -96,6 +97,9 @@ private:
   bool FRunning = false;
   bool FSaved = false;
   bool FCloseRequested = false;
+  // Where the frame was placed at start, until the window manager has framed the window.
+  QPoint FPlacedAt;
+  bool FPlacing = false;
 };
 
 } // namespace lorvane

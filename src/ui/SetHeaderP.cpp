@@ -6,6 +6,7 @@
 #include "UserError.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +69,11 @@ void MakeBold(QLabel *label) {
 }
 
 } // namespace
+
+int CaptionRoom(const QFontMetrics &titleFont, const QString &caption) {
+  // The window menu icon, the close box and the frame's own margins.
+  return titleFont.horizontalAdvance(caption) + 8 * titleFont.height();
+}
 
 int DefaultStyleSize(TStyledLine line) { return line == slTitle ? 1 : 3; }
 
@@ -149,8 +155,13 @@ void TSetHeader::CreateControls() {
   root->addLayout(trackRow);
   root->addSpacing(6);
   root->addLayout(buttons);
+  // The fixed size follows the layout: a strut as wide as the caption in the title bar's
+  // bold face, with room for the close box, keeps the caption whole.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  root->addItem(new QSpacerItem(CaptionRoom(QFontMetrics(titleFont), windowTitle()), 0, QSizePolicy::Fixed,
+                                QSizePolicy::Fixed));
   root->setSizeConstraint(QLayout::SetFixedSize);
-  setMinimumWidth(280);
 
   connect(TrackBar, &QSlider::valueChanged, this, &TSetHeader::TrackBarChange);
   connect(btnOK, &QPushButton::clicked, this, &TSetHeader::btnOKClick);

@@ -7,6 +7,7 @@
 #include "AlbumSettings.h"
 
 class QCheckBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -22,6 +23,8 @@ struct TStyleMarkup {
 TStyleMarkup BuildStyleMarkup(TStyledLine line, bool italic, bool typeWriter, bool underline, int size);
 // The size a line opens at when its section holds none (or -1): 1 for the title, else 3.
 int DefaultStyleSize(TStyledLine line);
+// The width a dialog needs for its whole caption in the title bar's face.
+int CaptionRoom(const QFontMetrics &titleFont, const QString &caption);
 
 class TSetHeader : public QDialog {
   Q_OBJECT

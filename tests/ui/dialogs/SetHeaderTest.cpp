@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -254,6 +255,23 @@ TEST_F(SetHeaderTest, NoSnapWhenTheSwitchIsOff) {
   auto dialog = Open(slTitle);
   QCoreApplication::processEvents();
   EXPECT_EQ(QCursor::pos(), QPoint(1, 1));
+}
+
+TEST_F(SetHeaderTest, WideEnoughForTheWholeCaptionAndEveryControl) {
+  for (TStyledLine line : {slTitle, slComment, slInfo, slMaintainer}) {
+    auto dialog = Open(line);
+    SCOPED_TRACE(dialog->windowTitle().toStdString());
+    QFont titleFont = dialog->font();
+    titleFont.setBold(true);
+    // The caption in the title bar's bold face, beside a close box.
+    EXPECT_GT(dialog->width(), QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 40);
+    for (QWidget* w : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisible()) continue;
+      SCOPED_TRACE(w->objectName().toStdString());
+      EXPECT_TRUE(dialog->rect().contains(w->geometry()));
+      EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    }
+  }
 }
 
 } // namespace

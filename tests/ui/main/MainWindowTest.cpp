@@ -1,9 +1,11 @@
 // The main window against a temporary settings file and a folder of fixture photos.
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,10 +13,12 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
 #include <filesystem>
@@ -25,6 +29,7 @@
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "Main.h"
+#include "MainRunHost.h"
 #include "Preview.h"
 #include "SpinEdit.h"
 #include "TestSupport.h"
@@ -418,6 +423,177 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
                                                      form.btnSave, form.btnHelp, form.btnAbout, form.btnExit})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(form.Running());
+}
+
+TEST_F(MainWindowTest, PositionRoundTrip) {
+  TFormMain &form = Open("[Window]\r\nLeft=427\r\nTop=246\r\n");
+  form.show();
+  // The stored position is the frame's: the frame lands there, the client area inside it.
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(427, 246));
+  const QMargins frame(form.geometry().left() - form.frameGeometry().left(),
+                       form.geometry().top() - form.frameGeometry().top(), 0, 0);
+  EXPECT_EQ(form.geometry().topLeft(), QPoint(427 + frame.left(), 246 + frame.top()));
+  EXPECT_GT(frame.top(), 0); // the platform gives windows a frame
+  form.close();
+  // Five starts and exits store exactly what was loaded.
+  for (int i = 0; i < 5; ++i) {
+    Open().show();
+    Form->close();
+  }
+  EXPECT_NE(FileBytes(IniPath).find("[Window]\r\nLeft=427\r\nTop=246\r\n"), std::string::npos)
+      << FileBytes(IniPath);
+}
+
+TEST_F(MainWindowTest, TreeAndListWidthsRoundTrip) {
+  struct TCase {
+    const char *Name;
+    std::string Ini;
+    int Tree, List;
+  };
+  const TCase cases[] = {
+      {"no settings file", "", 207, 165},
+      {"the defaults stored", "[ViewSize]\r\nTree=207\r\nList=165\r\n", 207, 165},
+      {"the splitter dragged", "[ViewSize]\r\nTree=150\r\nList=222\r\n", 150, 222},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(IniPath);
+    TFormMain &form = Open(c.Ini);
+    form.show();
+    // The tree and the list are shown at the stored widths.
+    EXPECT_EQ(form.tsThumbnail->Splitter1->sizes(), (QList<int>{c.Tree, c.List}));
+    EXPECT_EQ(form.tsThumbnail->ShellTreeView1->width(), c.Tree);
+    EXPECT_EQ(form.tsThumbnail->FileListBox1->width(), c.List);
+    form.close();
+    EXPECT_NE(FileBytes(IniPath).find("[ViewSize]\r\nTree=" + std::to_string(c.Tree) +
+                                      "\r\nList=" + std::to_string(c.List) + "\r\n"),
+              std::string::npos)
+        << FileBytes(IniPath);
+  }
+}
+
+TEST_F(MainWindowTest, StoredFolderIsInViewInTheFirstFrame) {
+  // Enough folders beside it that it lies far below the tree's first screen.
+  for (int i = 0; i < 80; ++i)
+    std::filesystem::create_directories(Temp.File("f" + std::to_string(100 + i)));
+  const std::string stored = Temp.File("f170") + "/photos";
+  std::filesystem::create_directories(stored);
+  WriteJpeg(stored + "/p.jpg", 64, 48);
+  TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + stored + "\r\n");
+  form.show(); // no turn of the event loop from here on
+  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
+  EXPECT_EQ(form.tsThumbnail->SelectedFolder(), QString::fromStdString(stored));
+  EXPECT_EQ(Names(), QStringList{"p.jpg"});
+  const QRect shown = tree->visualRect(tree->currentIndex());
+  EXPECT_TRUE(shown.intersects(tree->viewport()->rect()))
+      << shown.y() << " of " << tree->viewport()->height();
+}
+
+TEST_F(MainWindowTest, ExitWithoutTouchingTheTreeKeepsTheStoredNames) {
+  // The stored folder is gone; the folder-name switches are on.
+  TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=/no/such/folder\r\n[HTMLTitle]\r\nTitle=Summer\r\n"
+                         "[Index]\r\nName=page\r\n[Make]\r\nF2T=1\r\nF2N=1\r\nF2H=1\r\n");
+  form.show();
+  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
+  tree->setFocus();
+  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(tree, &in);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(tree->currentIndex().isValid()); // the focus made a node current
+  form.close();
+  const TAlbumSettings saved = LoadSettings(IniPath, TScreenMetrics{1280, 1024, 392, 492});
+  EXPECT_EQ(saved.SourceDirectory, "");
+  EXPECT_EQ(saved.Title, "Summer");
+  EXPECT_EQ(saved.IndexName, "page");
+  EXPECT_EQ(FileBytes(IniPath).find("Directory=/"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SelectAllThenViewInAFolderOfOneFile) {
+  const std::string one = Temp.File("one");
+  std::filesystem::create_directories(one);
+  WriteJpeg(one + "/only.jpg", 120, 90);
+  TFormMain &form = Open();
+  ASSERT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(one)));
+  form.btnSelAllClick();
+  form.btnViewClick();
+  ASSERT_EQ(form.Viewers().size(), 1);
+  EXPECT_EQ(form.Viewers().front()->windowTitle(), QStringLiteral("only.jpg (120×90)"));
+}
+
+TEST_F(MainWindowTest, ProgressKeepsFullContrastWhileThePageIsDisabled) {
+  TFormMain &form = Open();
+  form.show();
+  TThumbnailPage *t = form.tsThumbnail;
+  t->pbList->setValue(50);
+  t->plStatusBar->setText(QStringLiteral("3 / 7"));
+  for (QWidget *w : std::initializer_list<QWidget *>{t->pbList, t->plStatusBar}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    t->setEnabled(true);
+    const QImage enabled = w->grab().toImage();
+    t->setEnabled(false); // as during a run
+    EXPECT_EQ(w->grab().toImage(), enabled);
+  }
+}
+
+TEST_F(MainWindowTest, RelatedControlsSitSideBySide) {
+  TFormMain &form = Open();
+  form.show();
+  TThumbnailPage *t = form.tsThumbnail;
+  QWidget *times = nullptr;
+  for (QLabel *l : t->gbThumbSize->findChildren<QLabel *>())
+    if (l->text() == QStringLiteral("×")) times = l;
+  ASSERT_NE(times, nullptr);
+  const std::pair<QWidget *, QWidget *> pairs[] = {
+      {t->seSizeX, times}, {times, t->seSizeY}, {t->cbQuality, t->seQuality}, {t->cbSharp, t->rbSharp1}};
+  for (auto [left, right] : pairs) {
+    SCOPED_TRACE(left->objectName().toStdString() + " " + right->objectName().toStdString());
+    const int gap = right->mapTo(&form, QPoint(0, 0)).x() - left->mapTo(&form, QPoint(left->width(), 0)).x();
+    EXPECT_LE(gap, 12);
+  }
+  // The output folder takes the width of its page.
+  EXPECT_GE(form.tsHTML2->etHTMLDir->width(), form.tsHTML2->width() - 60);
+}
+
+TEST_F(MainWindowTest, ReplaceQuestionIsNeverBehindTheCopyProgress) {
+  struct TCase {
+    const char *Name;
+    qint64 Delay; // before the progress box shows
+    bool BoxShown;
+  };
+  const TCase cases[] = {{"asked before the box shows", 1000000, false}, {"asked while it shows", 0, true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormMain &form = Open();
+    form.show();
+    TMainRunHost host(form);
+    host.SetCopyProgressDelay(c.Delay);
+    host.DisableControls();
+    host.CopyProgress(1, 3, "a.jpg");
+    ASSERT_NE(host.CopyProgressBox(), nullptr);
+    EXPECT_EQ(host.CopyProgressBox()->isVisible(), c.BoxShown);
+    Boxes.Boxes.clear();
+    Boxes.Parents.clear();
+    bool boxVisibleDuringQuestion = false;
+    Boxes.OnShow = [&](const TMessageRequest &) {
+      boxVisibleDuringQuestion = host.CopyProgressBox()->isVisible();
+    };
+    Boxes.BoxAnswers = {TMsgButton::YesToAll};
+    EXPECT_EQ(host.AskReplace("/out/picture/a.jpg"), raYesToAll);
+    Boxes.OnShow = nullptr;
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Buttons, (std::vector<TMsgButton>{TMsgButton::Yes, TMsgButton::YesToAll,
+                                                               TMsgButton::No, TMsgButton::Cancel}));
+    // A box that is shown owns the question, which so stays above it; a box not yet shown
+    // stays hidden until the question is answered.
+    EXPECT_EQ(boxVisibleDuringQuestion, c.BoxShown);
+    EXPECT_EQ(Boxes.Parents[0],
+              c.BoxShown ? static_cast<QWidget *>(host.CopyProgressBox()) : static_cast<QWidget *>(&form));
+    host.CopyProgress(2, 3, "b.jpg");
+    host.EnableControls();
+    EXPECT_EQ(host.CopyProgressBox(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    form.close();
+  }
 }
 
 } // namespace
