@@ -401,6 +401,16 @@ QList<TFormPreview *> TFormMain::Viewers() const {
   return open;
 }
 
+void TFormMain::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (FShownOnce) return;
+  FShownOnce = true;
+  // The tree has its final height now: centre the stored folder before the first paint.
+  QTreeView *tree = tsThumbnail->ShellTreeView1;
+  if (tree->currentIndex().isValid())
+    tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 void TFormMain::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!FPlacing || !isVisible()) return;

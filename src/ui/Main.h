@@ -80,6 +80,7 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void FormCreate();
@@ -100,6 +101,7 @@ private:
   // Where the frame was placed at start, until the window manager has framed the window.
   QPoint FPlacedAt;
   bool FPlacing = false;
+  bool FShownOnce = false;
 };
 
 } // namespace lorvane
