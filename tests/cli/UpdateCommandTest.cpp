@@ -31,7 +31,8 @@ TEST(UpdateOption, LongAndShortNames) {
   }
   EXPECT_FALSE(ParseCliArguments({"photos"}).Options.Update);
   EXPECT_FALSE(ParseCliArguments({"--update=1", "photos"}).Ok);
-  EXPECT_TRUE(Has(CliUsageText("x.ini"), "  -u, --update     make again only the thumbnails and copies"));
+  EXPECT_TRUE(Has(CliUsageText("x.ini"),
+                  "  -u, --update     make again only the thumbnails and copies that changed"));
 }
 
 TEST(UpdateCommand, SummaryCountsWhatWasMadeAndReused) {
