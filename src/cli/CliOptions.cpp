@@ -67,6 +67,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       keep = true;
     else if (name == "--dry-run")
       o.DryRun = true;
+    else if (name == "--update" || name == "-u")
+      o.Update = true;
     else
       return Failure("unknown option " + name);
   }
@@ -100,13 +102,23 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"
          "  --jobs N         make thumbnails on N threads (default: one per core; 1: one thread)\n"
+         "  -u, --update     make again only the thumbnails and copies that changed since the\n"
+         "                   last run into the same folder (see below); the album is the same\n"
+         "                   as without it\n"
          "  --dry-run        print the effective settings and every file a run would write;\n"
-         "                   write nothing\n"
+         "                   write nothing (with --update: what would be made again)\n"
          "  --help           print this help\n"
          "  --version        print the version\n"
          "\n"
          "Without --overwrite or --keep an existing copy is asked about on a terminal and kept\n"
          "otherwise. The settings file is only read, never written.\n"
+         "\n"
+         "Every run records what it made in the file .lorvane-state in the thumbnail folder. With\n"
+         "--update a thumbnail is made again when its image changed (size, modification or change\n"
+         "time, inode), when the box, sharpening or quality changed, or when the thumbnail file is\n"
+         "missing or was changed; a copy when its image changed or the copy is missing or differs\n"
+         "in size or time. Images skipped last time are tried again; the page is always written.\n"
+         "A missing or damaged record makes everything, as without --update.\n"
          "\n"
          "Exit status: 0 every image made; 3 done, with images skipped; 1 an error ended the\n"
          "run; 2 bad usage.\n";

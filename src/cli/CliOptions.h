@@ -16,6 +16,8 @@ struct TCliOptions {
   bool Open = false;
   TExistingCopies Existing = ecAsk;
   bool DryRun = false;
+  // Make again only what changed since the last run.
+  bool Update = false;
   int Jobs = 0; // worker threads making thumbnails; 0: one per core
   std::string SourceFolder;
   std::vector<std::string> Files; // empty: every JPEG of the folder

@@ -8,6 +8,7 @@
 #include "JpegDecoder.h"
 #include "OutputLayout.h"
 #include "Thumbnail.h"
+#include "UpdatePlan.h"
 
 namespace lorvane {
 
@@ -73,8 +74,16 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   const std::string thumbFolder = ThumbFolderPath(plan.OutputFolder, s);
   PrintMkdir(out, thumbFolder);
   if (CopiesOriginals(s)) PrintMkdir(out, OriginalFolderPath(plan.OutputFolder, s));
+  // --update: what the record shows unchanged is left out of the lines below.
+  TUpdatePlan update(plan.Update, plan.OutputFolder, s);
+  update.Decide(plan.Entries);
+  if (plan.Update && !update.StateUsable())
+    out << "(no usable record in " << update.StatePath() << ": everything is made)\n";
   bool skipped = false;
+  int position = 0;
   for (const TListEntry &entry : plan.Entries) {
+    if (!entry.Selected) continue;
+    if (update.ReusesThumb(++position)) continue;
     int width = 0, height = 0;
     if (!ReadJpegSize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
       out << "skip " << entry.FileName << " (not a readable JPEG)\n";
@@ -89,6 +98,10 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     out << "write " << JoinPath(thumbFolder, entry.FileName) << " (" << thumb.Width << "x" << thumb.Height
         << ")\n";
   }
+  if (plan.Update)
+    out << "(" << update.ThumbsToMake() << " thumbnails made again, " << (position - update.ThumbsToMake())
+        << " unchanged)\n";
+  out << "write " << update.StatePath() << "\n";
   if (!s.MakeHTML) return;
   out << "write " << PagePath(plan.OutputFolder, s) << "\n";
   if (!CopiesOriginals(s)) return;
@@ -97,7 +110,9 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     return;
   }
   const std::string originalFolder = OriginalFolderPath(plan.OutputFolder, s);
+  position = 0;
   for (const TListEntry &entry : plan.Entries) {
+    if (!entry.Selected || update.ReusesCopy(++position)) continue;
     const std::string target = JoinPath(originalFolder, entry.FileName);
     out << "copy " << JoinPath(plan.SourceFolder, entry.FileName) << " -> " << target;
     if (std::error_code ec; std::filesystem::exists(target, ec))
@@ -106,6 +121,9 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
                                            : " (exists, asks)");
     out << "\n";
   }
+  if (plan.Update)
+    out << "(" << (position - update.CopiesToReuse()) << " copies made again, " << update.CopiesToReuse()
+        << " unchanged)\n";
   if (s.PageKind == pkCDROM) out << "write " << AutorunPath(plan.OutputFolder) << "\n";
 }
 

@@ -18,6 +18,8 @@ struct TBatchPlan {
   std::vector<TListEntry> Entries;
   TExistingCopies Existing = ecAsk;
   int Jobs = 1; // worker threads making thumbnails
+  // Make again only what changed since the last run.
+  bool Update = false;
 };
 
 // The effective settings, then one line per folder made and file written ("mkdir", "write",

@@ -42,6 +42,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   if (!IsFolder(plan.OutputFolder)) throw EUserError("no output folder " + plan.OutputFolder);
   plan.Existing = options.Existing;
   plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
+  plan.Update = options.Update;
   return plan;
 }
 
@@ -50,8 +51,8 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   const auto start = std::chrono::steady_clock::now();
   TRunSummary summary;
   try {
-    summary =
-        RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host, plan.Jobs);
+    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host,
+                            plan.Jobs, plan.Update);
   } catch (const EUserError &e) {
     host.EndProgressLine();
     console.Err << "lorvane-make: " << e.what() << "\n";
@@ -59,9 +60,16 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const int skipped = summary.TooSmall + summary.Unreadable;
-  char line[160];
-  std::snprintf(line, sizeof line, "lorvane-make: %d made, %d skipped, %.1f s\n", summary.Made, skipped,
-                seconds);
+  char line[200];
+  std::snprintf(line, sizeof line, "lorvane-make: %d made, %d skipped, %d reused", summary.Made, skipped,
+                summary.Reused);
+  console.Err << line;
+  if (summary.Copied) {
+    std::snprintf(line, sizeof line, "; copies: %d made, %d reused", summary.CopiesMade,
+                  summary.CopiesReused);
+    console.Err << line;
+  }
+  std::snprintf(line, sizeof line, "; %.1f s\n", seconds);
   console.Err << line;
   return skipped > 0 ? esSkipped : esMade;
 }

@@ -45,15 +45,22 @@ bool TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
 }
 } // namespace
 
-void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
-  if (!TakeSizes(entry, result)) return;
-  SaveThumbnail(result.Thumb, entry.ThumbPath, ThumbnailQuality(settings.QualityOn, settings.QualityValue));
+bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
+  if (!TakeSizes(entry, result)) return false;
+  // SaveThumbnail's steps, silent as it is, with the outcome kept.
+  try {
+    const std::vector<uint8_t> jpeg =
+        EncodeThumbnail(result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue));
+    return !jpeg.empty() && WriteFileReplacing(entry.ThumbPath, jpeg);
+  } catch (...) {
+    return false;
+  }
 }
 
-void SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
-  if (!TakeSizes(entry, result) || jpeg.empty()) return;
-  WriteFileReplacing(entry.ThumbPath,
-                     jpeg); // a failed write leaves the thumbnail absent, as SaveThumbnail does
+bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
+  if (!TakeSizes(entry, result) || jpeg.empty()) return false;
+  // A failed write leaves the thumbnail absent, as SaveThumbnail does.
+  return WriteFileReplacing(entry.ThumbPath, jpeg);
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {

@@ -26,9 +26,10 @@ inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &se
 }
 // Takes the sizes into the entry and writes the thumbnail, replacing any file there. A
 // failed write is ignored; a thumbnail path that is the source file itself is never written.
-void SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
+// True when the thumbnail file was written (for the record of --update only).
+bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
 // As SaveEntryThumbnail, with the thumbnail already encoded (empty: nothing is written).
-void SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
+bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
 // The entry's cell, the file size read first when it is shown.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);
 

@@ -4,6 +4,7 @@
 #include "RunHost.h"
 #include "RunTexts.h"
 #include "ThumbnailPipeline.h"
+#include "UpdatePlan.h"
 
 #include <algorithm>
 #include <memory>
@@ -31,13 +32,14 @@ struct TRun {
   int Count = 0;
   int Jobs = 1;
   std::unique_ptr<TThumbnailPipeline> Pipeline; // with more than one job
+  TUpdatePlan Update;                           // what is made again; the record for --update
   TRunSummary Summary;
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-       const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host)
+       const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
       : Entries(entries), OutputFolder(outputFolder), Settings(WithSource(settings, sourceDirectory)),
         Host(host), Page(Settings), ThumbFolder(ThumbFolderPath(outputFolder, Settings)),
-        MakeHtml(Settings.MakeHTML) {}
+        MakeHtml(Settings.MakeHTML), Update(update, outputFolder, Settings) {}
 
   static TAlbumSettings WithSource(TAlbumSettings settings, const std::string &sourceDirectory) {
     settings.SourceDirectory = sourceDirectory;
@@ -57,7 +59,10 @@ struct TRun {
     Host.SetStatusText(ConvertingStatusText(position, Count, fileName));
 
     TMadeThumbnail made;
-    if (Pipeline)
+    const bool reuse = Update.ReusesThumb(position); // --update: recorded as unchanged
+    if (reuse)
+      made.Result = Update.ReusedResult(position, entry.SourcePath);
+    else if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
     else
       made.Result = MakeEntryThumbnail(entry, Settings);
@@ -69,30 +74,38 @@ struct TRun {
       ++Summary.TooSmall;
       SkipImage();
     } else {
-      if (Pipeline)
-        SaveEntryEncoded(entry, result, made.Jpeg);
-      else
-        SaveEntryThumbnail(entry, result, Settings);
+      if (reuse) {
+        Update.TakeReused(position, entry);
+        ++Summary.Reused;
+      } else {
+        const bool written = Pipeline ? SaveEntryEncoded(entry, result, made.Jpeg)
+                                      : SaveEntryThumbnail(entry, result, Settings);
+        if (written) Update.RecordMade(position, entry);
+        ++Summary.Made;
+      }
       if (MakeHtml) WriteEntryCell(Page, entry, Settings);
-      ++Summary.Made;
     }
     Host.ClearStatusText();
   }
 
   void StartPipeline() {
-    std::vector<std::string> sources;
+    std::vector<std::string> sources; // only the thumbnails made again go to the workers
+    int position = 0;
     for (const TListEntry &listEntry : Entries)
-      if (listEntry.Selected) sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
+      if (listEntry.Selected && !Update.ReusesThumb(++position))
+        sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
+    const int count = int(sources.size());
     Pipeline = std::make_unique<TThumbnailPipeline>(
         std::move(sources), ThumbnailOptionsFor(Settings),
-        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, Count));
+        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, count));
   }
 
   void Walk() {
     EnsureOutputSubfolder(ThumbFolder);
     if (CopiesOriginals(Settings)) EnsureOutputSubfolder(OriginalFolderPath(OutputFolder, Settings));
     Host.SetProgressRange(1, Count);
-    if (Jobs > 1 && Count > 1) StartPipeline();
+    Update.Decide(Entries);
+    if (Jobs > 1 && Update.ThumbsToMake() > 1) StartPipeline();
     int position = 0;
     for (const TListEntry &listEntry : Entries) {
       if (listEntry.Selected) HandleSelected(listEntry.FileName, ++position);
@@ -106,10 +119,16 @@ struct TRun {
       Page.Close();
     }
     if (CopiesOriginals(Settings) && Summary.SkipNotice == 0) {
-      CopySourceImages(Entries, Settings.SourceDirectory, OriginalFolderPath(OutputFolder, Settings), Host);
+      // --update: a copy recorded as unchanged is not copied again.
+      CopySourceImages(Update.CopyList(Entries), Settings.SourceDirectory,
+                       OriginalFolderPath(OutputFolder, Settings), Host);
       Summary.Copied = true;
+      Summary.CopiesReused = Update.CopiesToReuse();
+      Summary.CopiesMade = Count - Summary.CopiesReused;
+      Update.RecordCopies();
       if (Settings.PageKind == pkCDROM) WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
     }
+    Update.Save(); // the album is complete: a later --update may rely on it
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0) Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice));
   }
@@ -119,9 +138,9 @@ struct TRun {
 
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs) {
+                          int jobs, bool update) {
   host.ShowThumbnailPage();
-  TRun run(entries, sourceDirectory, outputFolder, settings, host);
+  TRun run(entries, sourceDirectory, outputFolder, settings, host, update);
   run.Count = CountSelected(entries);
   run.Summary.Selected = run.Count;
   run.Jobs = jobs;

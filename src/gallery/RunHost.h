@@ -70,10 +70,13 @@ struct TRunSummary {
   bool NoSelection = false; // nothing was selected: the run did nothing else
   int Selected = 0;         // n
   int Made = 0;             // thumbnails made (and cells written when there is a page)
+  int Reused = 0;           // --update: thumbnails taken as they were (cells written)
   int TooSmall = 0;         // skipped as not larger than the box
   int Unreadable = 0;       // MakeThumbnail failed
   int SkipNotice = 0;       // 0, 1 or 2: the closing notice shown
   bool Copied = false;      // the copy of the source images ran
+  int CopiesMade = 0;       // entries handed to the copy
+  int CopiesReused = 0;     // --update: copies taken as they were
 };
 
 // The run behind the Make button. entries: the whole file list in list order;
@@ -88,8 +91,12 @@ struct TRunSummary {
 // jobs > 1 makes the thumbnails on that many worker threads (at most one per selected entry),
 // a few entries ahead of the loop; everything the host sees and every file written stay as
 // with one job.
+//
+// Every run that completes leaves a record of what it made in the thumbnail folder
+// (UpdateState.h). update: make again only the thumbnails and copies that the record does not
+// show unchanged (lorvane-make --update); the files written are those of a full run.
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs = 1);
+                          int jobs = 1, bool update = false);
 
 } // namespace lorvane

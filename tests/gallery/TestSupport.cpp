@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Thumbnail.h"
+#include "UpdateState.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,7 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
 std::set<std::string> ListTree(const std::string &root) {
   std::set<std::string> out;
   for (const auto &item : fs::recursive_directory_iterator(root)) {
+    if (item.path().filename() == UpdateStateFileName) continue;
     std::string rel = fs::relative(item.path(), root).string();
     if (item.is_directory()) rel += "/";
     out.insert(rel);

@@ -22,7 +22,8 @@ private:
 
 std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
-// Every file and folder under root, as relative paths ("thumbnail/", "thumbnail/a.jpg").
+// Every file and folder under root, as relative paths ("thumbnail/", "thumbnail/a.jpg"); the
+// record every run leaves for --update (.lorvane-state) is left out, its own tests look at it.
 std::set<std::string> ListTree(const std::string &root);
 // A JPEG of the given size written with the project's encoder: a gradient, so it decodes
 // to something other than one flat colour.

@@ -34,6 +34,7 @@
 #include "SpinEdit.h"
 #include "TestSupport.h"
 #include "ThumbnailPage.h"
+#include "UpdateState.h"
 
 namespace lorvane {
 namespace {
@@ -414,10 +415,12 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
   for (const char *name : {"a.jpeg", "b.JPG", "C.jpg"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/picture/" + name)) << name;
   }
+  // The three thumbnails, and the record a later lorvane-make --update starts from.
   size_t thumbs = 0;
-  for ([[maybe_unused]] auto &e : std::filesystem::directory_iterator(Photos + "/thumbnail"))
-    ++thumbs;
+  for (auto &e : std::filesystem::directory_iterator(Photos + "/thumbnail"))
+    if (e.path().filename() != UpdateStateFileName) ++thumbs;
   EXPECT_EQ(thumbs, 3u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/thumbnail/" + UpdateStateFileName));
   EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
   for (QWidget *w : std::initializer_list<QWidget *>{form.tsThumbnail, form.tsHTML1, form.tsHTML2,
                                                      form.btnSave, form.btnHelp, form.btnAbout, form.btnExit})

@@ -1,0 +1,135 @@
+#include "UpdatePlan.h"
+
+#include "OutputLayout.h"
+
+namespace lorvane {
+
+namespace {
+
+bool SameModifiedTime(const TFileStamp &a, const TFileStamp &b) {
+  return a.ModifiedSec == b.ModifiedSec && a.ModifiedNsec == b.ModifiedNsec;
+}
+
+bool SameFile(const TFileStamp &a, const TFileStamp &b) { return a.Inode == b.Inode && a.Device == b.Device; }
+
+} // namespace
+
+TUpdatePlan::TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings)
+    : FUpdate(update), FSourceFolder(settings.SourceDirectory),
+      FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)) {
+  FCopyFolder = FKey.CopyFolder;
+}
+
+std::string TUpdatePlan::StatePath() const { return JoinPath(FThumbFolder, UpdateStateFileName); }
+
+void TUpdatePlan::Decide(const std::vector<TListEntry> &entries) {
+  FEntries.clear();
+  FOld.reset();
+  if (FUpdate) FOld = LoadUpdateState(StatePath(), FKey);
+  for (const TListEntry &listEntry : entries) {
+    if (!listEntry.Selected) continue;
+    TEntry &e = FEntries.emplace_back();
+    e.Record.FileName = listEntry.FileName;
+    e.HaveSource = ReadFileStamp(JoinPath(FSourceFolder, listEntry.FileName), e.Record.Source, true);
+    if (!FOld || !e.HaveSource) continue;
+    const TStateRecord *old = FOld->Find(listEntry.FileName);
+    if (!old || !(old->Source == e.Record.Source)) continue;
+    e.Old = old;
+    TFileStamp now;
+    // The thumbnail as written then, and not the source itself.
+    e.ReuseThumb = FOld->ThumbsValid &&
+                   ReadFileStamp(JoinPath(FThumbFolder, listEntry.FileName), now, false) &&
+                   now == old->Thumb && !SameFile(now, e.Record.Source);
+    // The copy as checked then; it keeps its source's size and modification time.
+    e.ReuseCopy = FOld->CopiesValid && old->HasCopy &&
+                  ReadFileStamp(JoinPath(FCopyFolder, listEntry.FileName), now, false) && now == old->Copy &&
+                  now.Size == e.Record.Source.Size && SameModifiedTime(now, e.Record.Source);
+  }
+}
+
+int TUpdatePlan::ThumbsToMake() const {
+  int n = 0;
+  for (const TEntry &e : FEntries)
+    if (!e.ReuseThumb) ++n;
+  return n;
+}
+
+int TUpdatePlan::CopiesToReuse() const {
+  int n = 0;
+  for (const TEntry &e : FEntries)
+    if (e.ReuseCopy) ++n;
+  return n;
+}
+
+TThumbnailResult TUpdatePlan::ReusedResult(int position, const std::string &sourcePath) const {
+  const TStateRecord &old = *FEntries[size_t(position - 1)].Old;
+  TThumbnailResult result;
+  result.Ok = true;
+  result.FileName = sourcePath;
+  result.ImageWidth = old.ImageWidth;
+  result.ImageHeight = old.ImageHeight;
+  // As MakeThumbnail words it; U+00D7 MULTIPLICATION SIGN in UTF-8.
+  result.StatusText =
+      " " + std::to_string(old.ImageWidth) + "\xC3\x97" + std::to_string(old.ImageHeight) + " Pixels";
+  return result;
+}
+
+void TUpdatePlan::TakeReused(int position, TThumbEntry &entry) {
+  TEntry &e = FEntries[size_t(position - 1)];
+  const TStateRecord &old = *e.Old;
+  entry.ImageWidth = old.ImageWidth;
+  entry.ImageHeight = old.ImageHeight;
+  entry.ThumbWidth = old.ThumbWidth;
+  entry.ThumbHeight = old.ThumbHeight;
+  e.Record = old;
+  e.Record.HasCopy = e.ReuseCopy;
+  if (!e.ReuseCopy) e.Record.Copy = TFileStamp();
+  e.Recorded = true;
+}
+
+void TUpdatePlan::RecordMade(int position, const TThumbEntry &entry) {
+  TEntry &e = FEntries[size_t(position - 1)];
+  e.Recorded = false;
+  TFileStamp thumb;
+  if (!e.HaveSource || !ReadFileStamp(entry.ThumbPath, thumb, false) || SameFile(thumb, e.Record.Source))
+    return;
+  e.Record.ImageWidth = entry.ImageWidth;
+  e.Record.ImageHeight = entry.ImageHeight;
+  e.Record.ThumbWidth = entry.ThumbWidth;
+  e.Record.ThumbHeight = entry.ThumbHeight;
+  e.Record.Thumb = thumb;
+  e.Record.HasCopy = e.ReuseCopy;
+  e.Record.Copy = e.ReuseCopy ? e.Old->Copy : TFileStamp();
+  e.Recorded = true;
+}
+
+std::vector<TListEntry> TUpdatePlan::CopyList(const std::vector<TListEntry> &entries) const {
+  std::vector<TListEntry> list = entries;
+  size_t index = 0;
+  for (TListEntry &listEntry : list)
+    if (listEntry.Selected && FEntries[index++].ReuseCopy) listEntry.Selected = false;
+  return list;
+}
+
+void TUpdatePlan::RecordCopies() {
+  if (FCopyFolder.empty()) return;
+  for (TEntry &e : FEntries) {
+    if (!e.Recorded || e.ReuseCopy) continue;
+    TFileStamp copy;
+    if (ReadFileStamp(JoinPath(FCopyFolder, e.Record.FileName), copy, false) &&
+        copy.Size == e.Record.Source.Size && SameModifiedTime(copy, e.Record.Source)) {
+      e.Record.HasCopy = true;
+      e.Record.Copy = copy;
+    }
+  }
+}
+
+bool TUpdatePlan::Save() const {
+  std::vector<TStateRecord> records;
+  records.reserve(FEntries.size());
+  for (const TEntry &e : FEntries)
+    if (e.Recorded) records.push_back(e.Record);
+  return SaveUpdateState(StatePath(), FKey, records);
+}
+
+} // namespace lorvane

@@ -1,0 +1,73 @@
+#pragma once
+// Which thumbnails and copies a run makes again and which it takes as they are, and the
+// record it leaves for the next run. A full run makes everything and records it; an update
+// run (`lorvane-make --update`) takes a thumbnail or copy as it is only when the record shows
+// it, and its source, unchanged since a run with the same options made it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "ListEntry.h"
+#include "ThumbEntry.h"
+#include "Thumbnail.h"
+#include "UpdateState.h"
+
+namespace lorvane {
+
+class TUpdatePlan {
+public:
+  // settings: the run's, with SourceDirectory set. update false: everything is made.
+  TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings);
+
+  // Decides for every selected entry, in list order, and stamps each source. Reads the state
+  // file when updating; writes nothing.
+  void Decide(const std::vector<TListEntry> &entries);
+
+  std::string StatePath() const;
+  // Updating, and the state file could be used.
+  bool StateUsable() const { return FOld.has_value(); }
+  // position: 1-based among the selected entries, as TThumbEntry::Position.
+  bool ReusesThumb(int position) const { return FEntries[size_t(position - 1)].ReuseThumb; }
+  bool ReusesCopy(int position) const { return FEntries[size_t(position - 1)].ReuseCopy; }
+  int ThumbsToMake() const;
+  int CopiesToReuse() const;
+
+  // What MakeThumbnail gave when the reused thumbnail was made: Ok, the picture's size and its
+  // status text. The thumbnail itself is not decoded: Thumb stays empty.
+  TThumbnailResult ReusedResult(int position, const std::string &sourcePath) const;
+  // The recorded sizes into the entry; the record goes on into the next state.
+  void TakeReused(int position, TThumbEntry &entry);
+  // The entry's thumbnail was written: recorded with its source as stamped before it was made.
+  void RecordMade(int position, const TThumbEntry &entry);
+
+  // The list with the entries whose copies are reused unselected: what the copy step copies.
+  std::vector<TListEntry> CopyList(const std::vector<TListEntry> &entries) const;
+  // After the copy step: a copy found equal in size and modification time to its source, as
+  // stamped before the run, is recorded. A copy kept or not made is not, and is tried again.
+  void RecordCopies();
+
+  // Writes the state file through a temporary file and a rename; false when it could not. The
+  // file before stays then: its records are still true of every file whose stamp they match.
+  bool Save() const;
+
+private:
+  struct TEntry {
+    TStateRecord Record; // FileName and Source set by Decide, the rest once made or reused
+    bool HaveSource = false;
+    bool Recorded = false;
+    bool ReuseThumb = false;
+    bool ReuseCopy = false;
+    const TStateRecord *Old = nullptr;
+  };
+
+  bool FUpdate;
+  std::string FSourceFolder;
+  std::string FThumbFolder;
+  std::string FCopyFolder; // empty when the run makes no copies
+  TStateKey FKey;
+  std::optional<TLoadedState> FOld;
+  std::vector<TEntry> FEntries; // the selected entries in list order
+};
+
+} // namespace lorvane

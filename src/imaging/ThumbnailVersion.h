@@ -1,0 +1,12 @@
+#pragma once
+// What shapes a thumbnail's bytes besides the box, the sharpening and the quality. A record of
+// thumbnails made earlier (lorvane-make --update) holds these and trusts a thumbnail only while
+// they are the same: bump one whenever the maker's output changes.
+namespace lorvane {
+
+// The decode, resampling, sharpening and encoding steps; bump on any change of their output.
+inline constexpr int ThumbnailMakerVersion = 1;
+// How the picture's stored orientation is applied; 0: not applied, the stored orientation is kept.
+inline constexpr int ThumbnailOrientationHandling = 0;
+
+} // namespace lorvane
