@@ -154,15 +154,12 @@ int InProcess(const std::string &self, const std::vector<fs::path> &files) {
       const std::string in = files[i].string();
       const std::string to = (out / files[i].filename()).string();
       double a = 0, b = 0, c = 0;
-      if (round % 2) {
-        a = CpuTime([&] { PureDecode(in); });
-        c = CpuTime([&] { PureDecode(in, true); });
-        b = CpuTime([&] { MakeAndSave(in, to); });
-      } else {
-        b = CpuTime([&] { MakeAndSave(in, to); });
-        c = CpuTime([&] { PureDecode(in, true); });
-        a = CpuTime([&] { PureDecode(in); });
-      }
+      // The order turns from round to round, so each way comes first, between and last.
+      const std::function<void()> ways[] = {[&] { a = CpuTime([&] { PureDecode(in); }); },
+                                            [&] { c = CpuTime([&] { PureDecode(in, true); }); },
+                                            [&] { b = CpuTime([&] { MakeAndSave(in, to); }); }};
+      for (int k = 0; k < 3; ++k)
+        ways[(k + round) % 3]();
       decode[i] = std::min(decode[i], a);
       make[i] = std::min(make[i], b);
       oriented[i] = std::min(oriented[i], c);
