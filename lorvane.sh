@@ -7,12 +7,14 @@ ROOT=$(cd "$(dirname "$0")" && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Every Debian package the build, the tests and the GUI need, in one place.
-PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth"
+PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libexif-dev \
+qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth"
+# Only the tests need these: a headless browser that reads a generated page back.
+TEST_PACKAGES="chromium-headless-shell"
 
-install_missing() {
+install_missing() { # install_missing [extra packages...]
   missing=""
-  for p in $PACKAGES; do
+  for p in $PACKAGES "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing="$missing $p"
     fi
@@ -38,7 +40,8 @@ case "${1:-}" in
     exec "$ROOT/build/src/app/lorvane"
     ;;
   test)
-    install_missing
+    # shellcheck disable=SC2086
+    install_missing $TEST_PACKAGES
     build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Release -DLORVANE_SANITIZE=ON -DLORVANE_BUILD_BENCH=OFF
     cd "$ROOT/build-test"
     ctest --output-on-failure -j "$JOBS" --timeout 300

@@ -5,11 +5,12 @@
 
 #include <jpeglib.h>
 
+#include "ExifOrientation.h"
 #include "JpegError.h"
 
 namespace lorvane::bench {
 
-bool PureDecode(const std::string &path) {
+bool PureDecode(const std::string &path, bool readOrientation) {
   FILE *const file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   jpeg_decompress_struct cinfo{};
@@ -22,7 +23,12 @@ bool PureDecode(const std::string &path) {
   }
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, file);
+  if (readOrientation) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  volatile int orientation = OrientationUpright; // kept, so the read is not optimised away
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1) orientation = ExifOrientation(m->data, m->data_length);
+  (void)orientation;
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_fancy_upsampling = TRUE;
   cinfo.out_color_space = JCS_EXT_BGR;

@@ -5,7 +5,8 @@
 
 namespace lorvane::bench {
 
-// False when libjpeg fails on the file.
-bool PureDecode(const std::string &path);
+// False when libjpeg fails on the file. With readOrientation, libjpeg also keeps the APP1
+// blocks and the EXIF orientation is read from them, as the thumbnail maker does.
+bool PureDecode(const std::string &path, bool readOrientation = false);
 
 } // namespace lorvane::bench

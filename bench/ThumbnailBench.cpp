@@ -145,37 +145,44 @@ int InProcess(const std::string &self, const std::vector<fs::path> &files) {
 
   // Each file is timed both ways, alternately, in every round; the fastest of each is kept,
   // so that load from other processes falls on both sides alike and mostly drops out.
-  std::vector<double> decode(files.size(), 1e9), make(files.size(), 1e9);
+  // (c) is (a) that also keeps the APP1 blocks and reads the EXIF orientation, as the
+  // maker does: c/a is what reading the orientation costs.
+  std::vector<double> decode(files.size(), 1e9), make(files.size(), 1e9), oriented(files.size(), 1e9);
   for (int round = 1; round <= Rounds; ++round) {
-    double roundDecode = 0, roundMake = 0;
+    double roundDecode = 0, roundMake = 0, roundOriented = 0;
     for (size_t i = 0; i < files.size(); ++i) {
       const std::string in = files[i].string();
       const std::string to = (out / files[i].filename()).string();
-      double a = 0, b = 0;
-      if (round % 2) {
-        a = CpuTime([&] { PureDecode(in); });
-        b = CpuTime([&] { MakeAndSave(in, to); });
-      } else {
-        b = CpuTime([&] { MakeAndSave(in, to); });
-        a = CpuTime([&] { PureDecode(in); });
-      }
+      double a = 0, b = 0, c = 0;
+      // The order turns from round to round, so each way comes first, between and last.
+      const std::function<void()> ways[] = {[&] { a = CpuTime([&] { PureDecode(in); }); },
+                                            [&] { c = CpuTime([&] { PureDecode(in, true); }); },
+                                            [&] { b = CpuTime([&] { MakeAndSave(in, to); }); }};
+      for (int k = 0; k < 3; ++k)
+        ways[(k + round) % 3]();
       decode[i] = std::min(decode[i], a);
       make[i] = std::min(make[i], b);
+      oriented[i] = std::min(oriented[i], c);
       roundDecode += a;
       roundMake += b;
+      roundOriented += c;
     }
-    std::printf("round %d: (b) MakeThumbnail + SaveThumbnail / (a) pure 1/1 decode = %.3f\n", round,
-                roundMake / roundDecode);
+    std::printf("round %d: (b) MakeThumbnail + SaveThumbnail / (a) pure 1/1 decode = %.3f; "
+                "(c) decode reading the orientation / (a) = %.3f\n",
+                round, roundMake / roundDecode, roundOriented / roundDecode);
   }
-  double sumDecode = 0, sumMake = 0;
+  double sumDecode = 0, sumMake = 0, sumOriented = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     sumDecode += decode[i];
     sumMake += make[i];
+    sumOriented += oriented[i];
   }
   std::printf("b/a over the corpus, CPU time, fastest of %d per file: %.3f (target at most 1.10)\n", Rounds,
               sumMake / sumDecode);
+  std::printf("c/a over the corpus (reading the EXIF orientation): %.3f\n", sumOriented / sumDecode);
   for (size_t i = 0; i < files.size(); ++i)
-    std::printf("  %-28s b/a %.3f\n", files[i].filename().c_str(), make[i] / decode[i]);
+    std::printf("  %-28s b/a %.3f  c/a %.3f\n", files[i].filename().c_str(), make[i] / decode[i],
+                oriented[i] / decode[i]);
 
   std::printf("peak memory of making one thumbnail (a process per picture):\n");
   const std::string baseline = MakeBaseline3840(files, out);

@@ -85,7 +85,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     if (!entry.Selected) continue;
     if (update.ReusesThumb(++position)) continue;
     int width = 0, height = 0;
-    if (!ReadJpegSize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
+    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
       out << "skip " << entry.FileName << " (not a readable JPEG)\n";
       continue;
     }

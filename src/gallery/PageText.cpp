@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "TextCodec.h"
+
 namespace lorvane {
 
 std::string GroupThousands(int64_t value) {
@@ -23,10 +25,39 @@ std::string FileSizeText(int64_t bytes, bool inKB) {
   return inKB ? GroupThousands(bytes / 1024) + " KB" : GroupThousands(bytes) + " Bytes";
 }
 
+namespace {
+
+constexpr bool IsCp932TrailByte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+void AppendPercent(std::string &out, unsigned char b) {
+  constexpr char Hex[] = "0123456789ABCDEF";
+  out += '%';
+  out += Hex[b >> 4];
+  out += Hex[b & 0x0F];
+}
+
+} // namespace
+
 std::string UrlPathText(std::string_view name) {
   std::string out;
   out.reserve(name.size());
-  for (char c : name) {
+  // A name that is not UTF-8 cannot stand in the page as text: its bytes are
+  // percent-encoded as they stand, so the address names the file on the disk. A CP932
+  // double-byte character goes whole, as its second byte may be "\" or another ASCII
+  // character with a meaning in an address.
+  const bool raw = !IsUtf8(name);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (raw && b >= 0x80) {
+      AppendPercent(out, b);
+      if (IsCp932LeadByte(b) && i + 1 < name.size() &&
+          IsCp932TrailByte(static_cast<unsigned char>(name[i + 1])))
+        AppendPercent(out, static_cast<unsigned char>(name[++i]));
+      continue;
+    }
     switch (c) {
     case '%':
       out += "%25";

@@ -13,6 +13,8 @@ std::string FileSizeText(int64_t bytes, bool inKB);
 
 // A name as it goes into HREF or SRC: "%", "#", "?" and '"' are percent-encoded, since each
 // would otherwise end or change the address. Everything else, blanks and "&" too, stays.
+// A name that is not UTF-8 has every byte from 0x80 up (and the second byte of each CP932
+// double-byte character) percent-encoded as well: "%8E%CA%90%5E.jpg".
 std::string UrlPathText(std::string_view name);
 // A name as it goes into ALT: '"' becomes "&quot;", so the attribute is not cut short.
 std::string AltText(std::string_view name);

@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 // "×" of the picture size in CP932.
 constexpr std::string_view kTimes = "\x81\x7E";
+constexpr std::string_view kCharsetMeta =
+    R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=Shift_JIS">)";
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
@@ -37,6 +39,14 @@ void TPageWriter::Put(std::string_view text) {
     FFile.Write(Utf8ToCp932(text));
 }
 
+void TPageWriter::PutName(std::string_view name) {
+  // A name that is not UTF-8 is shown as its CP932 characters, each other byte as "?".
+  if (IsUtf8(name))
+    Put(name);
+  else
+    PutRaw(Cp932OrQuestionMarks(name));
+}
+
 void TPageWriter::PutLine(std::string_view text) {
   Put(text);
   PutRaw(kCrLf);
@@ -51,6 +61,9 @@ void TPageWriter::WritePageHead() {
   const TAlbumSettings &s = FSettings;
   PutLine("<HTML>");
   PutLine("<HEAD>");
+  // Browsers no longer assume Shift_JIS: without the declaration they read the page as
+  // windows-1252 and garble every non-ASCII byte.
+  PutLine(kCharsetMeta);
   Put("<TITLE>");
   Put(s.Title);
   PutLine("</TITLE>");
@@ -136,7 +149,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   Put("<IMG ");
   Put(Quoted("SRC", UrlPathText(s.ThumbFolderName) + "/" + UrlPathText(entry.FileName)));
   Put(" ALT=\"[");
-  Put(AltText(entry.FileName));
+  PutName(AltText(entry.FileName));
   Put("]\" ");
   Put(Quoted("WIDTH", std::to_string(entry.ThumbWidth)));
   Put(" ");
@@ -156,7 +169,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   }
   if (s.ShowName) {
     Put("<BR>");
-    Put(entry.FileName);
+    PutName(entry.FileName);
   }
   if (s.ShowPictureSize) {
     Put("<BR>");

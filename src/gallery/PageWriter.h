@@ -18,7 +18,7 @@ public:
 
   // Every operation that writes throws EUserError with the I/O error text on failure.
   void Open(const std::string &pagePath); // creates or truncates; writes nothing
-  void WritePageHead();                   // lines 1 to 7
+  void WritePageHead();                   // lines 1 to 8
   void WriteTableOpen();                  // sets FirstRowOpen
   void WriteThumbCell(const TThumbEntry &entry);
   void FinishLastRow(int selectedCount);
@@ -37,6 +37,8 @@ private:
   // A piece of UTF-8 text, written as CP932.
   void Put(std::string_view text);
   void PutLine(std::string_view text);
+  // A file name: UTF-8 as text, other bytes as CP932 where they can be.
+  void PutName(std::string_view name);
   void PutRaw(std::string_view bytes) { FFile.Write(bytes); }
   std::string LinkTarget(const std::string &fileName) const;
 

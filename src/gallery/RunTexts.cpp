@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "TextCodec.h"
+
 namespace lorvane {
 
 namespace {
@@ -22,7 +24,9 @@ std::string JoinByCr(std::initializer_list<const char *> lines) {
 std::string NoSelectionText() { return "ファイルを選択して下さい。"; }
 
 std::string ConvertingStatusText(int position, int count, const std::string &fileName) {
-  return " 変換中... (" + std::to_string(position) + "/" + std::to_string(count) + ")  " + fileName;
+  // The status line is text: a name that is not UTF-8 shows as its CP932 characters.
+  return " 変換中... (" + std::to_string(position) + "/" + std::to_string(count) + ")  " +
+         ReadableName(fileName);
 }
 
 std::string ClosingNoticeText(int skipNotice) {

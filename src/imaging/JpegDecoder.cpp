@@ -3,11 +3,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
 
+#include "ExifOrientation.h"
 #include "JpegError.h"
 
 namespace lorvane {
@@ -81,9 +83,18 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
   return true;
 }
 
+// The orientation in the first EXIF block libjpeg kept while reading the header.
+int SavedOrientation(const jpeg_decompress_struct &cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation(m->data, m->data_length);
+  return OrientationUpright;
+}
+
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
-// no destructor is ever skipped. A null sink reads the header only.
-bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height) {
+// no destructor is ever skipped. A null sink reads the header only; orientation, when
+// given, receives the EXIF orientation.
+bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height, int *orientation) {
   // Set once before setjmp, so a jump cannot clobber it.
   FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
@@ -99,10 +110,15 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
     jpeg_stdio_src(&cinfo, file);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
+  // Keeps the APP1 blocks (EXIF) in libjpeg's pool, released with the decompressor.
+  if (sink || orientation) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
   width = int(cinfo.image_width);
   height = int(cinfo.image_height);
+  const int seenAs = (sink || orientation) ? SavedOrientation(cinfo) : OrientationUpright;
+  if (orientation) *orientation = seenAs;
   if (!sink) return Close(cinfo, file, true);
+  sink->Orientation(seenAs);
 
   // Refuse a bomb before libjpeg or the sink allocates for it.
   if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, file, false);
@@ -149,12 +165,19 @@ private:
 } // namespace
 
 bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
-  return RunDecoder(input, nullptr, width, height);
+  return RunDecoder(input, nullptr, width, height, nullptr);
+}
+
+bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
+  int orientation = OrientationUpright;
+  if (!RunDecoder(input, nullptr, width, height, &orientation)) return false;
+  if (SwapsSides(orientation)) std::swap(width, height);
+  return true;
 }
 
 bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
   int width = 0, height = 0;
-  return RunDecoder(input, &sink, width, height);
+  return RunDecoder(input, &sink, width, height, nullptr);
 }
 
 bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {

@@ -18,7 +18,10 @@ inline constexpr uint64_t MaxJpegPixels = uint64_t(1) << 28;
 class TJpegRowSink {
 public:
   virtual ~TJpegRowSink() = default;
-  // Called once with the picture's size before the first row; false stops the decode.
+  // Called once before Begin with the EXIF orientation (1..8; 1 when untagged or unreadable).
+  // The rows still arrive as stored; a sink that shows the picture upright turns it itself.
+  virtual void Orientation(int orientation) noexcept { (void)orientation; }
+  // Called once with the picture's stored size before the first row; false stops the decode.
   virtual bool Begin(int width, int height) noexcept = 0;
   // One row of width pixels, three bytes each (blue, green, red); false stops the decode.
   virtual bool Row(int y, const uint8_t *bgr) noexcept = 0;
@@ -37,6 +40,9 @@ struct TJpegInput {
 // Reads the picture's size from the header alone. False when the data is no readable
 // JPEG header.
 bool ReadJpegSize(const TJpegInput &input, int &width, int &height);
+// The size as the picture is seen: the stored size with the sides swapped when its EXIF
+// orientation turns it a quarter.
+bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height);
 
 // Decodes the whole picture into sink. True only when every row was delivered: a
 // damaged, truncated (premature end of data), empty or non-JPEG input, a picture over

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Convolve.h"
+#include "ExifOrientation.h"
 #include "HeightPass.h"
 #include "JpegDecoder.h"
+#include "OrientBitmap.h"
 #include "Stretch.h"
 #include "StretchRows.h"
 
@@ -19,18 +21,24 @@ namespace {
 // few rows are held; an enlarged or equal height keeps the narrow intermediate (target
 // width x picture height) for StretchBitmap. The result equals StretchBitmap on the whole
 // decoded bitmap, since the width pass treats every row alone and runs first.
+// A picture whose EXIF orientation turns or mirrors it is fitted into the box as it is
+// seen, scaled in its stored orientation to the correspondingly transposed size, and only
+// the small result is turned; the sharpening that follows has a symmetric kernel.
 class TThumbnailSink final : public TJpegRowSink {
 public:
   explicit TThumbnailSink(const TThumbnailOptions &options) : FOptions(options) {}
+
+  void Orientation(int orientation) noexcept override { FOrientation = orientation; }
 
   bool Begin(int width, int height) noexcept override {
     try {
       FWidth = width;
       FHeight = height;
-      const TSize target = FitIntoBox(width, height, FOptions.BoxWidth, FOptions.BoxHeight);
+      const bool swap = SwapsSides(FOrientation);
+      const TSize seen = FitIntoBox(Width(), Height(), FOptions.BoxWidth, FOptions.BoxHeight);
       // A side of 0 (a very elongated picture) becomes 1, as StretchBitmap takes it.
-      FTargetWidth = std::max(target.Width, 1);
-      FTargetHeight = std::max(target.Height, 1);
+      FTargetWidth = std::max(swap ? seen.Height : seen.Width, 1);
+      FTargetHeight = std::max(swap ? seen.Width : seen.Height, 1);
       FWidthPass.emplace(width, FTargetWidth);
       if (FTargetHeight < height) {
         FHeightPass.emplace(FTargetWidth, height, FTargetHeight);
@@ -56,10 +64,12 @@ public:
     return true;
   }
 
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  // The picture's size as it is seen.
+  int Width() const { return SwapsSides(FOrientation) ? FHeight : FWidth; }
+  int Height() const { return SwapsSides(FOrientation) ? FWidth : FHeight; }
+  int Orientation() const { return FOrientation; }
 
-  // The rest of the height pass, then the sharpening.
+  // The rest of the height pass, the turn into the orientation it is seen in, the sharpening.
   TBitmap24 Finish() {
     TBitmap24 thumb;
     if (FHeightPass) {
@@ -68,13 +78,15 @@ public:
       thumb = std::move(FNarrow);
       StretchBitmap(&thumb, FTargetWidth, FTargetHeight);
     }
+    thumb = OrientBitmap(std::move(thumb), FOrientation);
     if (FOptions.SharpenOn) thumb = SharpenBitmap(std::move(thumb), FOptions.SharpenStrong);
     return thumb;
   }
 
 private:
   const TThumbnailOptions &FOptions;
-  int FWidth = 0;
+  int FOrientation = OrientationUpright;
+  int FWidth = 0; // the stored size
   int FHeight = 0;
   int FTargetWidth = 0;
   int FTargetHeight = 0;
@@ -95,6 +107,7 @@ TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOpti
     result.Thumb = sink.Finish();
     result.ImageWidth = sink.Width();
     result.ImageHeight = sink.Height();
+    result.Orientation = sink.Orientation();
     // U+00D7 MULTIPLICATION SIGN in UTF-8.
     result.StatusText =
         " " + std::to_string(result.ImageWidth) + "\xC3\x97" + std::to_string(result.ImageHeight) + " Pixels";

@@ -12,8 +12,9 @@ struct TThumbnailResult {
   bool Ok = false;
   std::string FileName; // the path the thumbnail was made from
   TBitmap24 Thumb;      // at most box width x box height
-  int ImageWidth = 0;   // the full picture's size, from the file's header
+  int ImageWidth = 0;   // the full picture's size as it is seen (EXIF orientation applied)
   int ImageHeight = 0;
+  int Orientation = 1;    // the file's EXIF orientation, 1..8
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
 };
 

@@ -6,7 +6,8 @@ namespace lorvane {
 
 // The decode, resampling, sharpening and encoding steps; bump on any change of their output.
 inline constexpr int ThumbnailMakerVersion = 1;
-// How the picture's stored orientation is applied; 0: not applied, the stored orientation is kept.
-inline constexpr int ThumbnailOrientationHandling = 0;
+// How the picture's stored orientation is applied; 0: not applied; 1: the EXIF orientation tag
+// turns and mirrors the thumbnail, its sizes follow the picture as seen.
+inline constexpr int ThumbnailOrientationHandling = 1;
 
 } // namespace lorvane

@@ -155,6 +155,40 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  char32_t cp;
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t len = Utf8CharAt(bytes, pos, cp);
+    if (len == 0) return false;
+    pos += len;
+  }
+  return true;
+}
+
+std::string Cp932OrQuestionMarks(std::string_view bytes) {
+  TIconv fromCp932("UTF-8", "CP932");
+  std::string out;
+  out.reserve(bytes.size());
+  std::string ignored;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const size_t used = fromCp932.Valid() ? fromCp932.Convert(bytes.substr(pos), ignored) : 0;
+    out.append(bytes.substr(pos, used));
+    pos += used;
+    if (pos < bytes.size()) {
+      // Without a converter ASCII still stands for itself.
+      const unsigned char b = static_cast<unsigned char>(bytes[pos]);
+      out += (b < 0x80 && !fromCp932.Valid()) ? static_cast<char>(b) : '?';
+      ++pos;
+    }
+  }
+  return out;
+}
+
+std::string ReadableName(std::string_view bytes) {
+  return IsUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+}
+
 std::string DecodeCharRefs(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

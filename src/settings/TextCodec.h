@@ -16,6 +16,16 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // character CP932 cannot hold becomes that character again; every other text is kept.
 std::string DecodeCharRefs(std::string_view utf8);
 
+// File names are bytes: most are UTF-8, some (from discs and archives made on Japanese
+// Windows) are CP932.
+// True when the bytes are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
+// Each character that is valid CP932 stays as its bytes; each other byte becomes "?".
+std::string Cp932OrQuestionMarks(std::string_view bytes);
+// A name to show: UTF-8 as it is; anything else read as CP932, each byte that is not
+// CP932 as U+FFFD.
+std::string ReadableName(std::string_view bytes);
+
 // True for a byte that starts a CP932 double-byte character.
 constexpr bool IsCp932LeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

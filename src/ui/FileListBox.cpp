@@ -3,11 +3,30 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "TextCodec.h"
+
 namespace lorvane {
 
 TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true); // keeps a list of several hundred names quick to fill
+}
+
+namespace {
+constexpr int FileNameRole = Qt::UserRole;
+} // namespace
+
+void TFileListBox::AddFile(const std::string &name) {
+  auto *item = new QListWidgetItem(QString::fromStdString(ReadableName(name)));
+  item->setData(FileNameRole, QByteArray(name.data(), qsizetype(name.size())));
+  addItem(item);
+}
+
+std::string TFileListBox::FileName(const QListWidgetItem *item) {
+  const QByteArray bytes = item->data(FileNameRole).toByteArray();
+  // An entry added as plain text is its own name.
+  if (bytes.isNull()) return item->text().toStdString();
+  return bytes.toStdString();
 }
 
 void TFileListBox::mouseReleaseEvent(QMouseEvent *event) {

@@ -220,7 +220,7 @@ std::vector<TListEntry> TFormMain::ListEntries() const {
   TFileListBox *list = tsThumbnail->FileListBox1;
   entries.reserve(list->count());
   for (int i = 0; i < list->count(); ++i)
-    entries.push_back(TListEntry{S(list->item(i)->text()), list->item(i)->isSelected()});
+    entries.push_back(TListEntry{TFileListBox::FileName(list->item(i)), list->item(i)->isSelected()});
   return entries;
 }
 
@@ -228,7 +228,7 @@ void TFormMain::FillFileList(const QString &folder) {
   TFileListBox *list = tsThumbnail->FileListBox1;
   list->clear();
   for (const std::string &name : ListJpegFiles(S(folder)))
-    list->addItem(Q(name));
+    list->AddFile(name);
   // The first entry holds the focus, unselected, as in any list just filled.
   if (list->count() > 0) list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   FShownFolder = folder;
@@ -253,7 +253,7 @@ void TFormMain::ShellTreeView1Change() {
   list->setUpdatesEnabled(true);
 }
 
-bool TFormMain::MakeThumbnail(const QString &fileName) {
+bool TFormMain::MakeThumbnail(const std::string &fileName) {
   TThumbnailOptions options;
   options.BoxWidth = tsThumbnail->seSizeX->ClampedValue();
   options.BoxHeight = tsThumbnail->seSizeY->ClampedValue();
@@ -263,7 +263,7 @@ bool TFormMain::MakeThumbnail(const QString &fileName) {
   options.SharpenOn = tsThumbnail->cbSharp->isChecked() &&
                       (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
   options.SharpenStrong = tsThumbnail->rbSharp2->isChecked();
-  TThumbnailResult result = lorvane::MakeThumbnail(S(fileName), options);
+  TThumbnailResult result = lorvane::MakeThumbnail(fileName, options);
   return ShowThumbnail(result);
 }
 
@@ -277,7 +277,8 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
   t->ImageView->repaint();
   FImageFull = TFullPicture();
   // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
-  if (!FImageFull.LoadFromFile(Q(result.FileName), result.ImageWidth, result.ImageHeight)) return false;
+  if (!FImageFull.LoadFromFile(result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation))
+    return false;
   t->plStatusBar->setText(Q(result.StatusText));
   t->plStatusBar->repaint();
   return true;
@@ -286,7 +287,7 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
 void TFormMain::FileListBox1Click() {
   QListWidgetItem *current = tsThumbnail->FileListBox1->currentItem();
   if (!current || !current->isSelected()) return;
-  MakeThumbnail(Q(FSettings.SourceDirectory) + "/" + current->text());
+  MakeThumbnail(FSettings.SourceDirectory + "/" + TFileListBox::FileName(current));
 }
 
 void TFormMain::btnSelAllClick() {

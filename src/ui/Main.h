@@ -47,7 +47,7 @@ public:
   QPushButton *btnExit;
 
   // The window's thumbnail maker: makes the thumbnail of one file and shows it.
-  bool MakeThumbnail(const QString &fileName);
+  bool MakeThumbnail(const std::string &fileName);
   // Shows a made thumbnail: preview, full picture and status text. False when the result
   // failed (nothing changes) or the full picture could not be read back.
   bool ShowThumbnail(const TThumbnailResult &result);

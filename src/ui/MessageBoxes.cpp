@@ -2,11 +2,11 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+
+#include "FolderBrowser.h"
 
 namespace lorvane {
 
@@ -54,14 +54,11 @@ public:
   }
 
   std::optional<QString> ChooseFolder(QWidget *parent, const QString &title, const QString &start) override {
-    // The non-native dialog shows the highlighted folder's full path.
-    // Without a usable start folder the browser opens at the user's home, not wherever the
-    // process happens to be.
-    const QString from = !start.isEmpty() && QDir(start).exists() ? start : QDir::homePath();
-    QString dir = QFileDialog::getExistingDirectory(
-        parent, title, from, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (dir.isEmpty()) return std::nullopt;
-    return dir;
+    TFolderBrowser browser(parent, title, start);
+    if (browser.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList picked = browser.selectedFiles();
+    if (picked.isEmpty() || picked.first().isEmpty()) return std::nullopt;
+    return picked.first();
   }
 
   void OpenDocument(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "CliFixture.h"
 #include "RunTexts.h"
@@ -228,6 +230,47 @@ TEST(MakeCommand, ProgressBarOnATerminal) {
   EXPECT_TRUE(Has(err, "\r\x1b[Kcopy [")) << err;
   EXPECT_FALSE(Has(err, "1/3 a.jpg\n")) << err;
   EXPECT_TRUE(Has(err, "\nlorvane-make: 3 made, 0 skipped, ")) << err;
+}
+
+// Every HREF and SRC of the page, percent-decoded to the bytes of the path they name.
+std::vector<std::string> PageAddresses(const std::string &page) {
+  std::vector<std::string> out;
+  for (const std::string attribute : {"HREF=\"", "SRC=\""}) {
+    for (size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
+      const size_t from = at + attribute.size();
+      const std::string value = page.substr(from, page.find('"', from) - from);
+      std::string decoded;
+      for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+          decoded += char(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          decoded += value[i];
+        }
+      }
+      out.push_back(decoded);
+    }
+  }
+  return out;
+}
+
+// A name in CP932 bytes, as discs made on Japanese Windows hold them: the links of the page
+// reach the thumbnail and the copy on the disk, and the name shows as its characters.
+TEST(MakeCommand, NameThatIsNotUtf8LinksToItsFiles) {
+  TCliFixture f;
+  const std::string name = "\x8E\xCA\x90\x5E.jpg"; // 写真.jpg
+  test::MakeJpeg(f.Source / name, 64, 48);
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade) << f.ErrText.str();
+  EXPECT_TRUE(std::filesystem::exists(f.Out / ("thumbnail/" + name)));
+  EXPECT_TRUE(std::filesystem::exists(f.Out / ("picture/" + name)));
+  const std::string page = f.Page();
+  EXPECT_TRUE(Has(page, R"(<A HREF="picture/%8E%CA%90%5E.jpg"><IMG SRC="thumbnail/%8E%CA%90%5E.jpg")"))
+      << page;
+  EXPECT_TRUE(Has(page, "ALT=\"[" + name + "]\"")) << page;
+  const std::vector<std::string> addresses = PageAddresses(page);
+  EXPECT_EQ(addresses.size(), 8u); // four links and four thumbnails
+  for (const std::string &address : addresses)
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.Out / address)) << address;
 }
 
 } // namespace

@@ -59,7 +59,7 @@ std::string CellLine(TAlbumSettings settings, const TThumbEntry &entry) {
   settings.Columns = 1;
   TThumbEntry first = entry;
   first.Position = 1;
-  return PageLine(RenderPage(settings, {first}, 1), 8);
+  return PageLine(RenderPage(settings, {first}, 1), 9);
 }
 
 } // namespace lorvane::test

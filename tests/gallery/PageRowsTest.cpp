@@ -28,7 +28,7 @@ std::string TableRows(const TRowsCase &c) {
   for (int p = 1; p <= c.Selected; ++p)
     if (!c.Skipped.count(p)) cells.push_back(test::Entry(std::to_string(p) + ".jpg", p));
   const std::string page = test::RenderPage(s, cells, c.Selected);
-  const std::string tableStart = test::PageLine(page, 7) + "\r\n";
+  const std::string tableStart = test::PageLine(page, 8) + "\r\n";
   const size_t from = page.find(tableStart) + tableStart.size();
   const std::string tableEnd = "</TABLE></CENTER>\r\n";
   const size_t to = page.find(tableEnd) + tableEnd.size();

@@ -32,6 +32,17 @@ TEST(PageText, UrlPathTextEncodesOnlyWhatWouldChangeTheAddress) {
   EXPECT_EQ(UrlPathText("写真.jpg"), "写真.jpg");
 }
 
+// Bytes that are not UTF-8 go into the address as they stand, so it names the file on the
+// disk; each CP932 character whole, so a backslash second byte is no path separator.
+TEST(PageText, UrlPathTextPercentEncodesNamesThatAreNotUtf8) {
+  EXPECT_EQ(UrlPathText("\x8E\xCA\x90\x5E.jpg"), "%8E%CA%90%5E.jpg");
+  EXPECT_EQ(UrlPathText("\x95\x5C #1.jpg"), "%95%5C %231.jpg");
+  EXPECT_EQ(UrlPathText("a\xFF\x80"
+                        "b.jpg"),
+            "a%FF%80b.jpg");
+  EXPECT_EQ(FileUrl("/photos/\x8E\xCA", "a.jpg"), "file:///photos/%8E%CA/a.jpg");
+}
+
 TEST(PageText, AltTextQuotesOnlyTheDoubleQuote) {
   EXPECT_EQ(AltText("say \"hi\" & #1.jpg"), "say &quot;hi&quot; & #1.jpg");
 }

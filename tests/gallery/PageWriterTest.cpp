@@ -45,31 +45,31 @@ TEST_P(PageLineTest, WritesTheLine) {
 }
 
 const TLineCase kHeadCases[] = {
-    {"Colours", [](TAlbumSettings &s) { s.BackColor.Hex = "#102030", s.TextColor.Hex = "#405060"; }, 4,
+    {"Colours", [](TAlbumSettings &s) { s.BackColor.Hex = "#102030", s.TextColor.Hex = "#405060"; }, 5,
      R"(<BODY BGCOLOR="#102030" TEXT="#405060">)"},
-    {"EmptyColoursFallBack", [](TAlbumSettings &s) { s.BackColor.Hex = "", s.TextColor.Hex = ""; }, 4,
+    {"EmptyColoursFallBack", [](TAlbumSettings &s) { s.BackColor.Hex = "", s.TextColor.Hex = ""; }, 5,
      R"(<BODY BGCOLOR="#FFFFFF" TEXT="#000000">)"},
-    {"BackgroundImage", [](TAlbumSettings &s) { s.BkImageOn = true, s.BkImageName = "bg.gif"; }, 4,
+    {"BackgroundImage", [](TAlbumSettings &s) { s.BkImageOn = true, s.BkImageName = "bg.gif"; }, 5,
      R"(<BODY BGCOLOR="#FFFFFF" TEXT="#000000" BACKGROUND="bg.gif">)"},
-    {"BackgroundImageWithoutName", [](TAlbumSettings &s) { s.BkImageOn = true, s.BkImageName = ""; }, 4,
+    {"BackgroundImageWithoutName", [](TAlbumSettings &s) { s.BkImageOn = true, s.BkImageName = ""; }, 5,
      R"(<BODY BGCOLOR="#FFFFFF" TEXT="#000000">)"},
-    {"BackgroundImageOff", [](TAlbumSettings &s) { s.BkImageOn = false, s.BkImageName = "bg.gif"; }, 4,
+    {"BackgroundImageOff", [](TAlbumSettings &s) { s.BkImageOn = false, s.BkImageName = "bg.gif"; }, 5,
      R"(<BODY BGCOLOR="#FFFFFF" TEXT="#000000">)"},
-    {"EmptyTitleInHead", [](TAlbumSettings &s) { s.Title = ""; }, 2, "<TITLE></TITLE>"},
-    {"EmptyTitleLine", [](TAlbumSettings &s) { s.Title = ""; }, 5, "<CENTER><H1></H1><HR></CENTER>"},
-    {"TitleMarkupUnescaped", [](TAlbumSettings &s) { s.Title = "A & <B>B</B>"; }, 2,
+    {"EmptyTitleInHead", [](TAlbumSettings &s) { s.Title = ""; }, 3, "<TITLE></TITLE>"},
+    {"EmptyTitleLine", [](TAlbumSettings &s) { s.Title = ""; }, 6, "<CENTER><H1></H1><HR></CENTER>"},
+    {"TitleMarkupUnescaped", [](TAlbumSettings &s) { s.Title = "A & <B>B</B>"; }, 3,
      "<TITLE>A & <B>B</B></TITLE>"},
     {"StyledTitleLine",
      [](TAlbumSettings &s) {
        s.TitlePrefix = "<CENTER><H2><I>";
        s.TitleSuffix = "</I></H2><HR></CENTER>";
      },
-     5, "<CENTER><H2><I>Trip</I></H2><HR></CENTER>"},
+     6, "<CENTER><H2><I>Trip</I></H2><HR></CENTER>"},
     {"StyledTitleKeepsPlainHead", [](TAlbumSettings &s) { s.TitlePrefix = "<H2>", s.TitleSuffix = "</H2>"; },
-     2, "<TITLE>Trip</TITLE>"},
-    {"PlainComment", [](TAlbumSettings &s) { s.Comment = "Hi <B>x</B>", s.CommentColor.Hex = "#FF0000"; }, 6,
+     3, "<TITLE>Trip</TITLE>"},
+    {"PlainComment", [](TAlbumSettings &s) { s.Comment = "Hi <B>x</B>", s.CommentColor.Hex = "#FF0000"; }, 7,
      R"(<P ALIGN="CENTER"><FONT COLOR="#FF0000">Hi <B>x</B></P></FONT><BR>)"},
-    {"CommentColourFallsBack", [](TAlbumSettings &s) { s.CommentColor.Hex = ""; }, 6,
+    {"CommentColourFallsBack", [](TAlbumSettings &s) { s.CommentColor.Hex = ""; }, 7,
      R"(<P ALIGN="CENTER"><FONT COLOR="#000000"></P></FONT><BR>)"},
     {"StyledComment",
      [](TAlbumSettings &s) {
@@ -77,8 +77,8 @@ const TLineCase kHeadCases[] = {
        s.CommentPrefix = R"(SIZE="4"><B>)";
        s.CommentSuffix = "</B>";
      },
-     6, R"(<P ALIGN="CENTER"><FONT COLOR="#000000" SIZE="4"><B>Hi</P></FONT></B><BR>)"},
-    {"TitleInCp932WithReference", [](TAlbumSettings &s) { s.Title = "旅行 é"; }, 2,
+     7, R"(<P ALIGN="CENTER"><FONT COLOR="#000000" SIZE="4"><B>Hi</P></FONT></B><BR>)"},
+    {"TitleInCp932WithReference", [](TAlbumSettings &s) { s.Title = "旅行 é"; }, 3,
      "<TITLE>\x97\xB7\x8D\x73 &#233;</TITLE>"},
 };
 INSTANTIATE_TEST_SUITE_P(Head, PageLineTest, ::testing::ValuesIn(kHeadCases),
@@ -91,26 +91,26 @@ const TLineCase kTableCases[] = {
        s.BkTableOn = true;
        s.BkImageName = "tile.gif";
      },
-     7, "<CENTER><TABLE>"},
+     8, "<CENTER><TABLE>"},
     {"TableBorderAndColours",
      [](TAlbumSettings &s) {
        s.TableBorder = 3;
        s.TableColor.Hex = "#112233";
        s.TableBkColor.Hex = "#445566";
      },
-     7,
+     8,
      R"(<CENTER><TABLE BORDER="3" CELLSPACING="0" CELLPADDING="5" BORDERCOLOR="#112233" BGCOLOR="#445566">)"},
-    {"TableBackground", [](TAlbumSettings &s) { s.BkTableOn = true, s.BkImageName = "tile.gif"; }, 7,
+    {"TableBackground", [](TAlbumSettings &s) { s.BkTableOn = true, s.BkImageName = "tile.gif"; }, 8,
      R"(<CENTER><TABLE BORDER="1" CELLSPACING="0" CELLPADDING="5" BORDERCOLOR="#C0C0C0" BGCOLOR="#FFFFFF" BACKGROUND="tile.gif">)"},
     {"TableColoursWithoutFallback", [](TAlbumSettings &s) { s.TableColor.Hex = "", s.TableBkColor.Hex = ""; },
-     7, R"(<CENTER><TABLE BORDER="1" CELLSPACING="0" CELLPADDING="5" BORDERCOLOR="" BGCOLOR="">)"},
+     8, R"(<CENTER><TABLE BORDER="1" CELLSPACING="0" CELLPADDING="5" BORDERCOLOR="" BGCOLOR="">)"},
 };
 INSTANTIATE_TEST_SUITE_P(TableStart, PageLineTest, ::testing::ValuesIn(kTableCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 const TLineCase kFootCases[] = {
-    {"NoMaintainer", [](TAlbumSettings &) {}, 9, "<P><HR></P>"},
-    {"Maintainer", [](TAlbumSettings &s) { s.MaintainerName = "Ann", s.PersonColor.Hex = "#0000FF"; }, 9,
+    {"NoMaintainer", [](TAlbumSettings &) {}, 10, "<P><HR></P>"},
+    {"Maintainer", [](TAlbumSettings &s) { s.MaintainerName = "Ann", s.PersonColor.Hex = "#0000FF"; }, 10,
      R"(<P><HR><CENTER><P><FONT COLOR="#0000FF">Ann</FONT></P></CENTER></P>)"},
     {"StyledMaintainer",
      [](TAlbumSettings &s) {
@@ -118,13 +118,13 @@ const TLineCase kFootCases[] = {
        s.MaintainerPrefix = R"(SIZE="2"><I>)";
        s.MaintainerSuffix = "</I>";
      },
-     9,
+     10,
      R"(<P><HR><CENTER><P><FONT COLOR="#000000" SIZE="2"><I><A HREF="mailto:a@b">Ann</A></FONT></I></P></CENTER></P>)"},
     {"MaintainerColourWithoutFallback",
-     [](TAlbumSettings &s) { s.MaintainerName = "Ann", s.PersonColor.Hex = ""; }, 9,
+     [](TAlbumSettings &s) { s.MaintainerName = "Ann", s.PersonColor.Hex = ""; }, 10,
      R"(<P><HR><CENTER><P><FONT COLOR="">Ann</FONT></P></CENTER></P>)"},
-    {"BodyEnd", [](TAlbumSettings &) {}, 10, "</BODY>"},
-    {"HtmlEnd", [](TAlbumSettings &) {}, 11, "</HTML>"},
+    {"BodyEnd", [](TAlbumSettings &) {}, 11, "</BODY>"},
+    {"HtmlEnd", [](TAlbumSettings &) {}, 12, "</HTML>"},
 };
 INSTANTIATE_TEST_SUITE_P(Foot, PageLineTest, ::testing::ValuesIn(kFootCases),
                          [](const auto &info) { return std::string(info.param.Name); });
@@ -287,6 +287,34 @@ TEST(PageWriter, NonAsciiNamesAreCp932OrReferences) {
   EXPECT_NE(line.find("<BR>\x97\xB7&#233;.jpg<BR>"), std::string::npos) << line;
 }
 
+TEST(PageWriter, Cp932NameLinksByItsBytesAndShowsItsCharacters) {
+  const std::string name = "\x8E\xCA\x90\x5E.jpg"; // 写真.jpg in CP932
+  const std::string line = CellLine(WorkedSettings(), Entry(name, 1));
+  EXPECT_NE(line.find(R"(<A HREF="picture/%8E%CA%90%5E.jpg"><IMG SRC="thumbnail/%8E%CA%90%5E.jpg")"),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find("ALT=\"[" + name + "]\""), std::string::npos) << line;
+  EXPECT_NE(line.find("<BR>" + name + "<BR>"), std::string::npos) << line;
+}
+
+TEST(PageWriter, NameNeitherUtf8NorCp932ShowsQuestionMarks) {
+  TAlbumSettings s = WorkedSettings();
+  s.PageKind = pkLocal;
+  s.SourceDirectory = "/photos/\x8E\xCA";
+  const std::string line = CellLine(s, Entry("a\xFF\"b.jpg", 1));
+  EXPECT_NE(line.find(R"(<A HREF="file:///photos/%8E%CA/a%FF%22b.jpg">)"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"(ALT="[a?&quot;b.jpg]")"), std::string::npos) << line;
+  EXPECT_NE(line.find("<BR>a?\"b.jpg<BR>"), std::string::npos) << line;
+}
+
+TEST(PageWriter, HeadDeclaresShiftJis) {
+  const std::string page = RenderPage(WorkedSettings(), {Entry("a.jpg", 1)}, 1);
+  const std::string head = "<HTML>\r\n<HEAD>\r\n"
+                           R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=Shift_JIS">)"
+                           "\r\n<TITLE>";
+  EXPECT_EQ(page.substr(0, head.size()), head);
+}
+
 TEST(PageWriter, OpenFailureCarriesTheSystemText) {
   test::TTempFolder folder;
   TPageWriter page(WorkedSettings());
@@ -318,9 +346,9 @@ TEST(PageWriter, CloseQuietlyKeepsWhatWasWritten) {
   page.WritePageHead();
   page.CloseQuietly();
   const std::string bytes = test::ReadBytes(folder / "page.htm");
-  EXPECT_EQ(PageLine(bytes, 6), R"(<P ALIGN="CENTER"><FONT COLOR="#000000"></P></FONT><BR>)");
+  EXPECT_EQ(PageLine(bytes, 7), R"(<P ALIGN="CENTER"><FONT COLOR="#000000"></P></FONT><BR>)");
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-  EXPECT_EQ(PageLine(bytes, 7), "");
+  EXPECT_EQ(PageLine(bytes, 8), "");
 }
 
 TEST(PageWriter, OpenTruncatesAnExistingPage) {

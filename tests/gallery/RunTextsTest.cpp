@@ -9,6 +9,10 @@ namespace {
 
 TEST(RunTexts, StatusText) { EXPECT_EQ(ConvertingStatusText(3, 12, "a.jpg"), " 変換中... (3/12)  a.jpg"); }
 
+TEST(RunTexts, StatusTextShowsACp932NameAsItsCharacters) {
+  EXPECT_EQ(ConvertingStatusText(1, 2, "\x8E\xCA\x90\x5E.jpg"), " 変換中... (1/2)  写真.jpg");
+}
+
 TEST(RunTexts, NoSelection) { EXPECT_EQ(NoSelectionText(), "ファイルを選択して下さい。"); }
 
 TEST(RunTexts, NoticeWithPage) {

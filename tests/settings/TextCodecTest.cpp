@@ -87,5 +87,38 @@ TEST(TextCodecTest, EveryWellFormedTextComesBackThroughCp932) {
   }
 }
 
+// File names as bytes: which are UTF-8, how the page shows the others, how they read.
+struct TNameCase {
+  const char* Name;
+  std::string Bytes;
+  bool Utf8;
+  std::string PageBytes; // Cp932OrQuestionMarks
+  std::string Readable;  // ReadableName
+};
+
+class FileNameBytesTest : public testing::TestWithParam<TNameCase> {};
+
+TEST_P(FileNameBytesTest, ClassifiesShowsAndReads) {
+  EXPECT_EQ(IsUtf8(GetParam().Bytes), GetParam().Utf8);
+  if (!GetParam().Utf8) {
+    EXPECT_EQ(Cp932OrQuestionMarks(GetParam().Bytes), GetParam().PageBytes);
+  }
+  EXPECT_EQ(ReadableName(GetParam().Bytes), GetParam().Readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameBytesTest,
+    testing::Values(TNameCase{"Ascii", "a b.jpg", true, "", "a b.jpg"},
+                    TNameCase{"Utf8Japanese", "写真.jpg", true, "", "写真.jpg"},
+                    TNameCase{"Cp932Photo", "\x8E\xCA\x90\x5E.jpg", false, "\x8E\xCA\x90\x5E.jpg", "写真.jpg"},
+                    // The second byte of 表 is a backslash: still one character.
+                    TNameCase{"Cp932WithBackslashTrail", "\x95\x5C.jpg", false, "\x95\x5C.jpg", "表.jpg"},
+                    TNameCase{"HalfWidthKana", "\xB1.jpg", false, "\xB1.jpg", "ｱ.jpg"},
+                    TNameCase{"NeitherUtf8NorCp932", "a\xFF\x80" "b.jpg", false, "a??b.jpg",
+                              "a\xEF\xBF\xBD\xEF\xBF\xBD" "b.jpg"},
+                    TNameCase{"CutDoubleByteAtEnd", "x.jpg\x8E", false, "x.jpg?", "x.jpg\xEF\xBF\xBD"},
+                    TNameCase{"LeadByteWithoutTrail", "\x8E a.jpg", false, "? a.jpg", "\xEF\xBF\xBD a.jpg"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace lorvane

@@ -25,9 +25,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ExifFixture.h"
 #include "FileListBox.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
 #include "Preview.h"
@@ -597,6 +599,73 @@ TEST_F(MainWindowTest, ReplaceQuestionIsNeverBehindTheCopyProgress) {
     EXPECT_EQ(QApplication::activeWindow(), &form);
     form.close();
   }
+}
+
+void WriteBinary(const std::string &path, const std::vector<uint8_t> &bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The grey value of an image at the middle of one corner's block (a quarter of each side).
+int CornerGrey(const QImage &image, bool right, bool bottom) {
+  const int w = image.width() / 4, h = image.height() / 4;
+  const int x = right ? image.width() - w + w / 2 : w / 2;
+  const int y = bottom ? image.height() - h + h / 2 : h / 2;
+  return image.pixelColor(x, y).red();
+}
+
+// Black up top on the left, grey up top on the right, white below, as the picture is seen.
+void ExpectUpright(const QImage &image) {
+  EXPECT_LT(CornerGrey(image, false, false), 48);
+  EXPECT_NEAR(CornerGrey(image, true, false), 128, 32);
+  EXPECT_GT(CornerGrey(image, false, true), 208);
+  EXPECT_GT(CornerGrey(image, true, true), 208);
+}
+
+// A portrait phone photo: stored 320 x 200, tagged to be turned a quarter clockwise.
+TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
+  WriteBinary(
+      Photos + "/e.jpg",
+      test::WithApp1(
+          EncodeJpeg(test::CornerMarks(320, 200, test::TCorner::BottomLeft, test::TCorner::TopLeft), 95),
+          test::ExifBlock(6)));
+  TFormMain &form = OpenOnPhotos();
+  ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
+  Select({3}, 3);
+  form.FileListBox1Click();
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 200×320 Pixels"));
+  const QPixmap preview = form.tsThumbnail->ImageView->pixmap();
+  EXPECT_EQ(preview.size(), QSize(93, 150));
+  ExpectUpright(preview.toImage());
+  EXPECT_EQ(form.ImageFull().Width, 200);
+  EXPECT_EQ(form.ImageFull().Height, 320);
+
+  form.btnViewClick();
+  ASSERT_EQ(form.Viewers().size(), 1);
+  TFormPreview *viewer = form.Viewers().front();
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("e.jpg (200×320)"));
+  const QPixmap full = viewer->Image->pixmap();
+  EXPECT_EQ(full.size(), QSize(200, 320));
+  ExpectUpright(full.toImage());
+  form.close();
+}
+
+// A name in CP932 bytes (写真.jpg) shows as its characters and still opens its file.
+TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
+  const std::string name = "\x8E\xCA\x90\x5E.jpg";
+  WriteBinary(Photos + "/" + name,
+              EncodeJpeg(test::CornerMarks(240, 180, test::TCorner::TopLeft, test::TCorner::TopRight), 90));
+  TFormMain &form = OpenOnPhotos();
+  ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
+  Select({3}, 3);
+  form.FileListBox1Click();
+  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 240×180 Pixels"));
+  EXPECT_FALSE(form.ImageFull().Empty());
+  EXPECT_EQ(form.ListEntries().back().FileName, name);
+  form.btnViewClick();
+  ASSERT_EQ(form.Viewers().size(), 1);
+  EXPECT_EQ(form.Viewers().front()->windowTitle(), QStringLiteral("写真.jpg (240×180)"));
+  form.close();
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The EXIF orientation of a JPEG: how the stored picture is turned to be seen upright.
+#include <cstddef>
+#include <cstdint>
+
+namespace lorvane {
+
+// The tag's values: 1 upright; 2 mirrored left to right; 3 turned half round; 4 mirrored
+// top to bottom; 5 mirrored along the main diagonal (transposed); 6 to be turned a quarter
+// clockwise; 7 mirrored along the other diagonal; 8 to be turned a quarter anticlockwise.
+inline constexpr int OrientationUpright = 1;
+
+// The orientation in the payload of an APP1 segment (what follows the marker's length:
+// "Exif\0\0" and the TIFF structure). Anything else, a damaged block, a missing tag or a
+// value outside 1..8 gives OrientationUpright: a picture is never refused for its EXIF.
+int ExifOrientation(const uint8_t *app1, size_t size);
+
+// Orientations 5 to 8 show the stored width as the height.
+constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+} // namespace lorvane

@@ -1,0 +1,29 @@
+#pragma once
+// The output-folder browser: Qt's own folder dialog (not the desktop's, which cannot show
+// a status line), folders only, with a line under it that always shows the full path of
+// the highlighted folder, opened with the start folder highlighted.
+#include <QFileDialog>
+
+class QLabel;
+
+namespace lorvane {
+
+class TFolderBrowser : public QFileDialog {
+  Q_OBJECT
+public:
+  // An empty or missing start folder opens the browser at the user's home folder, with
+  // nothing highlighted.
+  TFolderBrowser(QWidget *parent, const QString &title, const QString &start);
+
+  // The full path of the highlighted folder; with none highlighted, the folder shown,
+  // which is what Choose then accepts.
+  QString HighlightedPath() const;
+
+  QLabel *stPath;
+
+private:
+  void Highlight(const QString &path);
+  void ShowHighlighted(const QString &path);
+};
+
+} // namespace lorvane

@@ -1,0 +1,73 @@
+#include "ExifFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <libexif/exif-data.h>
+#include <stdexcept>
+
+namespace lorvane::test {
+
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian) {
+  ExifData *exif = exif_data_new();
+  if (!exif) throw std::runtime_error("libexif: no memory");
+  const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
+  exif_data_set_byte_order(exif, order);
+  ExifEntry *entry = exif_entry_new();
+  exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+  exif_set_short(entry->data, order, ExifShort(value));
+  exif_entry_unref(entry);
+  unsigned char *data = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &data, &size);
+  exif_data_unref(exif);
+  if (!data) throw std::runtime_error("libexif: nothing saved");
+  std::vector<uint8_t> block(data, data + size);
+  std::free(data);
+  return block;
+}
+
+std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload) {
+  if (jpeg.size() < 2 || payload.size() + 2 > 0xFFFF) throw std::invalid_argument("WithApp1");
+  const size_t length = payload.size() + 2; // the length field counts itself
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), {0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+namespace {
+
+// The block of the corner: its left, top, width and height.
+void CornerBlock(int width, int height, TCorner corner, int &x, int &y, int &w, int &h) {
+  w = std::max(width / 4, 1);
+  h = std::max(height / 4, 1);
+  x = (corner == TCorner::TopRight || corner == TCorner::BottomRight) ? width - w : 0;
+  y = (corner == TCorner::BottomLeft || corner == TCorner::BottomRight) ? height - h : 0;
+}
+
+} // namespace
+
+TBitmap24 CornerMarks(int width, int height, TCorner black, TCorner grey) {
+  TBitmap24 bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    std::fill(bitmap.Row(y), bitmap.Row(y) + bitmap.Stride(), uint8_t(255));
+  auto fill = [&](TCorner corner, uint8_t value) {
+    int x0, y0, w, h;
+    CornerBlock(width, height, corner, x0, y0, w, h);
+    for (int y = y0; y < y0 + h; ++y)
+      std::fill(bitmap.Row(y) + 3 * x0, bitmap.Row(y) + 3 * (x0 + w), value);
+  };
+  fill(black, 0);
+  fill(grey, 128);
+  return bitmap;
+}
+
+uint8_t CornerValue(const TBitmap24 &bitmap, TCorner corner) {
+  int x, y, w, h;
+  CornerBlock(bitmap.Width(), bitmap.Height(), corner, x, y, w, h);
+  return bitmap.Pixel(x + w / 2, y + h / 2)[0];
+}
+
+} // namespace lorvane::test

@@ -1,0 +1,24 @@
+#pragma once
+// JPEG fixtures tagged with an EXIF orientation, the tag written by libexif, and a small
+// picture with two corner marks that shows which way it is turned.
+#include <cstdint>
+#include <vector>
+
+#include "Bitmap24.h"
+
+namespace lorvane::test {
+
+// The payload of an APP1 segment ("Exif\0\0" and the TIFF structure) holding the
+// orientation tag with value in IFD0, little- or big-endian.
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false);
+// The JPEG with an APP1 segment of the payload put right after its start marker.
+std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
+
+enum class TCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+// A white picture with a black block in one corner and a mid-grey block in another, each a
+// quarter of the width and of the height.
+TBitmap24 CornerMarks(int width, int height, TCorner black, TCorner grey);
+// The grey value (first channel) at the centre of the corner's block of that picture's size.
+uint8_t CornerValue(const TBitmap24 &bitmap, TCorner corner);
+
+} // namespace lorvane::test

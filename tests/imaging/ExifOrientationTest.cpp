@@ -1,0 +1,195 @@
+// EXIF orientation: the tag read from the APP1 block, the bitmap turned, and thumbnails,
+// sizes and status text as the picture is seen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Convolve.h"
+#include "ExifFixture.h"
+#include "ExifOrientation.h"
+#include "ImagingTestSupport.h"
+#include "JpegDecoder.h"
+#include "JpegEncoder.h"
+#include "OrientBitmap.h"
+#include "Stretch.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+namespace {
+
+using test::CornerMarks;
+using test::CornerValue;
+using test::ExifBlock;
+using test::TCorner;
+using test::WithApp1;
+
+std::vector<uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
+
+// An APP1 payload and the orientation it gives.
+struct TTagCase {
+  std::string Name;
+  std::vector<uint8_t> Block;
+  int Expected;
+};
+void PrintTo(const TTagCase &c, std::ostream *os) { *os << c.Name; }
+
+// The block of value 6 with the offset of IFD0 (after "Exif\0\0" and the byte order
+// mark and 42) pointing far past its end.
+std::vector<uint8_t> IfdOffsetPastTheEnd() {
+  std::vector<uint8_t> block = ExifBlock(6);
+  block[10] = block[11] = block[12] = 0xF0, block[13] = 0x7F;
+  return block;
+}
+
+std::vector<TTagCase> TagCases() {
+  std::vector<TTagCase> cases;
+  for (int value = 1; value <= 8; ++value)
+    cases.push_back({"Value" + std::to_string(value), ExifBlock(value), value});
+  cases.push_back({"BigEndian6", ExifBlock(6, true), 6});
+  cases.push_back({"BigEndian8", ExifBlock(8, true), 8});
+  // A damaged or absurd block is ignored.
+  cases.push_back({"Zero", ExifBlock(0), 1});
+  cases.push_back({"Nine", ExifBlock(9), 1});
+  cases.push_back({"Huge", ExifBlock(0xFFFF), 1});
+  const std::vector<uint8_t> six = ExifBlock(6);
+  cases.push_back({"Truncated", std::vector<uint8_t>(six.begin(), six.begin() + 16), 1});
+  cases.push_back({"IfdOffsetPastTheEnd", IfdOffsetPastTheEnd(), 1});
+  cases.push_back({"HeaderOnly", Bytes(std::string("Exif\0\0", 6)), 1});
+  cases.push_back({"NotTiff", Bytes(std::string("Exif\0\0", 6) + "no tiff here, only words"), 1});
+  cases.push_back({"Xmp", Bytes(std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41)), 1});
+  cases.push_back({"Empty", {}, 1});
+  return cases;
+}
+
+class ExifTagTest : public ::testing::TestWithParam<TTagCase> {};
+
+TEST_P(ExifTagTest, ReadsTheOrientation) {
+  const std::vector<uint8_t> &block = GetParam().Block;
+  EXPECT_EQ(ExifOrientation(block.data(), block.size()), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Blocks, ExifTagTest, ::testing::ValuesIn(TagCases()),
+                         [](const auto &info) { return info.param.Name; });
+
+// Where the marks seen in the top left (black) and top right (grey) corners lie in the
+// stored picture of each orientation; 5 to 8 store the seen width as the height.
+struct TOrientCase {
+  int Orientation;
+  TCorner Black;
+  TCorner Grey;
+};
+void PrintTo(const TOrientCase &c, std::ostream *os) { *os << "Orientation" << c.Orientation; }
+
+const TOrientCase kOrientCases[] = {
+    {1, TCorner::TopLeft, TCorner::TopRight},       {2, TCorner::TopRight, TCorner::TopLeft},
+    {3, TCorner::BottomRight, TCorner::BottomLeft}, {4, TCorner::BottomLeft, TCorner::BottomRight},
+    {5, TCorner::TopLeft, TCorner::BottomLeft},     {6, TCorner::BottomLeft, TCorner::TopLeft},
+    {7, TCorner::BottomRight, TCorner::TopRight},   {8, TCorner::TopRight, TCorner::BottomRight},
+};
+
+// The stored picture of a picture seen as width x height with its marks up top.
+TBitmap24 Stored(const TOrientCase &c, int width, int height) {
+  return SwapsSides(c.Orientation) ? CornerMarks(height, width, c.Black, c.Grey)
+                                   : CornerMarks(width, height, c.Black, c.Grey);
+}
+
+class OrientationTest : public ::testing::TestWithParam<TOrientCase> {
+protected:
+  // A tagged JPEG file of the stored picture.
+  std::string TaggedFile(int width, int height) {
+    const std::string path =
+        Folder.File("seen" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
+    test::WriteBytes(
+        path, WithApp1(EncodeJpeg(Stored(GetParam(), width, height), 95), ExifBlock(GetParam().Orientation)));
+    return path;
+  }
+
+  test::TTempFolder Folder;
+};
+
+TEST_P(OrientationTest, OrientBitmapTurnsTheMarksUpright) {
+  EXPECT_EQ(OrientBitmap(Stored(GetParam(), 8, 4), GetParam().Orientation),
+            CornerMarks(8, 4, TCorner::TopLeft, TCorner::TopRight));
+}
+
+// A reduced and an enlarged picture take different ways through the maker.
+TEST_P(OrientationTest, ThumbnailSizesAndStatusAreTheSeenOnes) {
+  const struct {
+    int Width, Height, ThumbWidth, ThumbHeight;
+  } sizes[] = {{320, 200, 150, 93}, {100, 60, 150, 90}};
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    const TThumbnailResult result = MakeThumbnail(TaggedFile(size.Width, size.Height), {});
+    ASSERT_TRUE(result.Ok);
+    EXPECT_EQ(result.Orientation, GetParam().Orientation);
+    EXPECT_EQ(result.ImageWidth, size.Width);
+    EXPECT_EQ(result.ImageHeight, size.Height);
+    EXPECT_EQ(result.StatusText,
+              " " + std::to_string(size.Width) + "\xC3\x97" + std::to_string(size.Height) + " Pixels");
+    ASSERT_EQ(result.Thumb.Width(), size.ThumbWidth);
+    ASSERT_EQ(result.Thumb.Height(), size.ThumbHeight);
+    EXPECT_LT(CornerValue(result.Thumb, TCorner::TopLeft), 48);
+    EXPECT_NEAR(CornerValue(result.Thumb, TCorner::TopRight), 128, 32);
+    EXPECT_GT(CornerValue(result.Thumb, TCorner::BottomLeft), 208);
+    EXPECT_GT(CornerValue(result.Thumb, TCorner::BottomRight), 208);
+  }
+}
+
+// Scaled in the stored orientation to the transposed size, turned, then sharpened.
+TEST_P(OrientationTest, StreamedThumbnailEqualsTheWholeBitmapWay) {
+  const std::string path = TaggedFile(320, 200);
+  TThumbnailOptions options;
+  options.SharpenOn = true;
+  options.SharpenStrong = true;
+  TBitmap24 expected;
+  ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::File(path), expected));
+  const TSize seen = FitIntoBox(320, 200, options.BoxWidth, options.BoxHeight);
+  const bool swap = SwapsSides(GetParam().Orientation);
+  StretchBitmap(&expected, swap ? seen.Height : seen.Width, swap ? seen.Width : seen.Height);
+  expected = SharpenBitmap(OrientBitmap(std::move(expected), GetParam().Orientation), true);
+  EXPECT_EQ(MakeThumbnail(path, options).Thumb, expected);
+}
+
+TEST_P(OrientationTest, HeaderGivesTheSeenSize) {
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadJpegDisplaySize(TJpegInput::File(TaggedFile(320, 200)), width, height));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, OrientationTest, ::testing::ValuesIn(kOrientCases), [](const auto &info) {
+  return "Orientation" + std::to_string(info.param.Orientation);
+});
+
+// A file tagged upright, or with a block that cannot be read, makes exactly the thumbnail
+// of the same picture without any tag.
+TEST(OrientationUpright, TaggedOneOrDamagedBlockEqualsUntagged) {
+  test::TTempFolder folder;
+  const std::vector<uint8_t> plain = EncodeJpeg(test::PhotoLike(300, 200, 7), 90);
+  const std::string plainPath = folder.File("plain.jpg");
+  test::WriteBytes(plainPath, plain);
+  const TThumbnailResult untagged = MakeThumbnail(plainPath, {});
+  ASSERT_TRUE(untagged.Ok);
+  const std::vector<uint8_t> six = ExifBlock(6);
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks = {
+      {"TaggedOne", ExifBlock(1)},
+      {"Nine", ExifBlock(9)},
+      {"Truncated", std::vector<uint8_t>(six.begin(), six.begin() + 16)},
+      {"IfdOffsetPastTheEnd", IfdOffsetPastTheEnd()},
+  };
+  for (const auto &[name, block] : blocks) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(name + ".jpg");
+    test::WriteBytes(path, WithApp1(plain, block));
+    const TThumbnailResult result = MakeThumbnail(path, {});
+    ASSERT_TRUE(result.Ok);
+    EXPECT_EQ(result.Orientation, 1);
+    EXPECT_EQ(result.ImageWidth, 300);
+    EXPECT_EQ(result.ImageHeight, 200);
+    EXPECT_EQ(result.StatusText, untagged.StatusText);
+    EXPECT_EQ(EncodeThumbnail(result.Thumb, 90), EncodeThumbnail(untagged.Thumb, 90));
+  }
+}
+
+} // namespace
+} // namespace lorvane
