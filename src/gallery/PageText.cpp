@@ -27,24 +27,25 @@ std::string UrlPathText(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
-    switch (c) {
-    case '%':
-      out += "%25";
-      break;
-    case '#':
-      out += "%23";
-      break;
-    case '?':
-      out += "%3F";
-      break;
-    case '"':
-      out += "%22";
-      break;
-    default:
+    const auto byte = static_cast<unsigned char>(c);
+    // "&" would let a name hold a character reference that the browser turns into "/" or
+    // ":"; ":" would make a scheme of the first segment, a backslash a "/"; browsers drop tabs and
+    // line breaks from addresses.
+    if (c == '%' || c == '#' || c == '?' || c == '"' || c == '&' || c == ':' || c == '\\' || byte < 0x20 ||
+        byte == 0x7F) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      out += escaped;
+    } else {
       out += c;
     }
   }
   return out;
+}
+
+std::string FolderUrlText(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return UrlPathText(name);
+  return UrlPathText(folder) + "/" + UrlPathText(name);
 }
 
 std::string AltText(std::string_view name) {

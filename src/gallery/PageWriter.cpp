@@ -116,7 +116,7 @@ void TPageWriter::WriteTableOpen() {
 std::string TPageWriter::LinkTarget(const std::string &fileName) const {
   const TAlbumSettings &s = FSettings;
   if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, fileName);
-  if (s.CopyOriginals) return UrlPathText(s.OriginalFolderName) + "/" + UrlPathText(fileName);
+  if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, fileName);
   return UrlPathText(fileName);
 }
 
@@ -134,7 +134,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   Put(">");
 
   Put("<IMG ");
-  Put(Quoted("SRC", UrlPathText(s.ThumbFolderName) + "/" + UrlPathText(entry.FileName)));
+  Put(Quoted("SRC", FolderUrlText(s.ThumbFolderName, entry.FileName)));
   Put(" ALT=\"[");
   Put(AltText(entry.FileName));
   Put("]\" ");
