@@ -1,6 +1,7 @@
 #!/bin/sh
 # Lorvane's one entry point: "run" builds and starts the program,
-# "test" builds and runs every test. Both install missing Debian packages first.
+# "test" builds and runs every test (the fuzz targets briefly, from their seeds),
+# "fuzz [SECONDS]" runs each fuzz target longer. All install missing Debian packages first.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +9,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Every Debian package the build, the tests and the GUI need, in one place.
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libexif-dev \
-qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth"
+qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
+clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back.
 TEST_PACKAGES="chromium-headless-shell"
 
@@ -33,6 +35,13 @@ build() { # build <dir> [cmake options...]
   cmake --build "$dir" -j "$JOBS"
 }
 
+# The fuzz targets, built by clang in their own folder, away from the gcc builds.
+build_fuzzers() {
+  cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_FUZZ=ON -DLORVANE_BUILD_TESTS=OFF -DLORVANE_BUILD_BENCH=OFF
+  cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target fuzzers
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -45,9 +54,31 @@ case "${1:-}" in
     build "$ROOT/build-test" -DCMAKE_BUILD_TYPE=Release -DLORVANE_SANITIZE=ON -DLORVANE_BUILD_BENCH=OFF
     cd "$ROOT/build-test"
     ctest --output-on-failure -j "$JOBS" --timeout 300
+    if command -v clang++ >/dev/null 2>&1; then
+      build_fuzzers
+      ctest --test-dir "$ROOT/build-fuzz" --output-on-failure -j "$JOBS" --timeout 300
+    else
+      echo "clang++ not found: fuzz targets skipped"
+    fi
+    ;;
+  fuzz)
+    install_missing
+    build_fuzzers
+    seconds=${2:-60}
+    out="$ROOT/build-fuzz/fuzz"
+    status=0
+    # New inputs collect in build-fuzz/fuzz/corpus/<name>; a crash is written to
+    # build-fuzz/fuzz/crashes/ (add it to fuzz/corpus/<name> once mended).
+    for seeds in "$ROOT"/fuzz/corpus/*/; do
+      name=$(basename "$seeds")
+      mkdir -p "$out/corpus/$name" "$out/crashes"
+      "$out/fuzz_$name" -max_total_time="$seconds" -timeout=25 -artifact_prefix="$out/crashes/$name-" \
+        "$out/corpus/$name" "$seeds" || status=1
+    done
+    exit $status
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -47,7 +47,7 @@ std::string UrlPathText(std::string_view name) {
   // percent-encoded as they stand, so the address names the file on the disk. A CP932
   // double-byte character goes whole, as its second byte may be "\" or another ASCII
   // character with a meaning in an address.
-  const bool raw = !IsUtf8(name);
+  const bool raw = !IsValidUtf8(name);
   for (size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     const unsigned char b = static_cast<unsigned char>(c);
@@ -58,24 +58,22 @@ std::string UrlPathText(std::string_view name) {
         AppendPercent(out, static_cast<unsigned char>(name[++i]));
       continue;
     }
-    switch (c) {
-    case '%':
-      out += "%25";
-      break;
-    case '#':
-      out += "%23";
-      break;
-    case '?':
-      out += "%3F";
-      break;
-    case '"':
-      out += "%22";
-      break;
-    default:
+    // "&" would let a name hold a character reference that the browser turns into "/" or
+    // ":"; ":" would make a scheme of the first segment, a backslash a "/"; browsers drop tabs and
+    // line breaks from addresses.
+    if (c == '%' || c == '#' || c == '?' || c == '"' || c == '&' || c == ':' || c == '\\' || b < 0x20 ||
+        b == 0x7F) {
+      AppendPercent(out, b);
+    } else {
       out += c;
     }
   }
   return out;
+}
+
+std::string FolderUrlText(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return UrlPathText(name);
+  return UrlPathText(folder) + "/" + UrlPathText(name);
 }
 
 std::string AltText(std::string_view name) {

@@ -11,11 +11,15 @@ std::string GroupThousands(int64_t value);
 // "2,290 KB" (whole KiB, the fraction dropped) or "2,345,678 Bytes".
 std::string FileSizeText(int64_t bytes, bool inKB);
 
-// A name as it goes into HREF or SRC: "%", "#", "?" and '"' are percent-encoded, since each
-// would otherwise end or change the address. Everything else, blanks and "&" too, stays.
-// A name that is not UTF-8 has every byte from 0x80 up (and the second byte of each CP932
-// double-byte character) percent-encoded as well: "%8E%CA%90%5E.jpg".
+// A name as it goes into HREF or SRC: "%", "#", "?", '"', "&", ":", backslash and control
+// characters are percent-encoded, since each would otherwise end the address, change it or
+// lead it out of its folder. Everything else, blanks too, stays. A name that is not UTF-8 has
+// every byte from 0x80 up (and the second byte of each CP932 double-byte character)
+// percent-encoded as well: "%8E%CA%90%5E.jpg".
 std::string UrlPathText(std::string_view name);
+// A file in a subfolder of the page's folder: "folder/name", or the name alone when the
+// folder name is empty (the run then puts the files beside the page).
+std::string FolderUrlText(std::string_view folder, std::string_view name);
 // A name as it goes into ALT: '"' becomes "&quot;", so the attribute is not cut short.
 std::string AltText(std::string_view name);
 // The address of a file in a local folder: "file://" + the absolute folder + "/" + name.

@@ -41,7 +41,7 @@ void TPageWriter::Put(std::string_view text) {
 
 void TPageWriter::PutName(std::string_view name) {
   // A name that is not UTF-8 is shown as its CP932 characters, each other byte as "?".
-  if (IsUtf8(name))
+  if (IsValidUtf8(name))
     Put(name);
   else
     PutRaw(Cp932OrQuestionMarks(name));
@@ -129,7 +129,7 @@ void TPageWriter::WriteTableOpen() {
 std::string TPageWriter::LinkTarget(const std::string &fileName) const {
   const TAlbumSettings &s = FSettings;
   if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, fileName);
-  if (s.CopyOriginals) return UrlPathText(s.OriginalFolderName) + "/" + UrlPathText(fileName);
+  if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, fileName);
   return UrlPathText(fileName);
 }
 
@@ -147,7 +147,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   Put(">");
 
   Put("<IMG ");
-  Put(Quoted("SRC", UrlPathText(s.ThumbFolderName) + "/" + UrlPathText(entry.FileName)));
+  Put(Quoted("SRC", FolderUrlText(s.ThumbFolderName, entry.FileName)));
   Put(" ALT=\"[");
   PutName(AltText(entry.FileName));
   Put("]\" ");

@@ -4,6 +4,8 @@
 #include "IniFile.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace lorvane {
@@ -34,6 +36,13 @@ void LoadColor(const TIniFile &ini, TColorSlot slot, TPageColor &color) {
 }
 
 int Switch(bool on) { return on ? 1 : 0; }
+
+// Two names of one file (through a symbolic or hard link) count as the same.
+bool IsSameFile(const std::string &a, const std::string &b) {
+  std::error_code ec;
+  if (std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal()) return true;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 } // namespace
 
@@ -118,9 +127,10 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
 void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   TIniFile ini(iniPath);
   if (!s.SaveSettings) {
-    // The settings file's name when the executable carried the application title.
+    // The settings file's name when the executable carried the application title. When
+    // that is the settings file itself (or the same file by another name), it stays.
     std::string obsolete = FolderOf(iniPath) + "/Lorvex.ini";
-    ::unlink(obsolete.c_str());
+    if (!IsSameFile(obsolete, iniPath)) ::unlink(obsolete.c_str());
     ini.WriteInteger("HTMLSet", "Set", 0);
     return;
   }

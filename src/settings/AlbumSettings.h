@@ -100,7 +100,8 @@ std::string SettingsPath();
 TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
 
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
-// folder and writes only HTMLSet/Set = 0. Throws EUserError on a failed write.
+// folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.
+// Throws EUserError on a failed write.
 void SaveAtExit(const TAlbumSettings& s, const std::string& iniPath);
 
 // The seven colours, in the order of the page's colour rows.

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "ProfileEncoding.h"
 #include "ProfileText.h"
 #include "SafeFile.h"
 #include "TextCodec.h"
@@ -23,9 +24,13 @@ std::string FullPath(const std::string &path) {
 std::optional<std::string> TIniFile::ReadRaw(const std::string &section, const std::string &key) const {
   std::string bytes;
   if (ReadWholeFile(FPath, bytes) != frOk) return std::nullopt;
-  auto value = FindProfileValue(bytes, Utf8ToCp932(section), Utf8ToCp932(key));
+  TProfileBytes file = ClassifyProfile(bytes);
+  auto value =
+      FindProfileValue(file.Body, TextToStored(section, file), TextToStored(key, file), file.Encoding);
   if (!value) return std::nullopt;
-  return DecodeCharRefs(Cp932ToUtf8(*value));
+  // References are decoded in a UTF-8 file too: it may have been a CP932 file before an
+  // editor added the first non-ASCII character.
+  return DecodeCharRefs(StoredToText(*value, file));
 }
 
 std::string TIniFile::ReadString(const std::string &section, const std::string &key,
@@ -44,9 +49,12 @@ void TIniFile::WriteString(const std::string &section, const std::string &key,
                            const std::string &value) const {
   std::string bytes;
   // A file that exists but cannot be read is never replaced: its other keys would be lost.
-  if (ReadWholeFile(FPath, bytes) == frFailed ||
-      !ReplaceFileContents(
-          FPath, SetProfileValue(bytes, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value))))
+  if (ReadWholeFile(FPath, bytes) == frFailed) throw EUserError(FullPath(FPath) + " に書き込めません");
+  // The file keeps its encoding (and its byte-order mark); a new file is CP932.
+  TProfileBytes file = ClassifyProfile(bytes);
+  std::string body = SetProfileValue(file.Body, TextToStored(section, file), TextToStored(key, file),
+                                     TextToStored(value, file), file.Encoding);
+  if (!ReplaceFileContents(FPath, WithByteOrderMark(file, body)))
     throw EUserError(FullPath(FPath) + " に書き込めません");
 }
 

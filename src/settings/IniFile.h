@@ -1,7 +1,7 @@
 #pragma once
 // The profile (INI) file. Every call opens the file, does its work and releases it:
 // nothing is cached. Names are matched without regard to case; the first match wins.
-// Text is UTF-8 here and CP932 in the file.
+// Text is UTF-8 here; the file is CP932 or UTF-8 (see ProfileEncoding.h) and keeps its encoding.
 #include <optional>
 #include <string>
 

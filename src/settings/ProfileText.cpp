@@ -2,6 +2,7 @@
 
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct TLine {
   std::string_view Value; // key value, trimmed
 };
 
+// The bytes of the character at s[i]: a CP932 double-byte character, a well-formed UTF-8
+// one, or a single byte (ASCII, or a byte that is no character of the encoding).
+size_t CharWidth(std::string_view s, size_t i, TProfileEncoding encoding) {
+  if (encoding == peUtf8) return std::max<size_t>(Utf8CharLength(s, i), 1);
+  return IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -34,33 +42,30 @@ std::string_view Trim(std::string_view s) {
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Names are compared with ASCII letters folded; the second byte of a double-byte
+// Names are compared with ASCII letters folded; the second byte of a double-byte CP932
 // character is compared as it is, since it may lie in the ASCII letter range.
-bool SameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b, TProfileEncoding encoding) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
+  for (size_t i = 0; i < a.size();) {
+    size_t width = CharWidth(a, i, encoding);
+    if (width > 1) {
+      if (a.substr(i, width) != b.substr(i, width)) return false;
     } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
       return false;
     }
+    i += width;
   }
   return true;
 }
 
 // The first "]" that is a character of its own, not the second byte of a double-byte one.
-size_t FindClosingBracket(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>(s[i])))
-      ++i;
-    else if (s[i] == ']')
-      return i;
-  }
+size_t FindClosingBracket(std::string_view s, TProfileEncoding encoding) {
+  for (size_t i = 0; i < s.size(); i += CharWidth(s, i, encoding))
+    if (s[i] == ']') return i;
   return std::string_view::npos;
 }
 
-TLine ParseLine(std::string_view text, size_t begin) {
+TLine ParseLine(std::string_view text, size_t begin, TProfileEncoding encoding) {
   TLine line;
   line.Begin = begin;
   size_t lf = text.find('\n', begin);
@@ -72,7 +77,7 @@ TLine ParseLine(std::string_view text, size_t begin) {
   if (content[0] == '[') {
     std::string_view inner = content.substr(1);
     line.Kind = lkSection;
-    line.Name = Trim(inner.substr(0, FindClosingBracket(inner)));
+    line.Name = Trim(inner.substr(0, FindClosingBracket(inner, encoding)));
     return line;
   }
   size_t eq = content.find('=');
@@ -83,19 +88,19 @@ TLine ParseLine(std::string_view text, size_t begin) {
   return line;
 }
 
-std::vector<TLine> ParseLines(std::string_view text) {
+std::vector<TLine> ParseLines(std::string_view text, TProfileEncoding encoding) {
   std::vector<TLine> lines;
   for (size_t pos = 0; pos < text.size();) {
-    lines.push_back(ParseLine(text, pos));
+    lines.push_back(ParseLine(text, pos, encoding));
     pos = lines.back().End;
   }
   return lines;
 }
 
 // Index of the first section header with this name, or lines.size().
-size_t FindSection(const std::vector<TLine> &lines, std::string_view section) {
+size_t FindSection(const std::vector<TLine> &lines, std::string_view section, TProfileEncoding encoding) {
   for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].Kind == lkSection && SameName(lines[i].Name, section)) return i;
+    if (lines[i].Kind == lkSection && SameName(lines[i].Name, section, encoding)) return i;
   return lines.size();
 }
 
@@ -107,11 +112,11 @@ size_t SectionEnd(const std::vector<TLine> &lines, size_t header) {
   return i;
 }
 
-std::string_view CutValue(std::string_view value) {
+std::string_view CutValue(std::string_view value, TProfileEncoding encoding) {
   if (value.size() <= MaxProfileValueBytes) return value;
   size_t i = 0;
   while (i < MaxProfileValueBytes) {
-    size_t width = IsCp932LeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1;
+    size_t width = CharWidth(value, i, encoding);
     if (i + width > MaxProfileValueBytes) break;
     i += width;
   }
@@ -129,21 +134,22 @@ std::string SingleLine(std::string_view value) {
 } // namespace
 
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key) {
-  std::vector<TLine> lines = ParseLines(text);
-  size_t header = FindSection(lines, section);
+                                            std::string_view key, TProfileEncoding encoding) {
+  std::vector<TLine> lines = ParseLines(text, encoding);
+  size_t header = FindSection(lines, section, encoding);
   if (header == lines.size()) return std::nullopt;
   size_t end = SectionEnd(lines, header);
   for (size_t i = header + 1; i < end; ++i)
-    if (lines[i].Kind == lkKey && SameName(lines[i].Name, key)) return std::string(CutValue(lines[i].Value));
+    if (lines[i].Kind == lkKey && SameName(lines[i].Name, key, encoding))
+      return std::string(CutValue(lines[i].Value, encoding));
   return std::nullopt;
 }
 
 std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
-                            std::string_view value) {
+                            std::string_view value, TProfileEncoding encoding) {
   std::string keyLine = std::string(key) + "=" + SingleLine(value) + "\r\n";
-  std::vector<TLine> lines = ParseLines(text);
-  size_t header = FindSection(lines, section);
+  std::vector<TLine> lines = ParseLines(text, encoding);
+  size_t header = FindSection(lines, section, encoding);
   std::string out;
   out.reserve(text.size() + keyLine.size() + section.size() + 4);
   if (header == lines.size()) {
@@ -156,7 +162,7 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
   size_t lastKey = header;
   for (size_t i = header + 1; i < end; ++i) {
     if (lines[i].Kind != lkKey) continue;
-    if (SameName(lines[i].Name, key)) {
+    if (SameName(lines[i].Name, key, encoding)) {
       out.append(text.substr(0, lines[i].Begin));
       out += keyLine;
       out.append(text.substr(lines[i].End));

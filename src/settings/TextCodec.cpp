@@ -9,6 +9,10 @@ namespace lorvane {
 namespace {
 
 constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
+// A held byte b is the character HeldByteBase + b, for b from 0x80 to 0xFF.
+constexpr char32_t HeldByteBase = 0xEF00;
+
+bool IsHeldByte(char32_t cp) { return cp >= HeldByteBase + 0x80 && cp <= HeldByteBase + 0xFF; }
 
 // One iconv descriptor for the length of one call.
 class TIconv {
@@ -90,6 +94,8 @@ void AppendUtf8(std::string &out, char32_t cp) {
   }
 }
 
+void AppendHeldByte(std::string &out, unsigned char b) { AppendUtf8(out, HeldByteBase + b); }
+
 void AppendCharRef(std::string &out, char32_t cp) {
   out += "&#";
   out += std::to_string(static_cast<unsigned long>(cp));
@@ -124,6 +130,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
     }
     if (len == 1) {
       out += utf8[pos];
+    } else if (IsHeldByte(cp)) {
+      out += static_cast<char>(cp - HeldByteBase);
     } else if (auto bytes = EncodeExactly(toCp932, fromCp932, utf8.substr(pos, len))) {
       out += *bytes;
     } else {
@@ -143,22 +151,59 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     size_t used = fromCp932.Valid() ? fromCp932.Convert(cp932.substr(pos), out) : 0;
     pos += used;
     if (pos < cp932.size()) {
-      // Not CP932 (or no converter at all): keep ASCII, replace the rest byte by byte.
+      // Not CP932 (or no converter at all): keep ASCII, hold the rest byte by byte.
       unsigned char b = static_cast<unsigned char>(cp932[pos]);
-      if (b < 0x80 && !fromCp932.Valid())
+      if (b < 0x80)
         out += static_cast<char>(b);
       else
-        out += ReplacementUtf8;
+        AppendHeldByte(out, b);
       ++pos;
     }
   }
   return out;
 }
 
-bool IsUtf8(std::string_view bytes) {
-  char32_t cp;
+std::string StoredUtf8ToText(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  size_t pos = 0;
+  while (pos < stored.size()) {
+    size_t len = Utf8CharLength(stored, pos);
+    if (len == 0) {
+      AppendHeldByte(out, static_cast<unsigned char>(stored[pos]));
+      ++pos;
+    } else {
+      out.append(stored.substr(pos, len));
+      pos += len;
+    }
+  }
+  return out;
+}
+
+std::string TextToStoredUtf8(std::string_view text, bool rawBytes) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp;
+    size_t len = Utf8CharAt(text, pos, cp);
+    if (len == 0) {
+      out += ReplacementUtf8;
+      ++pos;
+      continue;
+    }
+    if (rawBytes && IsHeldByte(cp))
+      out += static_cast<char>(cp - HeldByteBase);
+    else
+      out.append(text.substr(pos, len));
+    pos += len;
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {
-    const size_t len = Utf8CharAt(bytes, pos, cp);
+    size_t len = Utf8CharLength(bytes, pos);
     if (len == 0) return false;
     pos += len;
   }
@@ -186,7 +231,12 @@ std::string Cp932OrQuestionMarks(std::string_view bytes) {
 }
 
 std::string ReadableName(std::string_view bytes) {
-  return IsUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+  return IsValidUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+}
+
+size_t Utf8CharLength(std::string_view s, size_t pos) {
+  char32_t cp;
+  return Utf8CharAt(s, pos, cp);
 }
 
 std::string DecodeCharRefs(std::string_view utf8) {

@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSizeCase{5000000000LL, false, "5,000,000,000 Bytes"}));
 
 TEST(PageText, UrlPathTextEncodesOnlyWhatWouldChangeTheAddress) {
-  EXPECT_EQ(UrlPathText("a b&c.jpg"), "a b&c.jpg");
+  EXPECT_EQ(UrlPathText("a b.jpg"), "a b.jpg");
   EXPECT_EQ(UrlPathText("100%#1?\".jpg"), "100%25%231%3F%22.jpg");
   EXPECT_EQ(UrlPathText("写真.jpg"), "写真.jpg");
 }
@@ -41,6 +41,21 @@ TEST(PageText, UrlPathTextPercentEncodesNamesThatAreNotUtf8) {
                         "b.jpg"),
             "a%FF%80b.jpg");
   EXPECT_EQ(FileUrl("/photos/\x8E\xCA", "a.jpg"), "file:///photos/%8E%CA/a.jpg");
+}
+
+// Names a folder on this system may hold that would lead a link elsewhere: a scheme, a
+// reference that becomes "/" in the attribute, a backslash read as "/", a dropped tab.
+TEST(PageText, UrlPathTextKeepsTheLinkOnItsFile) {
+  EXPECT_EQ(UrlPathText("javascript:alert(1).jpg"), "javascript%3Aalert(1).jpg");
+  EXPECT_EQ(UrlPathText("..&#47;..&#47;x.jpg"), "..%26%2347;..%26%2347;x.jpg");
+  EXPECT_EQ(UrlPathText("a b&c.jpg"), "a b%26c.jpg");
+  EXPECT_EQ(UrlPathText("\\\\host\\x.jpg"), "%5C%5Chost%5Cx.jpg");
+  EXPECT_EQ(UrlPathText(".\t.\x7F.jpg"), ".%09.%7F.jpg");
+}
+
+TEST(PageText, FolderUrlTextWithoutFolderIsTheNameBesideThePage) {
+  EXPECT_EQ(FolderUrlText("thumbnail", "a#1.jpg"), "thumbnail/a%231.jpg");
+  EXPECT_EQ(FolderUrlText("", "a#1.jpg"), "a%231.jpg");
 }
 
 TEST(PageText, AltTextQuotesOnlyTheDoubleQuote) {

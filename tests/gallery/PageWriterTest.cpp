@@ -259,7 +259,8 @@ TEST(PageWriter, FileSizesAtTheEdges) {
 TEST(PageWriter, NameWithBlankAmpersandAndHashKeepsItsLinkWhole) {
   const std::string line = CellLine(WorkedSettings(), Entry("a b&c#1.jpg", 1));
   EXPECT_NE(
-      line.find(R"(<A HREF="picture/a b&c%231.jpg"><IMG SRC="thumbnail/a b&c%231.jpg" ALT="[a b&c#1.jpg]")"),
+      line.find(
+          R"(<A HREF="picture/a b%26c%231.jpg"><IMG SRC="thumbnail/a b%26c%231.jpg" ALT="[a b&c#1.jpg]")"),
       std::string::npos)
       << line;
   EXPECT_NE(line.find("<BR>a b&c#1.jpg<BR>"), std::string::npos) << line;
@@ -277,8 +278,18 @@ TEST(PageWriter, LocalLinkEncodesTheFolderToo) {
   TAlbumSettings s = WorkedSettings();
   s.PageKind = pkLocal;
   s.SourceDirectory = "/photos/#1 & 2";
-  EXPECT_NE(CellLine(s, Entry("a.jpg", 1)).find(R"(<A HREF="file:///photos/%231 & 2/a.jpg">)"),
+  EXPECT_NE(CellLine(s, Entry("a.jpg", 1)).find(R"(<A HREF="file:///photos/%231 %26 2/a.jpg">)"),
             std::string::npos);
+}
+
+// An empty folder name puts thumbnails and copies beside the page: the links say so, and
+// never lead to the root of the site or the disk.
+TEST(PageWriter, EmptyFolderNamesLinkBesideThePage) {
+  TAlbumSettings s = WorkedSettings();
+  s.ThumbFolderName = "";
+  s.OriginalFolderName = "";
+  const std::string line = CellLine(s, Entry("a.jpg", 1));
+  EXPECT_NE(line.find(R"(<A HREF="a.jpg"><IMG SRC="a.jpg")"), std::string::npos) << line;
 }
 
 TEST(PageWriter, NonAsciiNamesAreCp932OrReferences) {

@@ -81,6 +81,32 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutCase{"TrimmedBeforeCut", "   " + std::string(3000, 'x'), std::string(2047, 'x')}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+class Utf8ProfileValueTest : public testing::TestWithParam<TFindCase> {};
+
+TEST_P(Utf8ProfileValueTest, FindsThisValue) {
+  const TFindCase& c = GetParam();
+  EXPECT_EQ(FindProfileValue(c.Text, c.Section, c.Key, peUtf8), c.Expected);
+}
+
+const std::string Autumn = "秋"; // E7 A7 8B
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ProfileValueTest,
+    testing::Values(
+        TFindCase{"Plain", "[HTMLTitle]\r\nTitle=秋の写真\r\n", "htmltitle", "TITLE", "秋の写真"},
+        // A7 8B would be a CP932 lead byte and "]": in UTF-8 the bracket ends the name.
+        TFindCase{"BracketAfterCharacter", "[" + Autumn + "]\r\nk=1\r\n", Autumn, "k", "1"},
+        // "é" (C3 A9) followed by a letter: the letter is still folded.
+        TFindCase{"LetterAfterCharacterFolded", "[\xC3\xA9K]\r\nk=1\r\n", "\xC3\xA9k", "k", "1"},
+        TFindCase{"CutBeforeCharacterAcross2047", "[A]\r\nk=" + std::string(2045, 'x') + Autumn + "\r\n", "A",
+                  "k", std::string(2045, 'x')},
+        TFindCase{"CharacterEndsAt2047", "[A]\r\nk=" + std::string(2044, 'x') + Autumn + "yy\r\n", "A", "k",
+                  std::string(2044, 'x') + Autumn},
+        // A byte that is no character counts as one byte of its own.
+        TFindCase{"StrayByteCountsAlone", "[A]\r\nk=" + std::string(2046, 'x') + "\x80\x80\r\n", "A", "k",
+                  std::string(2046, 'x') + "\x80"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TSetCase {
   const char* Name;
   std::string Before;

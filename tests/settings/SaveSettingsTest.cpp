@@ -4,6 +4,7 @@
 
 #include "TestFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace lorvane {
@@ -205,17 +206,24 @@ TEST_F(SaveSettingsTest, OffWithoutFileWritesTheSwitch) {
   EXPECT_EQ(ReadBytes(IniPath), "[HTMLSet]\r\nSet=0\r\n");
 }
 
-TEST_F(SaveSettingsTest, OffWhenTheSettingsFileIsLorvexIni) {
-  std::string lorvexPath = Folder.Path("Lorvex.ini");
-  WriteBytes(lorvexPath, "[HTMLTitle]\r\nTitle=Old\r\n[Color]\r\nBack=255\r\n");
-  TAlbumSettings s;
-  s.SaveSettings = false;
-  SaveAtExit(s, lorvexPath);
-  EXPECT_EQ(ReadBytes(lorvexPath), "[HTMLSet]\r\nSet=0\r\n");
-  TAlbumSettings loaded = LoadSettings(lorvexPath, Screen);
-  EXPECT_FALSE(loaded.SaveSettings);
-  EXPECT_EQ(loaded.Title, "");
-  EXPECT_EQ(loaded.BackColor.Value, 16777215);
+// The obsolete name is never the settings file itself, by its own name or through a link.
+TEST_F(SaveSettingsTest, OffKeepsTheSettingsFileNamedLorvexIni) {
+  const std::string lorvexPath = Folder.Path("Lorvex.ini");
+  const std::string before = "[HTMLTitle]\r\nTitle=Old\r\n[Color]\r\nBack=255\r\n";
+  for (const std::string& settingsPath : {lorvexPath, Folder.Path("./Lorvex.ini"), IniPath}) {
+    SCOPED_TRACE(settingsPath);
+    std::filesystem::remove(IniPath);
+    if (settingsPath == IniPath) std::filesystem::create_symlink("Lorvex.ini", IniPath);
+    WriteBytes(lorvexPath, before);
+    TAlbumSettings s;
+    s.SaveSettings = false;
+    SaveAtExit(s, settingsPath);
+    EXPECT_EQ(ReadBytes(lorvexPath), before + "[HTMLSet]\r\nSet=0\r\n");
+    TAlbumSettings loaded = LoadSettings(settingsPath, Screen);
+    EXPECT_FALSE(loaded.SaveSettings);
+    EXPECT_EQ(loaded.Title, "Old");
+    EXPECT_EQ(loaded.BackColor.Value, 255);
+  }
 }
 
 TEST_F(SaveSettingsTest, ColourChosenWhileOffSurvivesButTheTitleDoesNot) {

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEncodeCase{"Overlong", "\xC0\xAF", "&#65533;&#65533;"},
                     TEncodeCase{"Surrogate", "\xED\xA0\x80", "&#65533;&#65533;&#65533;"},
                     TEncodeCase{"AboveUnicode", "\xF4\x90\x80\x80", "&#65533;&#65533;&#65533;&#65533;"},
+                    // A byte of the settings file that was no character goes back as it was.
+                    TEncodeCase{"HeldBytes", "a\xEE\xBE\x80z\xEE\xBF\xBF", "a\x80z\xFF"},
                     TEncodeCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -50,9 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TDecodeCase{"Katakana", "\x83\x65\x83\x58\x83\x67", "テスト"},
                     TDecodeCase{"Backslash", "C:\\a", "C:\\a"},
                     TDecodeCase{"ReferenceStays", "caf&#233;", "caf&#233;"},
-                    TDecodeCase{"UndefinedByte", "a\x80z", "a\xEF\xBF\xBDz"},
-                    TDecodeCase{"LeadByteAtEnd", "ab\x83", "ab\xEF\xBF\xBD"},
-                    TDecodeCase{"BadTrailByte", "\x83\x0A", "\xEF\xBF\xBD\x0A"}),
+                    // Bytes that are no CP932 character are held as U+EF00 + byte.
+                    TDecodeCase{"UndefinedByte", "a\x80z", "a\xEE\xBE\x80z"},
+                    TDecodeCase{"LeadByteAtEnd", "ab\x83", "ab\xEE\xBE\x83"},
+                    TDecodeCase{"BadTrailByte", "\x83\x0A", "\xEE\xBE\x83\x0A"},
+                    TDecodeCase{"HighBytes", "\xA0\xFD\xFE\xFF",
+                                "\xEE\xBE\xA0\xEE\xBF\xBD\xEE\xBF\xBE\xEE\xBF\xBF"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TRefCase {
@@ -78,8 +83,39 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefCase{"Hex", "&#xE9;", "&#xE9;"},
                     TRefCase{"BeyondUnicode", "&#1114112;", "&#1114112;"},
                     TRefCase{"Surrogate", "&#55296;", "&#55296;"},
-                    TRefCase{"TooManyDigits", "&#00000000233;", "&#00000000233;"}),
+                    TRefCase{"TooManyDigits", "&#00000000233;", "&#00000000233;"},
+                    // U+EF80 holds the byte 0x80: the encoder never writes it as a reference.
+                    TRefCase{"HeldByteCodeStays", "&#61312;", "&#61312;"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct TStoredUtf8Case {
+  const char* Name;
+  std::string Stored;
+  std::string Text;
+};
+
+class StoredUtf8Test : public testing::TestWithParam<TStoredUtf8Case> {};
+
+TEST_P(StoredUtf8Test, ReadsAsThisTextAndWritesBack) {
+  EXPECT_EQ(StoredUtf8ToText(GetParam().Stored), GetParam().Text);
+  EXPECT_EQ(TextToStoredUtf8(GetParam().Text, true), GetParam().Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredUtf8Test,
+    testing::Values(TStoredUtf8Case{"Japanese", "秋の写真 café 😀", "秋の写真 café 😀"},
+                    TStoredUtf8Case{"StrayByte", "a\x80z", "a\xEE\xBE\x80z"},
+                    TStoredUtf8Case{"Cp932InUtf8", "\x8F\x48!", "\xEE\xBE\x8F\x48!"},
+                    TStoredUtf8Case{"CutCharacter", "x\xE7\xA7", "x\xEE\xBF\xA7\xEE\xBE\xA7"},
+                    TStoredUtf8Case{"Surrogate", "\xED\xA0\x80", "\xEE\xBF\xAD\xEE\xBE\xA0\xEE\xBE\x80"},
+                    TStoredUtf8Case{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TextCodecTest, Utf8WithoutRawBytesStaysWellFormed) {
+  EXPECT_EQ(TextToStoredUtf8("a\xEE\xBE\x80z", false), "a\xEE\xBE\x80z");
+  EXPECT_EQ(TextToStoredUtf8("a\x80z\xE7", false), "a\xEF\xBF\xBDz\xEF\xBF\xBD");
+  EXPECT_EQ(TextToStoredUtf8("a\x80z", true), "a\xEF\xBF\xBDz");
+}
 
 TEST(TextCodecTest, EveryWellFormedTextComesBackThroughCp932) {
   for (std::string text : {"テスト", "café 😀", "¥〜−‖¬—", "日本語 abc ｱｲｳ ①", "\t\\~"}) {
@@ -99,7 +135,7 @@ struct TNameCase {
 class FileNameBytesTest : public testing::TestWithParam<TNameCase> {};
 
 TEST_P(FileNameBytesTest, ClassifiesShowsAndReads) {
-  EXPECT_EQ(IsUtf8(GetParam().Bytes), GetParam().Utf8);
+  EXPECT_EQ(IsValidUtf8(GetParam().Bytes), GetParam().Utf8);
   if (!GetParam().Utf8) {
     EXPECT_EQ(Cp932OrQuestionMarks(GetParam().Bytes), GetParam().PageBytes);
   }
