@@ -305,7 +305,7 @@ void TFormMain::btnViewClick() {
   if (list->selectedItems().size() != 1 || !current || !current->isSelected()) return;
   // Nothing clicked since the folder was shown (Select all in a folder of one file): the
   // viewer shows the selected picture rather than an empty window.
-  if (FImageFull.Empty()) MakeThumbnail(Q(FSettings.SourceDirectory) + "/" + current->text());
+  if (FImageFull.Empty()) MakeThumbnail(FSettings.SourceDirectory + "/" + TFileListBox::FileName(current));
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, current->text());
