@@ -8,7 +8,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include "JpegArenaMemory.h"
 #include "JpegError.h"
+#include "JpegFileSource.h"
 
 namespace lorvane {
 
@@ -82,8 +84,10 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
 }
 
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
-// no destructor is ever skipped. A null sink reads the header only.
-bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height) {
+// no destructor is ever skipped. A null sink reads the header only. With an arena, the
+// large image memory comes from it (a picture open on it for the whole call).
+bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height,
+                TDecodeArena *arena = nullptr) {
   // Set once before setjmp, so a jump cannot clobber it.
   FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
@@ -95,8 +99,9 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
   if (setjmp(error.Jump)) return Close(cinfo, file, false);
 
   jpeg_create_decompress(&cinfo);
+  if (arena) UseDecodeArena(cinfo, *arena);
   if (file)
-    jpeg_stdio_src(&cinfo, file);
+    UseJpegFileSource(cinfo, file);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
@@ -154,7 +159,9 @@ bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
 
 bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
   int width = 0, height = 0;
-  return RunDecoder(input, &sink, width, height);
+  // Outside RunDecoder, so that no jump skips its destructor.
+  const TDecodeArenaImage arenaImage;
+  return RunDecoder(input, &sink, width, height, arenaImage.Arena());
 }
 
 bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {
