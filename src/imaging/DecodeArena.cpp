@@ -56,6 +56,9 @@ void *TDecodeArena::Allocate(size_t size) {
   if (!FBase && !FReserveFailed) {
     FBase = static_cast<std::byte *>(Map(ReservedBytes, MAP_NORESERVE));
     FReserveFailed = !FBase;
+    // Large pages where the system allows them: a progressive photograph's coefficients
+    // (tens of MiB) are walked in every scan, and 2 MiB pages spare most of the TLB misses.
+    if (FBase) madvise(FBase, ReservedBytes, MADV_HUGEPAGE);
   }
   if (FBase && size <= ReservedBytes - FUsed) {
     void *p = FBase + FUsed;
