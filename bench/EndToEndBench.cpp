@@ -81,6 +81,8 @@ bool RunProcess(const std::vector<std::string> &argv, const std::string &folder,
   for (const std::string &a : argv)
     args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
+  // The child must not write out what this process still holds in its buffer.
+  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -159,6 +161,7 @@ int DryRunBench(const std::string &source, int rounds) {
   const std::string plain = work + "/stripped", large = work + "/exif";
   fs::create_directories(plain);
   fs::create_directories(large);
+  fs::create_directories(work + "/out");
   std::vector<uint8_t> exif = {0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f', 0, 0};
   exif.resize(2 + 65535, 0x5A);
   constexpr int Count = 1000;

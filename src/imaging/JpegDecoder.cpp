@@ -101,7 +101,7 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
   jpeg_create_decompress(&cinfo);
   if (arena) UseDecodeArena(cinfo, *arena);
   if (file)
-    UseJpegFileSource(cinfo, file);
+    UseJpegFileSource(cinfo, file, sink ? DecodeReadBytes : HeaderReadBytes);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);

@@ -13,15 +13,13 @@ namespace lorvane {
 
 namespace {
 
-// One read a block: a 5640 x 3172 photograph takes about 80 of them instead of 1,300.
-constexpr size_t ReadBlock = 65536;
-
 constexpr uint8_t ExifSignature[6] = {'E', 'x', 'i', 'f', 0, 0};
 
 struct TSource {
   jpeg_source_mgr Pub; // first: libjpeg sees this part only
   FILE *File;          // null for memory
   JOCTET *Buffer;
+  size_t BlockBytes;
   bool StartOfFile;
   // The file's length when it is a regular file; -1 otherwise, and skips read through.
   off_t FileSize;
@@ -40,7 +38,7 @@ void Term(j_decompress_ptr) {}
 // its own sources; an empty file is an error.
 boolean FillFile(j_decompress_ptr cinfo) {
   TSource &source = Source(cinfo);
-  size_t count = std::fread(source.Buffer, 1, ReadBlock, source.File);
+  size_t count = std::fread(source.Buffer, 1, source.BlockBytes, source.File);
   if (count == 0) {
     if (source.StartOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -150,11 +148,12 @@ boolean ReadApp1(j_decompress_ptr cinfo) {
 
 } // namespace
 
-void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file) {
+void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes) {
   TSource &source = NewSource(cinfo);
   source.File = file;
+  source.BlockBytes = blockBytes;
   source.Buffer = static_cast<JOCTET *>(
-      (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, ReadBlock));
+      (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, blockBytes));
   struct stat info;
   if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) source.FileSize = info.st_size;
   source.Pub.init_source = InitFile;

@@ -12,9 +12,15 @@
 
 namespace lorvane {
 
+// Reads a block: large for a whole decode (a 5640 x 3172 photograph takes about 80
+// reads instead of 1,300), small for a header, which mostly sits in the first few KiB.
+inline constexpr size_t DecodeReadBytes = 65536;
+inline constexpr size_t HeaderReadBytes = 4096;
+
 // Makes file cinfo's source until the decompressor is destroyed (the source's memory is
-// libjpeg's permanent pool). The file stays open and owned by the caller.
-void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file);
+// libjpeg's permanent pool), reading blockBytes at a time. The file stays open and owned
+// by the caller.
+void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes);
 // The same over size bytes in memory, which must outlive the decompressor.
 void UseJpegMemorySource(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size);
 

@@ -34,7 +34,7 @@ bool ReadHeader(const TJpegInput &input, int &width, int &height, std::vector<ui
 
   jpeg_create_decompress(&cinfo);
   if (file)
-    UseJpegFileSource(cinfo, file);
+    UseJpegFileSource(cinfo, file, HeaderReadBytes);
   else
     UseJpegMemorySource(cinfo, input.Data, input.Size);
   if (exif) KeepFirstExifSegment(cinfo, *exif);
