@@ -72,15 +72,39 @@ void BM_StretchVertCubic_150x75_to_150(benchmark::State &s) {
 }
 
 // The width pass as the thumbnail maker runs it, one decoded row at a time.
-void BM_WidthPassRows_1920x1280_to_150(benchmark::State &state) {
-  const TBitmap24 source = Photo(1920, 1280);
-  const TWidthPass pass(1920, 150);
+// The streamed width pass on each instruction set's path (the best is the maker's).
+void WidthPassRows(benchmark::State &state, int width, TWidthPassIsa isa) {
+  if (!WidthPassIsaSupported(isa)) {
+    state.SkipWithError("not supported by this processor");
+    return;
+  }
+  const TBitmap24 source = Photo(width, 1280);
+  const TWidthPass pass(width, 150, isa);
   TBitmap24 dest(150, 1280);
   for (auto _ : state) {
     for (int y = 0; y < 1280; ++y)
       pass.Run(source.Row(y), dest.Row(y));
     benchmark::DoNotOptimize(dest.Row(0));
   }
+}
+
+void BM_WidthPassRows_1920x1280_to_150(benchmark::State &state) {
+  WidthPassRows(state, 1920, BestWidthPassIsa());
+}
+void BM_WidthPassRows_1920x1280_to_150_Sse2(benchmark::State &state) {
+  WidthPassRows(state, 1920, TWidthPassIsa::Sse2);
+}
+void BM_WidthPassRows_1920x1280_to_150_Avx2(benchmark::State &state) {
+  WidthPassRows(state, 1920, TWidthPassIsa::Avx2);
+}
+void BM_WidthPassRows_1920x1280_to_150_Scalar(benchmark::State &state) {
+  WidthPassRows(state, 1920, TWidthPassIsa::Scalar);
+}
+void BM_WidthPassRows_3840x1280_to_150_Sse2(benchmark::State &state) {
+  WidthPassRows(state, 3840, TWidthPassIsa::Sse2);
+}
+void BM_WidthPassRows_3840x1280_to_150_Avx2(benchmark::State &state) {
+  WidthPassRows(state, 3840, TWidthPassIsa::Avx2);
 }
 
 void BM_Sharpen_150x112(benchmark::State &state) {
@@ -98,6 +122,11 @@ void BM_Encode_150x112_q90(benchmark::State &state) {
 BENCHMARK(BM_DecodeJpeg1920x1280);
 BENCHMARK(BM_ShrinkHorzArea_1920x1280_to_150);
 BENCHMARK(BM_WidthPassRows_1920x1280_to_150);
+BENCHMARK(BM_WidthPassRows_1920x1280_to_150_Sse2);
+BENCHMARK(BM_WidthPassRows_1920x1280_to_150_Avx2);
+BENCHMARK(BM_WidthPassRows_1920x1280_to_150_Scalar);
+BENCHMARK(BM_WidthPassRows_3840x1280_to_150_Sse2);
+BENCHMARK(BM_WidthPassRows_3840x1280_to_150_Avx2);
 BENCHMARK(BM_ShrinkVertArea_150x1280_to_100);
 BENCHMARK(BM_StretchHorzCubic_100x75_to_150);
 BENCHMARK(BM_StretchVertCubic_150x75_to_150);
@@ -117,6 +146,15 @@ public:
     std::printf("%-44s %s\n", "benchmark", "time / decode of a 1920x1280 JPEG");
     for (const auto &[name, time] : FTimes)
       std::printf("%-44s %10.4f\n", name.c_str(), time / FTimes.front().second);
+    // Each AVX2 width pass against the SSE2 one measured alongside.
+    for (const auto &[name, time] : FTimes) {
+      const size_t at = name.rfind("_Avx2");
+      if (at == std::string::npos) continue;
+      const std::string sse2 = name.substr(0, at) + "_Sse2";
+      for (const auto &[other, otherTime] : FTimes)
+        if (other == sse2)
+          std::printf("%-44s %10.4f\n", (name.substr(0, at) + " AVX2 / SSE2").c_str(), time / otherTime);
+    }
   }
 
 private:

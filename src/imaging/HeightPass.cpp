@@ -73,11 +73,11 @@ void THeightPass::FinishRow(const uint8_t *last) {
   uint8_t *d = FDest.Row(FOut);
   if (last) {
     for (size_t x = 0; x < FRowBytes; ++x)
-      d[x] = AreaByte(AreaHalf + first[x] * firstWeight + (uint64_t(sum[x]) << 18) + last[x] * lastWeight,
-                      FNorm);
+      d[x] = AreaByte(
+          AreaHalf + first[x] * firstWeight + (uint64_t(sum[x]) << AreaShift) + last[x] * lastWeight, FNorm);
   } else {
     for (size_t x = 0; x < FRowBytes; ++x)
-      d[x] = AreaByte(AreaHalf + first[x] * firstWeight + (uint64_t(sum[x]) << 18), FNorm);
+      d[x] = AreaByte(AreaHalf + first[x] * firstWeight + (uint64_t(sum[x]) << AreaShift), FNorm);
   }
 }
 

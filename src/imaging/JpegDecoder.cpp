@@ -10,7 +10,10 @@
 // clang-format on
 
 #include "ExifOrientation.h"
+#include "JpegArenaMemory.h"
 #include "JpegError.h"
+#include "JpegFileSource.h"
+#include "JpegHeader.h"
 
 namespace lorvane {
 
@@ -93,8 +96,10 @@ int SavedOrientation(const jpeg_decompress_struct &cinfo) {
 
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
 // no destructor is ever skipped. A null sink reads the header only; orientation, when
-// given, receives the EXIF orientation.
-bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height, int *orientation) {
+// given, receives the EXIF orientation. With an arena, the large image memory comes from it
+// (a picture open on it for the whole call).
+bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height, int *orientation,
+                TDecodeArena *arena = nullptr) {
   // Set once before setjmp, so a jump cannot clobber it.
   FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
@@ -106,8 +111,9 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
   if (setjmp(error.Jump)) return Close(cinfo, file, false);
 
   jpeg_create_decompress(&cinfo);
+  if (arena) UseDecodeArena(cinfo, *arena);
   if (file)
-    jpeg_stdio_src(&cinfo, file);
+    UseJpegFileSource(cinfo, file, sink ? DecodeReadBytes : HeaderReadBytes);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
   // Keeps the APP1 blocks (EXIF) in libjpeg's pool, released with the decompressor.
@@ -169,15 +175,21 @@ bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
 }
 
 bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
-  int orientation = OrientationUpright;
-  if (!RunDecoder(input, nullptr, width, height, &orientation)) return false;
+  // Only the first Exif segment is read; every other segment is passed by seeking.
+  TJpegHeader header;
+  if (!ReadJpegHeader(input, header, true)) return false;
+  const int orientation = header.Exif.empty() ? OrientationUpright : ExifOrientation(header.Exif.data(), header.Exif.size());
+  width = header.Width;
+  height = header.Height;
   if (SwapsSides(orientation)) std::swap(width, height);
   return true;
 }
 
 bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
   int width = 0, height = 0;
-  return RunDecoder(input, &sink, width, height, nullptr);
+  // Outside RunDecoder, so that no jump skips its destructor.
+  const TDecodeArenaImage arenaImage;
+  return RunDecoder(input, &sink, width, height, nullptr, arenaImage.Arena());
 }
 
 bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {

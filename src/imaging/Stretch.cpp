@@ -131,7 +131,7 @@ void ShrinkVertArea(const TBitmap24 &source, TBitmap24 &dest, TStretchProgress p
     for (int32_t k = bound.Start + 1; k < next.Start; ++k) {
       const uint8_t *row = sourceRows[size_t(k)];
       for (size_t x = 0; x < rowBytes; ++x)
-        acc[x] += uint64_t(row[x]) << 18;
+        acc[x] += uint64_t(row[x]) << AreaShift;
     }
     if (next.Frac != 0) {
       const uint8_t *last = sourceRows[size_t(next.Start)];

@@ -31,10 +31,18 @@ void AreaBounds(int n, int m, std::vector<int32_t> &start, std::vector<int32_t> 
 // m / n at 2^22, rounded.
 uint64_t AreaNorm(int n, int m);
 
-inline constexpr int32_t CubicHalf = 524288;   // 2^19: rounds the 2^20 sum
-inline constexpr int32_t CubicMax = 267386880; // 255 * 2^20
-inline constexpr uint64_t AreaOne = 262144;    // 2^18: a whole source pixel
-inline constexpr uint64_t AreaHalf = 131072;   // 2^17: the accumulator's start
+inline constexpr int CubicShift = 20;                         // the cubic weights' fixed point
+inline constexpr int32_t CubicOne = int32_t(1) << CubicShift; // 2^20: weights summing to one
+inline constexpr int32_t CubicHalf = CubicOne / 2;            // 2^19: rounds the 2^20 sum
+inline constexpr int32_t CubicMax = 255 * CubicOne;           // 255 * 2^20
+inline constexpr int AreaShift = 18;                          // the area weights' fixed point
+inline constexpr uint64_t AreaOne = uint64_t(1) << AreaShift; // 2^18: a whole source pixel
+inline constexpr uint64_t AreaHalf = AreaOne / 2;             // 2^17: the accumulator's start
+inline constexpr int AreaNormShift = 22;                      // m / n at 2^22
+inline constexpr uint64_t AreaNormOne = uint64_t(1) << AreaNormShift;
+// The mean is (sum at 2^18) * (norm at 2^22) >> 40; as a factor on the product in doubles.
+inline constexpr int AreaMeanShift = AreaShift + AreaNormShift;
+inline constexpr double AreaNormScale = 1.0 / double(uint64_t(1) << AreaMeanShift);
 
 // The four tap indices from first on: the interior path needs no clamping; taps past
 // either end repeat the edge pixel.
@@ -53,7 +61,7 @@ inline void CubicTapIndices(int32_t first, int n, size_t (&index)[4]) {
 inline uint8_t CubicByte(int32_t acc) {
   if (acc < 0) return 0;
   if (acc > CubicMax) return 255;
-  return uint8_t(acc >> 20);
+  return uint8_t(acc >> CubicShift);
 }
 
 // Four taps of one channel; the taps are 3 bytes apart in a row, a row apart in a column.
@@ -64,15 +72,23 @@ inline uint8_t CubicSample(const int32_t *w, uint8_t s0, uint8_t s1, uint8_t s2,
 // The mean is below 256 for any sane factor, but the rounded norm can lift a white
 // reduction by a factor in the tens of thousands just past 255: hold it at 255.
 inline uint8_t AreaByte(uint64_t acc, uint64_t norm) {
-  uint64_t value = (acc * norm) >> 40;
+  uint64_t value = (acc * norm) >> AreaMeanShift;
   return value > 255 ? 255 : uint8_t(value);
 }
 
+// The instruction sets the area reduction of single rows has a path for, each giving
+// the same bytes; the best the processor runs is found once at run time.
+enum class TWidthPassIsa { Scalar, Sse2, Avx2 };
+bool WidthPassIsaSupported(TWidthPassIsa isa);
+TWidthPassIsa BestWidthPassIsa();
+const char *WidthPassIsaName(TWidthPassIsa isa);
+
 // Scales single rows of sourceWidth pixels to destWidth pixels: a cubic enlargement,
 // an area reduction or a copy, each exactly as the whole-bitmap width passes do it.
+// An isa the processor lacks falls back to the best it has.
 class TWidthPass {
 public:
-  TWidthPass(int sourceWidth, int destWidth);
+  TWidthPass(int sourceWidth, int destWidth, TWidthPassIsa isa = BestWidthPassIsa());
 
   int SourceWidth() const { return FSourceWidth; }
   int DestWidth() const { return FDestWidth; }
@@ -82,7 +98,6 @@ private:
   enum class TMode { Copy, Cubic, Area };
   void RunCubic(const uint8_t *source, uint8_t *dest) const;
   void RunArea(const uint8_t *source, uint8_t *dest) const;
-  void RunAreaShort(const uint8_t *source, uint8_t *dest) const;
 
   // The longest span (pixels from one boundary's start to the next) whose channel sums
   // fit 16 bits: 255 * 257 = 65535.
@@ -91,13 +106,14 @@ private:
   int FSourceWidth = 0;
   int FDestWidth = 0;
   TMode FMode = TMode::Copy;
+  TWidthPassIsa FIsa = TWidthPassIsa::Scalar;
   std::vector<TCubicTap> FTaps;
   std::vector<int32_t> FStart; // m + 1 boundaries
   std::vector<int32_t> FFrac;
   uint64_t FNorm = 0;
   bool FShortSpans = false;          // every span within ShortSpanMax: the 16-bit sums
   int FVectorOutputs = 0;            // outputs before this one may read 16 bytes at a time
-  std::vector<int16_t> FEdgeWeights; // per boundary: frac >> 7, frac & 127, per channel
+  std::vector<int16_t> FEdgeWeights; // per boundary: frac >> EdgeSplit, frac & (2^EdgeSplit - 1), per channel
 };
 
 } // namespace lorvane

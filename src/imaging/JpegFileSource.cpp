@@ -1,0 +1,180 @@
+#include "JpegFileSource.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+// clang-format off
+#include <jerror.h>
+// clang-format on
+
+namespace lorvane {
+
+namespace {
+
+constexpr uint8_t ExifSignature[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+struct TSource {
+  jpeg_source_mgr Pub; // first: libjpeg sees this part only
+  FILE *File;          // null for memory
+  JOCTET *Buffer;
+  size_t BlockBytes;
+  bool StartOfFile;
+  // The file's length when it is a regular file; -1 otherwise, and skips read through.
+  off_t FileSize;
+  std::vector<uint8_t> *Exif;
+  bool ExifKept;
+  JOCTET FakeEnd[2];
+};
+
+TSource &Source(j_decompress_ptr cinfo) { return *reinterpret_cast<TSource *>(cinfo->src); }
+
+void InitFile(j_decompress_ptr cinfo) { Source(cinfo).StartOfFile = true; }
+void InitMemory(j_decompress_ptr) {}
+void Term(j_decompress_ptr) {}
+
+// Past the data's end libjpeg gets a fake end-of-image marker after a warning, as from
+// its own sources; an empty file is an error.
+boolean FillFile(j_decompress_ptr cinfo) {
+  TSource &source = Source(cinfo);
+  size_t count = std::fread(source.Buffer, 1, source.BlockBytes, source.File);
+  if (count == 0) {
+    if (source.StartOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source.Buffer[0] = 0xFF;
+    source.Buffer[1] = JPEG_EOI;
+    count = 2;
+  }
+  source.Pub.next_input_byte = source.Buffer;
+  source.Pub.bytes_in_buffer = count;
+  source.StartOfFile = false;
+  return TRUE;
+}
+
+boolean FillMemory(j_decompress_ptr cinfo) {
+  TSource &source = Source(cinfo);
+  WARNMS(cinfo, JWRN_JPEG_EOF);
+  source.FakeEnd[0] = 0xFF;
+  source.FakeEnd[1] = JPEG_EOI;
+  source.Pub.next_input_byte = source.FakeEnd;
+  source.Pub.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+// What lies past the buffer is passed by a seek when the file holds it all; otherwise
+// (a pipe, a truncated segment) it is read through as libjpeg's own sources do, so the
+// end of the data is met at the same byte.
+void Skip(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  TSource &source = Source(cinfo);
+  jpeg_source_mgr &pub = source.Pub;
+  size_t rest = size_t(count);
+  if (rest > pub.bytes_in_buffer && source.File && source.FileSize >= 0) {
+    const size_t beyond = rest - pub.bytes_in_buffer;
+    const off_t here = ftello(source.File);
+    if (here >= 0 && off_t(beyond) <= source.FileSize - here &&
+        fseeko(source.File, off_t(beyond), SEEK_CUR) == 0) {
+      pub.next_input_byte += pub.bytes_in_buffer;
+      pub.bytes_in_buffer = 0;
+      return;
+    }
+  }
+  while (rest > pub.bytes_in_buffer) {
+    rest -= pub.bytes_in_buffer;
+    (*pub.fill_input_buffer)(cinfo);
+  }
+  pub.next_input_byte += rest;
+  pub.bytes_in_buffer -= rest;
+}
+
+TSource &NewSource(jpeg_decompress_struct &cinfo) {
+  auto common = reinterpret_cast<j_common_ptr>(&cinfo);
+  auto *source = static_cast<TSource *>((*cinfo.mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(TSource)));
+  std::memset(source, 0, sizeof(TSource));
+  source->FileSize = -1;
+  source->Pub.skip_input_data = Skip;
+  source->Pub.resync_to_restart = jpeg_resync_to_restart;
+  source->Pub.term_source = Term;
+  cinfo.src = &source->Pub;
+  return *source;
+}
+
+int NextByte(j_decompress_ptr cinfo) {
+  jpeg_source_mgr &pub = *cinfo->src;
+  if (pub.bytes_in_buffer == 0) (*pub.fill_input_buffer)(cinfo);
+  --pub.bytes_in_buffer;
+  return *pub.next_input_byte++;
+}
+
+// Reads the same bytes libjpeg's default APP1 handling does (the length, then the rest
+// skipped), keeping the rest of the first Exif segment.
+boolean ReadApp1(j_decompress_ptr cinfo) {
+  TSource &source = Source(cinfo);
+  long length = NextByte(cinfo) << 8;
+  length += NextByte(cinfo);
+  length -= 2;
+  if (length > 0 && !source.ExifKept) {
+    uint8_t head[sizeof ExifSignature];
+    const size_t headBytes = std::min(size_t(length), sizeof head);
+    for (size_t i = 0; i < headBytes; ++i)
+      head[i] = uint8_t(NextByte(cinfo));
+    length -= long(headBytes);
+    if (headBytes == sizeof head && std::memcmp(head, ExifSignature, sizeof head) == 0) {
+      std::vector<uint8_t> &exif = *source.Exif;
+      bool reserved = true;
+      try {
+        exif.reserve(sizeof head + size_t(length));
+      } catch (const std::bad_alloc &) {
+        reserved = false;
+      }
+      if (!reserved) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+      exif.assign(head, head + sizeof head);
+      while (length > 0) {
+        jpeg_source_mgr &pub = *cinfo->src;
+        if (pub.bytes_in_buffer == 0) (*pub.fill_input_buffer)(cinfo);
+        const size_t take = std::min(size_t(length), pub.bytes_in_buffer);
+        exif.insert(exif.end(), pub.next_input_byte, pub.next_input_byte + take);
+        pub.next_input_byte += take;
+        pub.bytes_in_buffer -= take;
+        length -= long(take);
+      }
+      source.ExifKept = true;
+    }
+  }
+  if (length > 0) (*cinfo->src->skip_input_data)(cinfo, length);
+  return TRUE;
+}
+
+} // namespace
+
+void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes) {
+  TSource &source = NewSource(cinfo);
+  source.File = file;
+  source.BlockBytes = blockBytes;
+  source.Buffer = static_cast<JOCTET *>(
+      (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, blockBytes));
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) source.FileSize = info.st_size;
+  source.Pub.init_source = InitFile;
+  source.Pub.fill_input_buffer = FillFile;
+}
+
+void UseJpegMemorySource(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size) {
+  if (!data || size == 0) ERREXIT(&cinfo, JERR_INPUT_EMPTY);
+  TSource &source = NewSource(cinfo);
+  source.Pub.next_input_byte = data;
+  source.Pub.bytes_in_buffer = size;
+  source.Pub.init_source = InitMemory;
+  source.Pub.fill_input_buffer = FillMemory;
+}
+
+void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &exif) {
+  exif.clear();
+  TSource &source = Source(&cinfo);
+  source.Exif = &exif;
+  source.ExifKept = false;
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+}
+
+} // namespace lorvane

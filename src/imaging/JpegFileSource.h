@@ -1,0 +1,33 @@
+#pragma once
+// A libjpeg data source over an open file that reads in large blocks and seeks past the
+// segments libjpeg skips (application data, comments) instead of reading through them.
+// libjpeg sees the same bytes as from its own stdio source, so every header, damaged or
+// not, reads the same; only the reads that nobody looks at are left out.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace lorvane {
+
+// Reads a block: large for a whole decode (a 5640 x 3172 photograph takes about 80
+// reads instead of 1,300), small for a header, which mostly sits in the first few KiB.
+inline constexpr size_t DecodeReadBytes = 65536;
+inline constexpr size_t HeaderReadBytes = 4096;
+
+// Makes file cinfo's source until the decompressor is destroyed (the source's memory is
+// libjpeg's permanent pool), reading blockBytes at a time. The file stays open and owned
+// by the caller.
+void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes);
+// The same over size bytes in memory, which must outlive the decompressor.
+void UseJpegMemorySource(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size);
+
+// Keeps the first APP1 segment that begins "Exif\0\0" in exif (the bytes after its length
+// field, as jpeg_save_markers would keep them) and skips every other APP1 unread. Call
+// after one of the sources above is set and before jpeg_read_header; exif must outlive
+// the header read.
+void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &exif);
+
+} // namespace lorvane

@@ -1,0 +1,24 @@
+#pragma once
+// Reading a JPEG's header alone: the picture's size and, on request, its Exif segment.
+// Application segments and comments are passed by seeking, not read.
+#include <cstdint>
+#include <vector>
+
+#include "JpegDecoder.h"
+
+namespace lorvane {
+
+struct TJpegHeader {
+  int Width = 0;
+  int Height = 0;
+  // The first APP1 segment that begins "Exif\0\0": its bytes after the length field, as
+  // jpeg_save_markers keeps them. Empty when there is none or it was not asked for.
+  std::vector<uint8_t> Exif;
+};
+
+// Reads the header up to the first scan, as libjpeg's jpeg_read_header does, and fills
+// header; with withExif, keeps the Exif segment and skips every other one unread. False
+// (header left empty) when the data is no readable JPEG header.
+bool ReadJpegHeader(const TJpegInput &input, TJpegHeader &header, bool withExif = false);
+
+} // namespace lorvane
