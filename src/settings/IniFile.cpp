@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "MessageText.h"
 #include "ProfileText.h"
 #include "SafeFile.h"
 #include "TextCodec.h"
@@ -47,7 +48,7 @@ void TIniFile::WriteString(const std::string &section, const std::string &key,
   if (ReadWholeFile(FPath, bytes) == frFailed ||
       !ReplaceFileContents(
           FPath, SetProfileValue(bytes, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value))))
-    throw EUserError(FullPath(FPath) + " に書き込めません");
+    throw EUserError(MessageText(msg::CannotWrite, {FullPath(FPath)}));
 }
 
 void TIniFile::WriteInteger(const std::string &section, const std::string &key, int value) const {
