@@ -9,6 +9,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # Every Debian package the build, the tests and the GUI need, in one place.
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth"
+# lrelease and lupdate with their CMake support: the English translation.
+PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 
 install_missing() {
   missing=""
