@@ -11,6 +11,7 @@
 #include "HtmlColorPage.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "MessageText.h"
 #include "ThumbnailPage.h"
 
 namespace lorvane {
@@ -67,9 +68,9 @@ void TMainRunHost::ShowClosingNotice(const std::string &text) {
 }
 
 TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
-  TMsgButton b = ShowConfirmation(
-      &FForm, QStringLiteral("ファイル %1 は既に存在します。\r上書きしますか？").arg(Q(targetPath)),
-      {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
+  TMsgButton b =
+      ShowConfirmation(&FForm, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
+                       {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
   switch (b) {
   case TMsgButton::Yes:
     return raYes;
@@ -85,8 +86,9 @@ TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
 void TMainRunHost::CopyProgress(int index, int count, const std::string &fileName) {
   // A progress box that shows itself only when the copy takes a while.
   if (!FCopyProgress) {
-    FCopyProgress = std::make_unique<QProgressDialog>(QStringLiteral("元画像をコピーしています..."),
-                                                      QString(), 0, count, &FForm);
+    FCopyProgress = std::make_unique<QProgressDialog>(
+        QCoreApplication::translate("lorvane::TMainRunHost", "元画像をコピーしています..."), QString(), 0,
+        count, &FForm);
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setMinimumDuration(500);
     FCopyProgress->setWindowModality(Qt::WindowModal);
