@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 
+#include "AboutHelp.h"
+#include "ExecutablePath.h"
 #include "FileListBox.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
@@ -120,6 +122,13 @@ TEST_F(EnglishTest, ClosingNotice) {
             "2. The original images have not been copied.\r"
             "3. The HTML page could not be laid out.\r\r"
             "Please check the image sizes and try again.");
+}
+
+TEST_F(EnglishTest, HelpIsTheEnglishDocument) {
+  OpenHelp();
+  ASSERT_EQ(Boxes.Opened.size(), 1u);
+  EXPECT_EQ(Boxes.Opened[0], HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), lgEnglish));
+  EXPECT_TRUE(Boxes.Opened[0].endsWith("/ui_english_tests.en.html"));
 }
 
 // The page, autorun.inf, the thumbnails and the settings file are the same in both languages.
