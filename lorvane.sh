@@ -13,6 +13,8 @@ qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk 
 clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back.
 TEST_PACKAGES="chromium-headless-shell"
+# lrelease and lupdate with their CMake support: the English translation.
+PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 
 install_missing() { # install_missing [extra packages...]
   missing=""

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "EntrySteps.h"
+#include "MessageText.h"
 #include "OpenWithDefault.h"
 
 namespace lorvane {
@@ -22,6 +23,20 @@ std::string WithNewlines(std::string text) {
   for (char &c : text)
     if (c == '\r') c = '\n';
   return text;
+}
+
+// A question's lines joined into one: a Japanese line ends in its full stop and needs no
+// blank, any other gets one.
+std::string OnOneLine(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') {
+      out += c;
+      continue;
+    }
+    if (!out.empty() && static_cast<unsigned char>(out.back()) < 0x80) out += ' ';
+  }
+  return out;
 }
 
 } // namespace
@@ -103,8 +118,8 @@ TReplaceAnswer TConsoleHost::AskReplace(const std::string &targetPath) {
   }
   for (;;) {
     // The window's question, with the answers it offers.
-    FConsole.Err << "ファイル " << targetPath
-                 << " は既に存在します。上書きしますか？ [y]es/[a]ll/[n]o/[c]ancel: " << std::flush;
+    FConsole.Err << OnOneLine(MessageText(msg::ReplaceQuestion, {targetPath}))
+                 << " [y]es/[a]ll/[n]o/[c]ancel: " << std::flush;
     std::string answer;
     if (!std::getline(FConsole.In, answer)) {
       FConsole.Err << "\n";

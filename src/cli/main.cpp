@@ -4,8 +4,11 @@
 
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
+#include "Translation.h"
 
 int main(int argc, char **argv) {
+  // Its own messages are English; the run's follow the user's language.
+  lorvane::LoadTranslation(lorvane::LanguageFromEnvironment());
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
   lorvane::TConsole console{std::cout, std::cerr, std::cin, errIsTerminal,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "FileInfo.h"
+#include "MessageText.h"
 #include "OutputFile.h"
 #include "TextCodec.h"
 #include "UserError.h"
@@ -54,7 +55,7 @@ void EnsureOutputSubfolder(const std::string &path) {
   if (IsFolder(path)) return;
   // A folder made meanwhile by someone else is as good as one made here.
   if (::mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path)))
-    throw EUserError("Cannot create Directory");
+    throw EUserError(MessageText(msg::CannotCreateDirectory));
 }
 
 void CopySourceImages(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
@@ -69,7 +70,7 @@ void WriteAutorunFile(const std::string &outputFolder, const std::string &indexN
                       const std::string &indexExt) {
   const std::string path = AutorunPath(outputFolder);
   TOutputFile file;
-  if (!file.TryCreate(path)) throw EUserError("ファイル " + path + " を作成できません");
+  if (!file.TryCreate(path)) throw EUserError(MessageText(msg::CannotCreateFile, {path}));
   file.Write("[autorun]\r\n");
   file.Write(Utf8ToCp932("open=rundll32.exe url.dll,FileProtocolHandler " + indexName + "." + indexExt));
   file.Write("\r\n");

@@ -1,5 +1,5 @@
 #pragma once
-// The texts a run shows (UTF-8).
+// The texts a run shows (UTF-8), in the language the program speaks (MessageText.h).
 #include <string>
 
 namespace lorvane {

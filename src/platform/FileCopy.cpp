@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IoError.h"
+#include "MessageText.h"
 
 namespace lorvane {
 
@@ -82,7 +83,7 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
 } // namespace
 
 std::string CopyFailureText(const std::string &sourcePath, int errorNumber) {
-  return "ファイル " + sourcePath + " をコピーできません (" + IoErrorText(errorNumber) + ")";
+  return MessageText(msg::CannotCopy, {sourcePath, IoErrorText(errorNumber)});
 }
 
 int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &destinationFolder,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "MessageText.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -9,12 +10,12 @@ namespace lorvane {
 std::string IoErrorText(int errorNumber) {
   switch (errorNumber) {
   case ENOSPC:
-    return "ディスクがいっぱいです";
+    return MessageText(msg::DiskFull);
   case EACCES:
   case EPERM:
-    return "ファイルへのアクセスが拒否されました";
+    return MessageText(msg::AccessDenied);
   default:
-    return "I/O エラー (" + std::to_string(errorNumber) + ")";
+    return MessageText(msg::IoError, {std::to_string(errorNumber)});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "MessageText.h"
 #include "ProfileEncoding.h"
 #include "ProfileText.h"
 #include "SafeFile.h"
@@ -49,13 +50,13 @@ void TIniFile::WriteString(const std::string &section, const std::string &key,
                            const std::string &value) const {
   std::string bytes;
   // A file that exists but cannot be read is never replaced: its other keys would be lost.
-  if (ReadWholeFile(FPath, bytes) == frFailed) throw EUserError(FullPath(FPath) + " に書き込めません");
+  if (ReadWholeFile(FPath, bytes) == frFailed) throw EUserError(MessageText(msg::CannotWrite, {FullPath(FPath)}));
   // The file keeps its encoding (and its byte-order mark); a new file is CP932.
   TProfileBytes file = ClassifyProfile(bytes);
   std::string body = SetProfileValue(file.Body, TextToStored(section, file), TextToStored(key, file),
                                      TextToStored(value, file), file.Encoding);
   if (!ReplaceFileContents(FPath, WithByteOrderMark(file, body)))
-    throw EUserError(FullPath(FPath) + " に書き込めません");
+    throw EUserError(MessageText(msg::CannotWrite, {FullPath(FPath)}));
 }
 
 void TIniFile::WriteInteger(const std::string &section, const std::string &key, int value) const {

@@ -1,24 +1,31 @@
 #include "AboutHelp.h"
 
+#include <QCoreApplication>
+
 #include "ExecutablePath.h"
 #include "MessageBoxes.h"
+#include "Translation.h"
 
 namespace lorvane {
 
-QString HelpDocumentPathFor(const QString &executablePath) {
+QString HelpDocumentPathFor(const QString &executablePath, TLanguage language) {
   // Only a dot in the file name counts, not one in a folder name.
   qsizetype nameStart = executablePath.lastIndexOf(QLatin1Char('/')) + 1;
   qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
   QString stem = dot >= nameStart ? executablePath.left(dot) : executablePath;
-  return stem + QStringLiteral(".html");
+  return stem + (language == lgEnglish ? QStringLiteral(".en.html") : QStringLiteral(".html"));
 }
 
-void OpenHelp() { Messages().OpenDocument(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()))); }
+void OpenHelp() {
+  Messages().OpenDocument(
+      HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), TranslationLanguage()));
+}
 
 QString AboutText() {
-  return QStringLiteral("Lorvane 1.40\n"
-                        "JPEG 画像のサムネイルと HTML アルバムを作成します。\n"
-                        "使い方は Help ボタンで開くヘルプをご覧下さい。");
+  return QCoreApplication::translate("lorvane::AboutHelp",
+                                     "Lorvane 1.40\n"
+                                     "JPEG 画像のサムネイルと HTML アルバムを作成します。\n"
+                                     "使い方は Help ボタンで開くヘルプをご覧下さい。");
 }
 
 void ShowAbout(QWidget *parent) { ShowInformation(parent, AboutText()); }

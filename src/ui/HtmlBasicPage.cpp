@@ -23,7 +23,7 @@ template <class T> T *Named(T *w, const char *name) {
 
 QPushButton *OptionButton(QWidget *parent, const char *name) {
   auto *b = Named(new QPushButton(QStringLiteral("..."), parent), name);
-  b->setToolTip(QStringLiteral("オプション"));
+  b->setToolTip(THtmlBasicPage::tr("オプション"));
   b->setFixedWidth(28);
   return b;
 }
@@ -47,22 +47,21 @@ QGroupBox *TextGroup(QWidget *parent, const char *groupName, const QString &capt
 THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   setObjectName("tsHTML1");
 
-  gbHTMLFile = Named(new QGroupBox(QStringLiteral("HTMLファイル"), this), "gbHTMLFile");
-  cbHTML = Named(new QCheckBox(QStringLiteral("HTMLファイルを作成"), gbHTMLFile), "cbHTML");
-  rbHTML = Named(new QRadioButton(QStringLiteral("ホームページ用"), gbHTMLFile), "rbHTML");
-  rbCDR = Named(new QRadioButton(QStringLiteral("CD-ROM 用"), gbHTMLFile), "rbCDR");
-  rbLocal = Named(new QRadioButton(QStringLiteral("ローカル用"), gbHTMLFile), "rbLocal");
+  gbHTMLFile = Named(new QGroupBox(tr("HTMLファイル"), this), "gbHTMLFile");
+  cbHTML = Named(new QCheckBox(tr("HTMLファイルを作成"), gbHTMLFile), "cbHTML");
+  rbHTML = Named(new QRadioButton(tr("ホームページ用"), gbHTMLFile), "rbHTML");
+  rbCDR = Named(new QRadioButton(tr("CD-ROM 用"), gbHTMLFile), "rbCDR");
+  rbLocal = Named(new QRadioButton(tr("ローカル用"), gbHTMLFile), "rbLocal");
   auto *kindGroup = new QButtonGroup(this);
   kindGroup->addButton(rbHTML);
   kindGroup->addButton(rbCDR);
   kindGroup->addButton(rbLocal);
   rbHTML->setChecked(true);
-  cbTable = Named(new QCheckBox(QStringLiteral("画像を表（テーブル）で囲む"), gbHTMLFile), "cbTable");
-  lblBorder = Named(new QLabel(QStringLiteral("枠線幅："), gbHTMLFile), "lblBorder");
+  cbTable = Named(new QCheckBox(tr("画像を表（テーブル）で囲む"), gbHTMLFile), "cbTable");
+  lblBorder = Named(new QLabel(tr("枠線幅："), gbHTMLFile), "lblBorder");
   seBorder = Named(new TSpinEdit(1, 5, 1, gbHTMLFile), "seBorder");
-  cbImageBorder =
-      Named(new QCheckBox(QStringLiteral("画像にリンクの枠を付ける"), gbHTMLFile), "cbImageBorder");
-  lblImageBorder = Named(new QLabel(QStringLiteral("枠線幅："), gbHTMLFile), "lblImageBorder");
+  cbImageBorder = Named(new QCheckBox(tr("画像にリンクの枠を付ける"), gbHTMLFile), "cbImageBorder");
+  lblImageBorder = Named(new QLabel(tr("枠線幅："), gbHTMLFile), "lblImageBorder");
   seImageBorder = Named(new TSpinEdit(1, 5, 1, gbHTMLFile), "seImageBorder");
   btnHTML = OptionButton(gbHTMLFile, "btnHTML");
   auto *html = new QGridLayout(gbHTMLFile);
@@ -82,13 +81,13 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   html->addWidget(lblImageBorder, 3, 1, Qt::AlignRight);
   html->addWidget(seImageBorder, 3, 2);
 
-  gbTitle = TextGroup(this, "gbTitle", QStringLiteral("タイトル"), etTitle, "etTitle",
-                      QStringLiteral("ページ最上部に表示"), btnTitle, "btnTitle");
-  gbComment = TextGroup(this, "gbComment", QStringLiteral("コメント"), etComment, "etComment",
-                        QStringLiteral("タイトルの下に一行付加"), btnComment, "btnComment");
+  gbTitle = TextGroup(this, "gbTitle", tr("タイトル"), etTitle, "etTitle", tr("ページ最上部に表示"), btnTitle,
+                      "btnTitle");
+  gbComment = TextGroup(this, "gbComment", tr("コメント"), etComment, "etComment",
+                        tr("タイトルの下に一行付加"), btnComment, "btnComment");
 
-  gbLayout = Named(new QGroupBox(QStringLiteral("サムネイル画像の配置"), this), "gbLayout");
-  gbLayout->setToolTip(QStringLiteral("列数を基準に算出"));
+  gbLayout = Named(new QGroupBox(tr("サムネイル画像の配置"), this), "gbLayout");
+  gbLayout->setToolTip(tr("列数を基準に算出"));
   seColumn = Named(new TSpinEdit(1, 10, 1, gbLayout), "seColumn");
   seRow = Named(new TSpinEdit(1, 99, 1, gbLayout), "seRow");
   // Text that is no number stands for these two, so a run always has a usable layout.
@@ -96,20 +95,20 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   seRow->SetFallback(5);
   auto *layoutRow = new QHBoxLayout(gbLayout);
   layoutRow->setContentsMargins(6, 2, 6, 4);
-  layoutRow->addWidget(new QLabel(QStringLiteral("列数："), gbLayout));
+  layoutRow->addWidget(new QLabel(tr("列数："), gbLayout));
   layoutRow->addWidget(seColumn);
   layoutRow->addSpacing(12);
-  layoutRow->addWidget(new QLabel(QStringLiteral("行数："), gbLayout));
+  layoutRow->addWidget(new QLabel(tr("行数："), gbLayout));
   layoutRow->addWidget(seRow);
   layoutRow->addStretch(1);
 
-  gbInfo = Named(new QGroupBox(QStringLiteral("画像情報"), this), "gbInfo");
-  gbInfo->setToolTip(QStringLiteral("サムネイル画像の下に付加"));
-  cbName = Named(new QCheckBox(QStringLiteral("ファイル名"), gbInfo), "cbName");
-  cbPictureSize = Named(new QCheckBox(QStringLiteral("画像サイズ"), gbInfo), "cbPictureSize");
-  cbPictureSize->setToolTip(QStringLiteral("Width×Height を表示"));
-  cbFileSize = Named(new QCheckBox(QStringLiteral("ファイルサイズ"), gbInfo), "cbFileSize");
-  cbFileSize->setToolTip(QStringLiteral("KB を表示"));
+  gbInfo = Named(new QGroupBox(tr("画像情報"), this), "gbInfo");
+  gbInfo->setToolTip(tr("サムネイル画像の下に付加"));
+  cbName = Named(new QCheckBox(tr("ファイル名"), gbInfo), "cbName");
+  cbPictureSize = Named(new QCheckBox(tr("画像サイズ"), gbInfo), "cbPictureSize");
+  cbPictureSize->setToolTip(tr("Width×Height を表示"));
+  cbFileSize = Named(new QCheckBox(tr("ファイルサイズ"), gbInfo), "cbFileSize");
+  cbFileSize->setToolTip(tr("KB を表示"));
   btnInfo = OptionButton(gbInfo, "btnInfo");
   auto *infoRow = new QHBoxLayout(gbInfo);
   infoRow->setContentsMargins(6, 2, 6, 4);
@@ -119,9 +118,8 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   infoRow->addStretch(1);
   infoRow->addWidget(btnInfo);
 
-  gbMaintainer =
-      TextGroup(this, "gbMaintainer", QStringLiteral("作成者情報"), etMaintainerName, "etMaintainerName",
-                QStringLiteral("ページ最下部に表示"), btnMaintainer, "btnMaintainer");
+  gbMaintainer = TextGroup(this, "gbMaintainer", tr("作成者情報"), etMaintainerName, "etMaintainerName",
+                           tr("ページ最下部に表示"), btnMaintainer, "btnMaintainer");
 
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);

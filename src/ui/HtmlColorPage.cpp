@@ -62,7 +62,7 @@ THtmlColorPage::THtmlColorPage(QWidget *parent) : QWidget(parent) {
 }
 
 void THtmlColorPage::CreateColorGroup() {
-  gbColor = Named(new QGroupBox(QStringLiteral("色指定"), this), "gbColor");
+  gbColor = Named(new QGroupBox(tr("色指定"), this), "gbColor");
   struct TRow {
     const char *Caption;
     QFrame **Swatch;
@@ -73,17 +73,20 @@ void THtmlColorPage::CreateColorGroup() {
     const char *HexName;
   };
   const TRow rows[7] = {
-      {"HTML背景色：", &spBkColor, &btnBkColor, &stBkColor, "spBkColor", "btnBkColor", "stBkColor"},
-      {"タイトル：", &spTextColor, &btnTextColor, &stTextColor, "spTextColor", "btnTextColor", "stTextColor"},
-      {"コメント：", &spCommentColor, &btnCommentColor, &stCommentColor, "spCommentColor", "btnCommentColor",
-       "stCommentColor"},
-      {"表の枠線：", &spTableColor, &btnTableColor, &stTableColor, "spTableColor", "btnTableColor",
-       "stTableColor"},
-      {"表の背景色：", &spTableBkColor, &btnTableBkColor, &stTableBkColor, "spTableBkColor",
-       "btnTableBkColor", "stTableBkColor"},
-      {"画像情報：", &spInfoColor, &btnInfoColor, &stInfoColor, "spInfoColor", "btnInfoColor", "stInfoColor"},
-      {"作成者情報：", &spPersonColor, &btnPersonColor, &stPersonColor, "spPersonColor", "btnPersonColor",
-       "stPersonColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "HTML背景色："), &spBkColor, &btnBkColor, &stBkColor,
+       "spBkColor", "btnBkColor", "stBkColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "タイトル："), &spTextColor, &btnTextColor, &stTextColor,
+       "spTextColor", "btnTextColor", "stTextColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "コメント："), &spCommentColor, &btnCommentColor,
+       &stCommentColor, "spCommentColor", "btnCommentColor", "stCommentColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の枠線："), &spTableColor, &btnTableColor,
+       &stTableColor, "spTableColor", "btnTableColor", "stTableColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の背景色："), &spTableBkColor, &btnTableBkColor,
+       &stTableBkColor, "spTableBkColor", "btnTableBkColor", "stTableBkColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "画像情報："), &spInfoColor, &btnInfoColor, &stInfoColor,
+       "spInfoColor", "btnInfoColor", "stInfoColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "作成者情報："), &spPersonColor, &btnPersonColor,
+       &stPersonColor, "spPersonColor", "btnPersonColor", "stPersonColor"},
   };
   auto *grid = new QGridLayout(gbColor);
   grid->setVerticalSpacing(3);
@@ -104,10 +107,10 @@ void THtmlColorPage::CreateColorGroup() {
     *r.Hex = hex;
     FSwatches[i] = swatch;
     FHexLabels[i] = hex;
-    grid->addWidget(new QLabel(QString::fromUtf8(r.Caption), gbColor), i, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(tr(r.Caption), gbColor), i, 0, Qt::AlignRight);
     grid->addWidget(swatch, i, 1);
     grid->addWidget(button, i, 2);
-    grid->addWidget(new QLabel(QStringLiteral("16進数："), gbColor), i, 3);
+    grid->addWidget(new QLabel(tr("16進数："), gbColor), i, 3);
     grid->addWidget(hex, i, 4);
     const auto slot = static_cast<TColorSlot>(i);
     connect(button, &QPushButton::clicked, this, [this, slot] { PickColor(slot); });
@@ -115,11 +118,11 @@ void THtmlColorPage::CreateColorGroup() {
     previous = button;
   }
   btnSample = Named(new QPushButton(QStringLiteral("Vie&w"), gbColor), "btnSample");
-  btnSample->setToolTip(QStringLiteral("現在の色をビューで表示"));
+  btnSample->setToolTip(tr("現在の色をビューで表示"));
   setTabOrder(previous, btnSample);
   auto *sampleRow = new QHBoxLayout;
   sampleRow->addStretch();
-  sampleRow->addWidget(new QLabel(QStringLiteral("指定色表示："), gbColor));
+  sampleRow->addWidget(new QLabel(tr("指定色表示："), gbColor));
   sampleRow->addWidget(btnSample);
   grid->addLayout(sampleRow, 7, 0, 1, 5);
   grid->setColumnStretch(5, 1);
@@ -162,9 +165,9 @@ void THtmlColorPage::CreateSample() {
 }
 
 void THtmlColorPage::CreateOutputGroup() {
-  gbOutput = Named(new QGroupBox(QStringLiteral("ファイル出力先設定"), this), "gbOutput");
-  rbDef = Named(new QRadioButton(QStringLiteral("元画像があるフォルダに出力"), gbOutput), "rbDef");
-  rbCh = Named(new QRadioButton(QStringLiteral("出力先フォルダを選択"), gbOutput), "rbCh");
+  gbOutput = Named(new QGroupBox(tr("ファイル出力先設定"), this), "gbOutput");
+  rbDef = Named(new QRadioButton(tr("元画像があるフォルダに出力"), gbOutput), "rbDef");
+  rbCh = Named(new QRadioButton(tr("出力先フォルダを選択"), gbOutput), "rbCh");
   rbDef->setChecked(true);
   auto *group = new QButtonGroup(gbOutput);
   group->addButton(rbDef);
@@ -172,7 +175,7 @@ void THtmlColorPage::CreateOutputGroup() {
   etHTMLDir = Named(new QLineEdit(gbOutput), "etHTMLDir");
   etHTMLDir->setReadOnly(true);
   btnChDir = Named(new QPushButton(QStringLiteral("..."), gbOutput), "btnChDir");
-  btnChDir->setToolTip(QStringLiteral("フォルダの選択"));
+  btnChDir->setToolTip(tr("フォルダの選択"));
   btnChDir->setFixedSize(20, 20);
   auto *folderRow = new QHBoxLayout;
   folderRow->addWidget(etHTMLDir, 1);
@@ -264,13 +267,13 @@ void THtmlColorPage::rbChClick() { EnableOutputFolder(true); }
 void THtmlColorPage::btnChDirClick() {
   const QString start = QString::fromStdString(TIniFile(FIniPath).ReadString("SaveFolder", "OpenDir", ""));
   const std::optional<QString> picked =
-      Messages().ChooseFolder(this, QStringLiteral("フォルダを選択して下さい。"), start);
+      Messages().ChooseFolder(this, tr("フォルダを選択して下さい。"), start);
   if (!picked) return;
   // A drive root (three characters or fewer, counted as characters) is refused.
   if (picked->toUcs4().size() <= 3) {
-    ShowCaptioned(this, TMsgKind::Information, QStringLiteral("確認"),
-                  QStringLiteral("ドライブ直下に出力先を設定することはできません。\r\n"
-                                 "専用のフォルダ内に設定し直して下さい。"));
+    ShowCaptioned(this, TMsgKind::Information, tr("確認"),
+                  tr("ドライブ直下に出力先を設定することはできません。\r\n"
+                     "専用のフォルダ内に設定し直して下さい。"));
     return;
   }
   etHTMLDir->setText(*picked);

@@ -55,9 +55,9 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   tsHTML2 = new THtmlColorPage(PageControl1);
   tsHTML2->setObjectName("tsHTML2");
   tsHTML2->SetIniPath(FIniPath);
-  PageControl1->addTab(tsThumbnail, QStringLiteral("  サムネイル  "));
-  PageControl1->addTab(tsHTML1, QStringLiteral(" HTML 基本設定 "));
-  PageControl1->addTab(tsHTML2, QStringLiteral(" HTML カラー・出力 "));
+  PageControl1->addTab(tsThumbnail, tr("  サムネイル  "));
+  PageControl1->addTab(tsHTML1, tr(" HTML 基本設定 "));
+  PageControl1->addTab(tsHTML2, tr(" HTML カラー・出力 "));
 
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
     auto *b = new QPushButton(caption, this);
@@ -65,10 +65,10 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
   };
-  btnSave = button("btnSave", QStringLiteral("作成(&M)"), QString());
-  btnHelp = button("btnHelp", QStringLiteral("&Help"), QStringLiteral("ヘルプ"));
-  btnAbout = button("btnAbout", QStringLiteral("&About"), QStringLiteral("ヴァージョン情報"));
-  btnExit = button("btnExit", QStringLiteral("E&xit"), QStringLiteral("ソフトを終了"));
+  btnSave = button("btnSave", tr("作成(&M)"), QString());
+  btnHelp = button("btnHelp", QStringLiteral("&Help"), tr("ヘルプ"));
+  btnAbout = button("btnAbout", QStringLiteral("&About"), tr("ヴァージョン情報"));
+  btnExit = button("btnExit", QStringLiteral("E&xit"), tr("ソフトを終了"));
   auto *buttons = new QHBoxLayout;
   for (QPushButton *b : {btnSave, btnHelp, btnAbout, btnExit})
     buttons->addWidget(b);
@@ -338,10 +338,10 @@ void TFormMain::CheckSize(TSpinEdit *field, const QString &axis) {
   QString text;
   if (v > 200) {
     bound = 200;
-    text = QStringLiteral("%1 を 200 pixels 以内に設定し直して下さい。").arg(axis);
+    text = tr("%1 を 200 pixels 以内に設定し直して下さい。").arg(axis);
   } else if (v < 32) {
     bound = 32;
-    text = QStringLiteral("%1 を 32 pixels 以上に設定し直して下さい。").arg(axis);
+    text = tr("%1 を 32 pixels 以上に設定し直して下さい。").arg(axis);
   }
   if (!text.isEmpty()) {
     ShowWarning(this, text, {TMsgButton::Yes});
@@ -350,8 +350,8 @@ void TFormMain::CheckSize(TSpinEdit *field, const QString &axis) {
   field->setValue(bound);
 }
 
-void TFormMain::seSizeXExit() { CheckSize(tsThumbnail->seSizeX, QStringLiteral("Width")); }
-void TFormMain::seSizeYExit() { CheckSize(tsThumbnail->seSizeY, QStringLiteral("Height")); }
+void TFormMain::seSizeXExit() { CheckSize(tsThumbnail->seSizeX, tr("Width")); }
+void TFormMain::seSizeYExit() { CheckSize(tsThumbnail->seSizeY, tr("Height")); }
 
 void TFormMain::btnSaveClick() {
   if (FRunning) return;

@@ -12,6 +12,7 @@
 #include "HtmlColorPage.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "MessageText.h"
 #include "ThumbnailPage.h"
 
 namespace lorvane {
@@ -75,7 +76,7 @@ TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   QWidget *owner = FCopyProgress && FCopyProgress->isVisible() ? static_cast<QWidget *>(FCopyProgress.get())
                                                                : static_cast<QWidget *>(&FForm);
   TMsgButton b = ShowConfirmation(
-      owner, QStringLiteral("ファイル %1 は既に存在します。\r上書きしますか？").arg(Q(targetPath)),
+      owner, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
       {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
   // The time spent answering is no reason to show the progress box.
   if (FCopyProgress) FCopyClock.restart();
@@ -96,8 +97,9 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
   // A progress box that shows itself only when the copy takes a while. It is shown here,
   // between two files, and not by a timer of its own that could open it over a question.
   if (!FCopyProgress) {
-    FCopyProgress = std::make_unique<QProgressDialog>(QStringLiteral("元画像をコピーしています..."),
-                                                      QString(), 0, count, &FForm);
+    FCopyProgress = std::make_unique<QProgressDialog>(
+        QCoreApplication::translate("lorvane::TMainRunHost", "元画像をコピーしています..."), QString(), 0,
+        count, &FForm);
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setWindowModality(Qt::WindowModal);
     FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());

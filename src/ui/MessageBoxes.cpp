@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,13 +79,13 @@ QString ButtonText(TMsgButton button) {
   case TMsgButton::Ok:
     return QStringLiteral("OK");
   case TMsgButton::Cancel:
-    return QStringLiteral("キャンセル");
+    return QCoreApplication::translate("lorvane::MessageBoxes", "キャンセル");
   case TMsgButton::Yes:
-    return QStringLiteral("はい(&Y)");
+    return QCoreApplication::translate("lorvane::MessageBoxes", "はい(&Y)");
   case TMsgButton::YesToAll:
-    return QStringLiteral("すべてはい(&A)");
+    return QCoreApplication::translate("lorvane::MessageBoxes", "すべてはい(&A)");
   case TMsgButton::No:
-    return QStringLiteral("いいえ(&N)");
+    return QCoreApplication::translate("lorvane::MessageBoxes", "いいえ(&N)");
   case TMsgButton::None:
     break;
   }
@@ -97,15 +98,21 @@ TMsgButton ShowCaptioned(QWidget *parent, TMsgKind kind, const QString &caption,
 }
 
 TMsgButton ShowWarning(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
-  return ShowCaptioned(parent, TMsgKind::Warning, QStringLiteral("警告"), text, std::move(buttons));
+  return ShowCaptioned(parent, TMsgKind::Warning,
+                       QCoreApplication::translate("lorvane::MessageBoxes", "警告"), text,
+                       std::move(buttons));
 }
 
 TMsgButton ShowInformation(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
-  return ShowCaptioned(parent, TMsgKind::Information, QStringLiteral("情報"), text, std::move(buttons));
+  return ShowCaptioned(parent, TMsgKind::Information,
+                       QCoreApplication::translate("lorvane::MessageBoxes", "情報"), text,
+                       std::move(buttons));
 }
 
 TMsgButton ShowConfirmation(QWidget *parent, const QString &text, std::vector<TMsgButton> buttons) {
-  return ShowCaptioned(parent, TMsgKind::Confirmation, QStringLiteral("確認"), text, std::move(buttons));
+  return ShowCaptioned(parent, TMsgKind::Confirmation,
+                       QCoreApplication::translate("lorvane::MessageBoxes", "確認"), text,
+                       std::move(buttons));
 }
 
 QString WithFullStop(const QString &text) {

@@ -24,7 +24,7 @@ TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &setting
       FFolderBaseName(QString::fromStdString(folderBaseName)) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setWindowTitle(QStringLiteral("オプション - HTMLファイル"));
+  setWindowTitle(tr("オプション - HTMLファイル"));
   CreateControls();
   FillFromSettings(localTarget);
 }
@@ -34,28 +34,28 @@ void TSetHTML::CreateControls() {
     w->setObjectName(QString::fromLatin1(name));
     return w;
   };
-  const QString fromFolder = QStringLiteral("元画像があるフォルダ名を使用");
+  const QString fromFolder = tr("元画像があるフォルダ名を使用");
   etHTMLName = named(new QLineEdit(this), "etHTMLName");
   etHTMLExt = named(new QLineEdit(this), "etHTMLExt");
   etHTMLExt->setMaximumWidth(48);
   cbFolder2Name = named(new QCheckBox(fromFolder, this), "cbFolder2Name");
   etThumbnailName = named(new QLineEdit(this), "etThumbnailName");
   cbThumbnailName = named(new QCheckBox(fromFolder, this), "cbThumbnailName");
-  lblOriginal = named(new QLabel(QStringLiteral("元画像コピーフォルダ名："), this), "lblOriginal");
+  lblOriginal = named(new QLabel(tr("元画像コピーフォルダ名："), this), "lblOriginal");
   etOriginalName = named(new QLineEdit(this), "etOriginalName");
   cbOriginalName = named(new QCheckBox(fromFolder, this), "cbOriginalName");
-  cbTarget = named(new QCheckBox(QStringLiteral("リンク先の画像を別ウィンドウで開く"), this), "cbTarget");
-  cbBkImage = named(new QCheckBox(QStringLiteral("ファイルの背景にイメージを付ける"), this), "cbBkImage");
-  cbBkTable = named(new QCheckBox(QStringLiteral("表の背景にもイメージを付ける"), this), "cbBkTable");
+  cbTarget = named(new QCheckBox(tr("リンク先の画像を別ウィンドウで開く"), this), "cbTarget");
+  cbBkImage = named(new QCheckBox(tr("ファイルの背景にイメージを付ける"), this), "cbBkImage");
+  cbBkTable = named(new QCheckBox(tr("表の背景にもイメージを付ける"), this), "cbBkTable");
   etBkImage = named(new QLineEdit(this), "etBkImage");
   btnBkImage = named(new QPushButton(QStringLiteral("?"), this), "btnBkImage");
-  btnBkImage->setToolTip(QStringLiteral("ヒント"));
+  btnBkImage->setToolTip(tr("ヒント"));
   btnBkImage->setFixedWidth(24);
   btnBkImage->setAutoDefault(false);
-  cbBrowse = named(new QCheckBox(QStringLiteral("ファイル作成後にブラウザで開く"), this), "cbBrowse");
-  cbCopy = named(new QCheckBox(QStringLiteral("ファイル作成時，元画像をコピーする"), this), "cbCopy");
+  cbBrowse = named(new QCheckBox(tr("ファイル作成後にブラウザで開く"), this), "cbBrowse");
+  cbCopy = named(new QCheckBox(tr("ファイル作成時，元画像をコピーする"), this), "cbCopy");
   btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-  btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
+  btnCancel = named(new QPushButton(tr("キャンセル"), this), "btnCancel");
   btnOK->setDefault(true);
   btnCancel->setAutoDefault(false);
 
@@ -63,12 +63,12 @@ void TSetHTML::CreateControls() {
   names->setColumnStretch(1, 1);
   auto *htmlName = new QHBoxLayout;
   htmlName->addWidget(etHTMLName, 1);
-  htmlName->addWidget(new QLabel(QStringLiteral("．"), this));
+  htmlName->addWidget(new QLabel(tr("．"), this));
   htmlName->addWidget(etHTMLExt);
-  names->addWidget(new QLabel(QStringLiteral("HTMLファイル名："), this), 0, 0);
+  names->addWidget(new QLabel(tr("HTMLファイル名："), this), 0, 0);
   names->addLayout(htmlName, 0, 1);
   names->addWidget(cbFolder2Name, 1, 1);
-  names->addWidget(new QLabel(QStringLiteral("サムネイル出力フォルダ名："), this), 2, 0);
+  names->addWidget(new QLabel(tr("サムネイル出力フォルダ名："), this), 2, 0);
   names->addWidget(etThumbnailName, 2, 1);
   names->addWidget(cbThumbnailName, 3, 1);
   names->addWidget(lblOriginal, 4, 0);
@@ -84,7 +84,7 @@ void TSetHTML::CreateControls() {
   bkTable->addWidget(cbBkTable);
   auto *bkImage = new QHBoxLayout;
   bkImage->addSpacing(20);
-  bkImage->addWidget(new QLabel(QStringLiteral("イメージ名："), this));
+  bkImage->addWidget(new QLabel(tr("イメージ名："), this));
   bkImage->addWidget(etBkImage, 1);
   bkImage->addWidget(btnBkImage);
 
@@ -174,8 +174,8 @@ void TSetHTML::cbCopyClick() {
   if (cbCopy->isChecked()) return;
   const TMsgButton answer =
       ShowInformation(this,
-                      QStringLiteral("このチェックを外す場合，ユーザーが出力フォルダに元画像用フォルダ\r"
-                                     "を作成し，元画像をコピーする必要があります。"),
+                      tr("このチェックを外す場合，ユーザーが出力フォルダに元画像用フォルダ\r"
+                         "を作成し，元画像をコピーする必要があります。"),
                       {TMsgButton::Ok, TMsgButton::Cancel});
   if (answer != TMsgButton::Ok) cbCopy->setChecked(true);
 }
@@ -183,35 +183,32 @@ void TSetHTML::cbCopyClick() {
 void TSetHTML::cbBkImageClick() { cbBkTable->setEnabled(cbBkImage->isChecked()); }
 
 void TSetHTML::btnBkImageClick() {
-  ShowInformation(this,
-                  QStringLiteral("- 背景イメージの指定方法 -\r\n"
-                                 "\r\n"
-                                 " 1. イメージ画像はサムネイル用のHTMLファイルと同じ出力フォルダに置く。\r\n"
-                                 " 2. イメージ名欄には background.gif のように 名前+拡張子 を入力する。\r\n"
-                                 " 3. イメージ画像には JPEG/BMP/GIF 等が使用可能。"));
+  ShowInformation(this, tr("- 背景イメージの指定方法 -\r\n"
+                           "\r\n"
+                           " 1. イメージ画像はサムネイル用のHTMLファイルと同じ出力フォルダに置く。\r\n"
+                           " 2. イメージ名欄には background.gif のように 名前+拡張子 を入力する。\r\n"
+                           " 3. イメージ画像には JPEG/BMP/GIF 等が使用可能。"));
 }
 
 void TSetHTML::btnOKClick() {
   auto refuse = [this](const QString &text) { ShowWarning(this, text); };
   // Compared exactly, letter case included, and not trimmed.
-  if (etHTMLName->text().isEmpty()) return refuse(QStringLiteral("HTMLファイル名を指定して下さい。 "));
-  if (etHTMLExt->text().isEmpty()) return refuse(QStringLiteral("拡張子を htm か html で指定して下さい。 "));
-  if (etThumbnailName->text().isEmpty())
-    return refuse(QStringLiteral("サムネイル保存フォルダ名を指定して下さい。"));
-  if (etOriginalName->text().isEmpty())
-    return refuse(QStringLiteral("元画像保存フォルダ名を指定して下さい。"));
+  if (etHTMLName->text().isEmpty()) return refuse(tr("HTMLファイル名を指定して下さい。 "));
+  if (etHTMLExt->text().isEmpty()) return refuse(tr("拡張子を htm か html で指定して下さい。 "));
+  if (etThumbnailName->text().isEmpty()) return refuse(tr("サムネイル保存フォルダ名を指定して下さい。"));
+  if (etOriginalName->text().isEmpty()) return refuse(tr("元画像保存フォルダ名を指定して下さい。"));
   if (etThumbnailName->text() == etOriginalName->text())
-    return refuse(QStringLiteral("サムネイル出力フォルダと元画像コピーフォルダを　\r"
-                                 "同じ名前にする事はできません。"));
+    return refuse(tr("サムネイル出力フォルダと元画像コピーフォルダを　\r"
+                     "同じ名前にする事はできません。"));
   if (cbBkImage->isChecked() && etBkImage->text().isEmpty())
-    return refuse(QStringLiteral("背景イメージが指定されていません。"));
+    return refuse(tr("背景イメージが指定されていません。"));
 
   TAlbumSettings &s = FSettings;
   // The name is handed over before the extension is checked, and stays so when it fails.
   s.IndexName = etHTMLName->text().toStdString();
   const QString ext = etHTMLExt->text();
   if (ext != QLatin1String("htm") && ext != QLatin1String("html"))
-    return refuse(QStringLiteral("ファイルの拡張子が間違っています。 htm か html で 付け直して下さい。"));
+    return refuse(tr("ファイルの拡張子が間違っています。 htm か html で 付け直して下さい。"));
   s.IndexExt = ext.toStdString();
 
   const std::string baseName = FFolderBaseName.toStdString();

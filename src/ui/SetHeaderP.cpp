@@ -23,13 +23,13 @@ namespace {
 const char *CaptionOf(TStyledLine line) {
   switch (line) {
   case slTitle:
-    return "オプション - タイトル";
+    return QT_TRANSLATE_NOOP("lorvane::TSetHeader", "オプション - タイトル");
   case slComment:
-    return "オプション - コメント";
+    return QT_TRANSLATE_NOOP("lorvane::TSetHeader", "オプション - コメント");
   case slInfo:
-    return "オプション - 画像情報";
+    return QT_TRANSLATE_NOOP("lorvane::TSetHeader", "オプション - 画像情報");
   case slMaintainer:
-    return "オプション - 作成者情報";
+    return QT_TRANSLATE_NOOP("lorvane::TSetHeader", "オプション - 作成者情報");
   }
   return "";
 }
@@ -93,7 +93,7 @@ TSetHeader::TSetHeader(QWidget *parent, TStyledLine line, std::string iniPath, T
       FFolderBaseName(std::move(folderBaseName)) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setWindowTitle(QString::fromUtf8(CaptionOf(line)));
+  setWindowTitle(tr(CaptionOf(line)));
   CreateControls();
   PrepareForLine();
   FormShow();
@@ -104,14 +104,14 @@ void TSetHeader::CreateControls() {
     w->setObjectName(QString::fromLatin1(name));
     return w;
   };
-  cbItalic = named(new QCheckBox(QStringLiteral("イタリック（斜体）"), this), "cbItalic");
-  cbTypeWriter = named(new QCheckBox(QStringLiteral("タイプライター（等幅）"), this), "cbTypeWriter");
-  cbUnderline = named(new QCheckBox(QStringLiteral("アンダーライン（下線）"), this), "cbUnderline");
-  cbFolder2Title = named(new QCheckBox(QStringLiteral("フォルダ名をタイトルにする"), this), "cbFolder2Title");
-  cbSizeType = named(new QCheckBox(QStringLiteral("ファイルサイズは KB で表示"), this), "cbSizeType");
-  cbSizeType->setToolTip(QStringLiteral("チェックを外すと Bytes で表示"));
+  cbItalic = named(new QCheckBox(tr("イタリック（斜体）"), this), "cbItalic");
+  cbTypeWriter = named(new QCheckBox(tr("タイプライター（等幅）"), this), "cbTypeWriter");
+  cbUnderline = named(new QCheckBox(tr("アンダーライン（下線）"), this), "cbUnderline");
+  cbFolder2Title = named(new QCheckBox(tr("フォルダ名をタイトルにする"), this), "cbFolder2Title");
+  cbSizeType = named(new QCheckBox(tr("ファイルサイズは KB で表示"), this), "cbSizeType");
+  cbSizeType->setToolTip(tr("チェックを外すと Bytes で表示"));
   cbSizeType->setVisible(false);
-  Label1 = named(new QLabel(QStringLiteral("フォントサイズ："), this), "Label1");
+  Label1 = named(new QLabel(tr("フォントサイズ："), this), "Label1");
   lblFontSize = named(new QLabel(QStringLiteral("1"), this), "lblFontSize");
   TrackBar = named(new QSlider(Qt::Horizontal, this), "TrackBar");
   TrackBar->setRange(1, 6);
@@ -123,7 +123,7 @@ void TSetHeader::CreateControls() {
   lblMax = named(new QLabel(QStringLiteral("Max"), this), "lblMax");
   lblMin = named(new QLabel(QStringLiteral("Min"), this), "lblMin");
   btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-  btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
+  btnCancel = named(new QPushButton(tr("キャンセル"), this), "btnCancel");
   btnOK->setDefault(true);
 
   auto *styles = new QVBoxLayout;

@@ -14,7 +14,7 @@ int StartApplication(const std::string &iniPath, const std::string &lockPath, bo
   if (guard.AnotherIsRunning()) {
     // Nothing else happens: no window, and the settings file is neither read nor written.
     ShowCaptioned(nullptr, TMsgKind::Information, QStringLiteral("Lorvex"),
-                  QStringLiteral("アプリケーションは既に起動しています"));
+                  QCoreApplication::translate("lorvane::Startup", "アプリケーションは既に起動しています"));
     return 0;
   }
   QApplication::setApplicationName(QStringLiteral("Lorvex"));

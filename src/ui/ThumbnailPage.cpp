@@ -100,16 +100,16 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return b;
   };
-  btnSelAll = button("btnSelAll", QStringLiteral("全選択"), QStringLiteral("ファイルを全て選択"));
-  btnView = button("btnView", QStringLiteral("実表示"), QStringLiteral("実サイズ表示"));
-  btnUp = button("btnUp", QStringLiteral("Δ"), QStringLiteral("上へ"));
-  btnDown = button("btnDown", QStringLiteral("∇"), QStringLiteral("下へ"));
+  btnSelAll = button("btnSelAll", tr("全選択"), tr("ファイルを全て選択"));
+  btnView = button("btnView", tr("実表示"), tr("実サイズ表示"));
+  btnUp = button("btnUp", QStringLiteral("Δ"), tr("上へ"));
+  btnDown = button("btnDown", QStringLiteral("∇"), tr("下へ"));
   auto *listButtons = new QHBoxLayout;
   listButtons->setSpacing(2);
   for (QPushButton *b : {btnSelAll, btnView, btnUp, btnDown})
     listButtons->addWidget(b, b == btnSelAll || b == btnView ? 3 : 2);
 
-  gbThumbSize = Named(new QGroupBox(QStringLiteral("サムネイルサイズ"), this), "gbThumbSize");
+  gbThumbSize = Named(new QGroupBox(tr("サムネイルサイズ"), this), "gbThumbSize");
   seSizeX = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeX");
   seSizeY = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeY");
   seSizeX->SetClampOnExit(false); // the size check reports and corrects these itself
@@ -123,7 +123,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sizeRow->addWidget(seSizeY);
   sizeRow->addStretch(1); // the fields sit beside "×", the room is left over on the right
 
-  cbQuality = Named(new QCheckBox(QStringLiteral("画質を変更"), this), "cbQuality");
+  cbQuality = Named(new QCheckBox(tr("画質を変更"), this), "cbQuality");
   seQuality = Named(new TSpinEdit(1, 100, 85, this), "seQuality");
   seQuality->setMaximumWidth(56);
   auto *qualityRow = new QHBoxLayout;
@@ -131,10 +131,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   qualityRow->addWidget(seQuality);
   qualityRow->addStretch(1);
 
-  cbSharp = Named(new QCheckBox(QStringLiteral("シャープ"), this), "cbSharp");
-  cbSharp->setToolTip(QStringLiteral("サムネイル画像をシャープにする"));
-  rbSharp1 = Named(new QRadioButton(QStringLiteral("弱"), this), "rbSharp1");
-  rbSharp2 = Named(new QRadioButton(QStringLiteral("強"), this), "rbSharp2");
+  cbSharp = Named(new QCheckBox(tr("シャープ"), this), "cbSharp");
+  cbSharp->setToolTip(tr("サムネイル画像をシャープにする"));
+  rbSharp1 = Named(new QRadioButton(tr("弱"), this), "rbSharp1");
+  rbSharp2 = Named(new QRadioButton(tr("強"), this), "rbSharp2");
   auto *sharpGroup = new QButtonGroup(this);
   sharpGroup->addButton(rbSharp1);
   sharpGroup->addButton(rbSharp2);
@@ -145,7 +145,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sharpRow->addWidget(rbSharp2);
   sharpRow->addStretch(1);
 
-  cbSet = Named(new QCheckBox(QStringLiteral("設定を保存"), this), "cbSet");
+  cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
   auto *right = new QVBoxLayout;

@@ -12,8 +12,10 @@ namespace {
 std::string Quote(const std::string &s) { return "'" + s + "'"; }
 
 // Runs the program with stdin from /dev/null and its output into files of the folder.
-int RunProgram(const test::TTempFolder &home, const std::vector<std::string> &args) {
-  std::string command = Quote(LORVANE_MAKE_PATH);
+// environment: assignments put before the command ("LANG=C ").
+int RunProgram(const test::TTempFolder &home, const std::vector<std::string> &args,
+               const std::string &environment = std::string()) {
+  std::string command = environment + Quote(LORVANE_MAKE_PATH);
   for (const std::string &arg : args)
     command += " " + Quote(arg);
   command += " </dev/null >" + Quote(home / "stdout") + " 2>" + Quote(home / "stderr");
@@ -54,6 +56,34 @@ TEST(LorvaneMake, DryRunWritesNothing) {
       0);
   EXPECT_TRUE(test::ListTree(f.Out.Path()).empty());
   EXPECT_NE(test::ReadBytes(f.Home / "stdout").find("write " + f.Out / "thumbnail.htm"), std::string::npos);
+}
+
+// The run's messages follow the user's language; the command's own stay English.
+TEST(LorvaneMake, RunMessagesFollowTheLanguage) {
+  struct TCase {
+    const char *Environment;
+    const char *NoticeStart;
+  };
+  const std::string unset = "LORVANE_LANG= LANGUAGE= LC_ALL= LC_MESSAGES= ";
+  const TCase cases[] = {
+      {"LANG=ja_JP.UTF-8 ", "確認事項\n\n1. "},
+      {"LANG=de_DE.UTF-8 ", "Please note\n\n1. "},
+      {"LANG= ", "Please note\n\n1. "},
+      {"LANG=ja_JP.UTF-8 LORVANE_LANG=en ", "Please note\n\n1. "},
+      {"LANG=C.UTF-8 LORVANE_LANG=ja ", "確認事項\n\n1. "},
+  };
+  test::TCliFixture f;
+  f.AddTooSmall("d.jpg");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Environment);
+    EXPECT_EQ(RunProgram(f.Home,
+                         {"--settings", f.Settings, "--output", f.Out.Path(), "--overwrite", f.Source.Path()},
+                         unset + c.Environment),
+              3);
+    const std::string err = test::ReadBytes(f.Home / "stderr");
+    EXPECT_NE(err.find(c.NoticeStart), std::string::npos) << err;
+    EXPECT_NE(err.find("lorvane-make: 3 made, 1 skipped"), std::string::npos) << err;
+  }
 }
 
 } // namespace

@@ -30,6 +30,8 @@ TEST(AboutHelp, HelpDocumentReplacesTheExtension) {
   EXPECT_EQ(HelpDocumentPathFor("/opt/lorvane/lorvane"), "/opt/lorvane/lorvane.html");
   EXPECT_EQ(HelpDocumentPathFor("/opt/lorvane/Lorvane.exe"), "/opt/lorvane/Lorvane.html");
   EXPECT_EQ(HelpDocumentPathFor("/opt/v1.40/lorvane"), "/opt/v1.40/lorvane.html");
+  EXPECT_EQ(HelpDocumentPathFor("/opt/lorvane/lorvane", lgEnglish), "/opt/lorvane/lorvane.en.html");
+  EXPECT_EQ(HelpDocumentPathFor("/opt/lorvane/Lorvane.exe", lgEnglish), "/opt/lorvane/Lorvane.en.html");
 }
 
 TEST(AboutHelp, HelpOpensTheDocumentBesideTheExecutable) {

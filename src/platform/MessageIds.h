@@ -1,0 +1,44 @@
+#pragma once
+// Every text the core shows the user, one identifier a line. An identifier is its Japanese
+// text, which is also the source that translations are keyed by: translations/lorvane_en.ts
+// holds the English of each under the context "Message". "%1", "%2"... stand for arguments.
+//
+// To add a message: add a line here, use it through MessageText, run the target
+// lorvane_update_translations and write the English into the new entry of the .ts file.
+
+namespace lorvane {
+
+struct TMessageId {
+  const char *Source; // UTF-8
+};
+
+// Marks a source text for lupdate, which reads it as QT_TRANSLATE_NOOP (see translations/).
+#define LORVANE_MESSAGE(context, text) text
+
+namespace msg {
+// The generation run.
+inline constexpr TMessageId NoSelection{LORVANE_MESSAGE("Message", "ファイルを選択して下さい。")};
+// %1 of %2 images, %3 the file's name.
+inline constexpr TMessageId Converting{LORVANE_MESSAGE("Message", " 変換中... (%1/%2)  %3")};
+inline constexpr TMessageId ClosingNoticeFull{LORVANE_MESSAGE(
+    "Message", "確認事項\r\r1. 設定サイズより小さな画像はサムネイル化できませんでした。    \r"
+               "2. 元画像はコピーされていません。\r3. HTMLファイルのレイアウト作成に失敗しました。\r\r"
+               "画像のサイズをチェックし，操作し直して下さい。")};
+inline constexpr TMessageId ClosingNoticeShort{
+    LORVANE_MESSAGE("Message", "確認事項\r\r設定サイズより小さな画像はサムネイル化できませんでした。    \r"
+                               "画像のサイズをチェックし，操作し直して下さい。")};
+// Files and folders; %1 a path.
+inline constexpr TMessageId CannotCreateDirectory{LORVANE_MESSAGE("Message", "Cannot create Directory")};
+inline constexpr TMessageId CannotCreateFile{LORVANE_MESSAGE("Message", "ファイル %1 を作成できません")};
+inline constexpr TMessageId CannotWrite{LORVANE_MESSAGE("Message", "%1 に書き込めません")};
+// %2 is one of the three below.
+inline constexpr TMessageId CannotCopy{LORVANE_MESSAGE("Message", "ファイル %1 をコピーできません (%2)")};
+inline constexpr TMessageId ReplaceQuestion{
+    LORVANE_MESSAGE("Message", "ファイル %1 は既に存在します。\r上書きしますか？")};
+// The errors of file operations; %1 the errno.
+inline constexpr TMessageId DiskFull{LORVANE_MESSAGE("Message", "ディスクがいっぱいです")};
+inline constexpr TMessageId AccessDenied{LORVANE_MESSAGE("Message", "ファイルへのアクセスが拒否されました")};
+inline constexpr TMessageId IoError{LORVANE_MESSAGE("Message", "I/O エラー (%1)")};
+} // namespace msg
+
+} // namespace lorvane

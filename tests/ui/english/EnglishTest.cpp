@@ -1,0 +1,176 @@
+// The window in English (LORVANE_LANG=en): a few captions, a warning, the run's closing notice,
+// and an album that is the same byte for byte as one made in Japanese.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <regex>
+
+#include "AboutHelp.h"
+#include "ExecutablePath.h"
+#include "FileListBox.h"
+#include "HtmlBasicPage.h"
+#include "HtmlColorPage.h"
+#include "Main.h"
+#include "SetHTMLP.h"
+#include "SpinEdit.h"
+#include "TestSupport.h"
+#include "ThumbnailPage.h"
+#include "Translation.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileBytes;
+using test::TFakeMessages;
+using test::TTempFolder;
+
+void WriteJpeg(const std::string &path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, 128));
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPEG", 90)) << path;
+}
+
+// Every file under a folder, by its path relative to the folder, with its bytes.
+std::map<std::string, std::string> TreeBytes(const fs::path &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = FileBytes(entry.path().string());
+  return files;
+}
+
+class EnglishTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Photos = Temp.File("旅行");
+    fs::create_directories(Photos);
+    WriteJpeg(Photos + "/a.jpg", 400, 300);
+    WriteJpeg(Photos + "/b.jpg", 300, 400);
+    WriteJpeg(Photos + "/small.jpg", 100, 80); // not larger than the box: skipped
+  }
+  void TearDown() override { InstallTranslation(lgEnglish); }
+
+  TFormMain &OpenOnPhotos() {
+    Form = std::make_unique<TFormMain>(IniPath);
+    EXPECT_TRUE(Form->tsThumbnail->SelectFolder(QString::fromStdString(Photos)));
+    return *Form;
+  }
+
+  TFakeMessages Boxes;
+  TTempFolder Temp;
+  std::string IniPath = Temp.File("lorvane.ini");
+  std::string Photos;
+  std::unique_ptr<TFormMain> Form;
+};
+
+TEST_F(EnglishTest, Captions) {
+  TFormMain &form = OpenOnPhotos();
+  TAlbumSettings settings;
+  TSetHTML options(&form, IniPath, settings, false, "旅行");
+  struct TCase {
+    const char *Name;
+    std::function<QString()> Caption;
+    QString Expected;
+  };
+  const TCase cases[] = {
+      {"Make button", [&] { return form.btnSave->text(); }, "&Make"},
+      {"thumbnail tab", [&] { return form.PageControl1->tabText(0); }, "  Thumbnails  "},
+      {"HTML tab", [&] { return form.PageControl1->tabText(1); }, " HTML Settings "},
+      {"colour tab", [&] { return form.PageControl1->tabText(2); }, " Colours and Output "},
+      {"select all", [&] { return form.tsThumbnail->btnSelAll->text(); }, "Select All"},
+      {"output group", [&] { return form.tsHTML2->gbOutput->title(); }, "Output Folder"},
+      {"option dialog", [&] { return options.windowTitle(); }, "Options - HTML File"},
+      {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(c.Caption(), c.Expected) << c.Name;
+}
+
+TEST_F(EnglishTest, SizeWarning) {
+  TFormMain &form = OpenOnPhotos();
+  form.tsThumbnail->seSizeX->findChild<QLineEdit *>()->setText("250");
+  form.seSizeXExit();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Please set the width to 200 pixels or less.");
+  EXPECT_EQ(ButtonText(Boxes.Boxes[0].Buttons.at(0)), "&Yes");
+}
+
+TEST_F(EnglishTest, ClosingNotice) {
+  TFormMain &form = OpenOnPhotos();
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Caption, "Lorvane");
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
+  EXPECT_EQ(Boxes.Boxes[0].Text,
+            "Please note\r\r"
+            "1. Images smaller than the thumbnail size could not be made into thumbnails.\r"
+            "2. The original images have not been copied.\r"
+            "3. The HTML page could not be laid out.\r\r"
+            "Please check the image sizes and try again.");
+}
+
+TEST_F(EnglishTest, HelpIsTheEnglishDocument) {
+  OpenHelp();
+  ASSERT_EQ(Boxes.Opened.size(), 1u);
+  EXPECT_EQ(Boxes.Opened[0], HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), lgEnglish));
+  EXPECT_TRUE(Boxes.Opened[0].endsWith("/ui_english_tests.en.html"));
+}
+
+// The page, autorun.inf, the thumbnails and the settings file are the same in both languages.
+TEST_F(EnglishTest, AlbumBytesDoNotDependOnTheLanguage) {
+  std::map<std::string, std::string> album[2];
+  std::string settingsFile[2];
+  const TLanguage languages[2] = {lgJapanese, lgEnglish};
+  fs::remove(Photos + "/small.jpg"); // a skipped image would leave autorun.inf out
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(LanguageCode(languages[i]));
+    ASSERT_TRUE(InstallTranslation(languages[i]));
+    // A stored place, so that the default place (centred by the window's size) plays no part.
+    std::ofstream(IniPath, std::ios::binary) << "[Window]\r\nLeft=10\r\nTop=20\r\n";
+    TFormMain &form = OpenOnPhotos();
+    THtmlBasicPage *h = form.tsHTML1;
+    h->rbCDR->setChecked(true); // writes autorun.inf too
+    h->etTitle->setText("旅行 2024");
+    h->etComment->setText("コメント");
+    h->etMaintainerName->setText("作者");
+    for (QCheckBox *cb : {h->cbName, h->cbFileSize, h->cbPictureSize})
+      cb->setChecked(true);
+    form.btnSelAllClick();
+    form.btnSaveClick();
+    form.close();
+    Form.reset();
+    album[i] = TreeBytes(Photos);
+    // The window's place is the window system's to give: the offscreen platform may add its
+    // frame to a move or not.
+    settingsFile[i] = std::regex_replace(FileBytes(IniPath), std::regex("(Left|Top)=-?[0-9]+"), "$1=");
+    // The next run starts from the photos alone.
+    for (const auto &entry : fs::directory_iterator(Photos))
+      if (entry.is_directory() || entry.path().extension() != ".jpg") fs::remove_all(entry.path());
+  }
+  EXPECT_EQ(TreeBytes(Photos).size(), 2u);
+  ASSERT_TRUE(album[0].count("thumbnail.htm"));
+  ASSERT_TRUE(album[0].count("autorun.inf"));
+  ASSERT_TRUE(album[0].count("thumbnail/a.jpg"));
+  EXPECT_EQ(album[0], album[1]);
+  EXPECT_NE(settingsFile[0], "<missing>");
+  EXPECT_EQ(settingsFile[0], settingsFile[1]);
+}
+
+} // namespace
+} // namespace lorvane

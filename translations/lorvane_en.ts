@@ -1,0 +1,551 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
+<context>
+    <name>Message</name>
+    <message>
+        <source>ファイルを選択して下さい。</source>
+        <translation>Please select one or more files.</translation>
+    </message>
+    <message>
+        <source> 変換中... (%1/%2)  %3</source>
+        <translation> Converting... (%1/%2)  %3</translation>
+    </message>
+    <message>
+        <source>確認事項<byte value="xd"/><byte value="xd"/>1. 設定サイズより小さな画像はサムネイル化できませんでした。    <byte value="xd"/>2. 元画像はコピーされていません。<byte value="xd"/>3. HTMLファイルのレイアウト作成に失敗しました。<byte value="xd"/><byte value="xd"/>画像のサイズをチェックし，操作し直して下さい。</source>
+        <translation>Please note<byte value="xd"/><byte value="xd"/>1. Images smaller than the thumbnail size could not be made into thumbnails.<byte value="xd"/>2. The original images have not been copied.<byte value="xd"/>3. The HTML page could not be laid out.<byte value="xd"/><byte value="xd"/>Please check the image sizes and try again.</translation>
+    </message>
+    <message>
+        <source>確認事項<byte value="xd"/><byte value="xd"/>設定サイズより小さな画像はサムネイル化できませんでした。    <byte value="xd"/>画像のサイズをチェックし，操作し直して下さい。</source>
+        <translation>Please note<byte value="xd"/><byte value="xd"/>Images smaller than the thumbnail size could not be made into thumbnails.<byte value="xd"/>Please check the image sizes and try again.</translation>
+    </message>
+    <message>
+        <source>Cannot create Directory</source>
+        <translation>Cannot create the folder</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を作成できません</source>
+        <translation>Cannot create the file %1</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません</source>
+        <translation>Cannot write to %1</translation>
+    </message>
+    <message>
+        <source>ファイル %1 をコピーできません (%2)</source>
+        <translation>Cannot copy the file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>ファイル %1 は既に存在します。<byte value="xd"/>上書きしますか？</source>
+        <translation>The file %1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>ファイルへのアクセスが拒否されました</source>
+        <translation>Access to the file was denied</translation>
+    </message>
+    <message>
+        <source>I/O エラー (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::AboutHelp</name>
+    <message>
+        <source>Lorvane 1.40
+JPEG 画像のサムネイルと HTML アルバムを作成します。
+使い方は Help ボタンで開くヘルプをご覧下さい。</source>
+        <translation>Lorvane 1.40
+Makes thumbnails and an HTML album of JPEG images.
+To learn how to use it, open the help with the Help button.</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::MessageBoxes</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>すべてはい(&amp;A)</source>
+        <translation>Yes to &amp;All</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>情報</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::Startup</name>
+    <message>
+        <source>アプリケーションは既に起動しています</source>
+        <translation>Lorvane is already running.</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TFormMain</name>
+    <message>
+        <source>  サムネイル  </source>
+        <translation>  Thumbnails  </translation>
+    </message>
+    <message>
+        <source> HTML 基本設定 </source>
+        <translation> HTML Settings </translation>
+    </message>
+    <message>
+        <source> HTML カラー・出力 </source>
+        <translation> Colours and Output </translation>
+    </message>
+    <message>
+        <source>作成(&amp;M)</source>
+        <translation>&amp;Make</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Open the help</translation>
+    </message>
+    <message>
+        <source>ヴァージョン情報</source>
+        <translation>About Lorvane</translation>
+    </message>
+    <message>
+        <source>ソフトを終了</source>
+        <translation>Quit Lorvane</translation>
+    </message>
+    <message>
+        <source>%1 を 200 pixels 以内に設定し直して下さい。</source>
+        <translation>Please set the %1 to 200 pixels or less.</translation>
+    </message>
+    <message>
+        <source>%1 を 32 pixels 以上に設定し直して下さい。</source>
+        <translation>Please set the %1 to 32 pixels or more.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>height</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::THtmlBasicPage</name>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>HTMLファイル</source>
+        <translation>HTML File</translation>
+    </message>
+    <message>
+        <source>HTMLファイルを作成</source>
+        <translation>Make an HTML page</translation>
+    </message>
+    <message>
+        <source>ホームページ用</source>
+        <translation>For a website</translation>
+    </message>
+    <message>
+        <source>CD-ROM 用</source>
+        <translation>For a CD-ROM</translation>
+    </message>
+    <message>
+        <source>ローカル用</source>
+        <translation>For this computer</translation>
+    </message>
+    <message>
+        <source>画像を表（テーブル）で囲む</source>
+        <translation>Put the images in a table</translation>
+    </message>
+    <message>
+        <source>枠線幅：</source>
+        <translation>Border:</translation>
+    </message>
+    <message>
+        <source>画像にリンクの枠を付ける</source>
+        <translation>Border around linked images</translation>
+    </message>
+    <message>
+        <source>タイトル</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>ページ最上部に表示</source>
+        <translation>Shown at the top of the page</translation>
+    </message>
+    <message>
+        <source>コメント</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>タイトルの下に一行付加</source>
+        <translation>One line below the title</translation>
+    </message>
+    <message>
+        <source>サムネイル画像の配置</source>
+        <translation>Thumbnail Layout</translation>
+    </message>
+    <message>
+        <source>列数を基準に算出</source>
+        <translation>Worked out from the number of columns</translation>
+    </message>
+    <message>
+        <source>列数：</source>
+        <translation>Columns:</translation>
+    </message>
+    <message>
+        <source>行数：</source>
+        <translation>Rows:</translation>
+    </message>
+    <message>
+        <source>画像情報</source>
+        <translation>Image Information</translation>
+    </message>
+    <message>
+        <source>サムネイル画像の下に付加</source>
+        <translation>Shown below each thumbnail</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>画像サイズ</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>Width×Height を表示</source>
+        <translation>Shows width×height</translation>
+    </message>
+    <message>
+        <source>ファイルサイズ</source>
+        <translation>File size</translation>
+    </message>
+    <message>
+        <source>KB を表示</source>
+        <translation>Shows the size in KB</translation>
+    </message>
+    <message>
+        <source>作成者情報</source>
+        <translation>Author Information</translation>
+    </message>
+    <message>
+        <source>ページ最下部に表示</source>
+        <translation>Shown at the bottom of the page</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::THtmlColorPage</name>
+    <message>
+        <source>色指定</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>HTML背景色：</source>
+        <translation>Page background:</translation>
+    </message>
+    <message>
+        <source>タイトル：</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>コメント：</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>表の枠線：</source>
+        <translation>Table border:</translation>
+    </message>
+    <message>
+        <source>表の背景色：</source>
+        <translation>Table background:</translation>
+    </message>
+    <message>
+        <source>画像情報：</source>
+        <translation>Image information:</translation>
+    </message>
+    <message>
+        <source>作成者情報：</source>
+        <translation>Author information:</translation>
+    </message>
+    <message>
+        <source>16進数：</source>
+        <translation>Hex:</translation>
+    </message>
+    <message>
+        <source>現在の色をビューで表示</source>
+        <translation>Show the chosen colours in the sample</translation>
+    </message>
+    <message>
+        <source>指定色表示：</source>
+        <translation>Sample of the colours:</translation>
+    </message>
+    <message>
+        <source>ファイル出力先設定</source>
+        <translation>Output Folder</translation>
+    </message>
+    <message>
+        <source>元画像があるフォルダに出力</source>
+        <translation>The folder of the original images</translation>
+    </message>
+    <message>
+        <source>出力先フォルダを選択</source>
+        <translation>Another folder</translation>
+    </message>
+    <message>
+        <source>フォルダの選択</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>フォルダを選択して下さい。</source>
+        <translation>Choose the Output Folder</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>ドライブ直下に出力先を設定することはできません。<byte value="xd"/>
+専用のフォルダ内に設定し直して下さい。</source>
+        <translation>The output folder cannot be the top of a drive.<byte value="xd"/>
+Please choose a folder of its own.</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TMainRunHost</name>
+    <message>
+        <source>元画像をコピーしています...</source>
+        <translation>Copying the original images...</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TSetHTML</name>
+    <message>
+        <source>オプション - HTMLファイル</source>
+        <translation>Options - HTML File</translation>
+    </message>
+    <message>
+        <source>元画像があるフォルダ名を使用</source>
+        <translation>Use the name of the images' folder</translation>
+    </message>
+    <message>
+        <source>元画像コピーフォルダ名：</source>
+        <translation>Originals folder name:</translation>
+    </message>
+    <message>
+        <source>リンク先の画像を別ウィンドウで開く</source>
+        <translation>Open linked images in a new window</translation>
+    </message>
+    <message>
+        <source>ファイルの背景にイメージを付ける</source>
+        <translation>Put a background image on the page</translation>
+    </message>
+    <message>
+        <source>表の背景にもイメージを付ける</source>
+        <translation>Put it behind the table too</translation>
+    </message>
+    <message>
+        <source>ヒント</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>ファイル作成後にブラウザで開く</source>
+        <translation>Open the page in the browser when made</translation>
+    </message>
+    <message>
+        <source>ファイル作成時，元画像をコピーする</source>
+        <translation>Copy the original images when making the page</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>．</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>HTMLファイル名：</source>
+        <translation>HTML file name:</translation>
+    </message>
+    <message>
+        <source>サムネイル出力フォルダ名：</source>
+        <translation>Thumbnail folder name:</translation>
+    </message>
+    <message>
+        <source>イメージ名：</source>
+        <translation>Image name:</translation>
+    </message>
+    <message>
+        <source>このチェックを外す場合，ユーザーが出力フォルダに元画像用フォルダ<byte value="xd"/>を作成し，元画像をコピーする必要があります。</source>
+        <translation>Without this, you have to make a folder for the original images<byte value="xd"/>in the output folder and copy the originals into it yourself.</translation>
+    </message>
+    <message>
+        <source>- 背景イメージの指定方法 -<byte value="xd"/>
+<byte value="xd"/>
+ 1. イメージ画像はサムネイル用のHTMLファイルと同じ出力フォルダに置く。<byte value="xd"/>
+ 2. イメージ名欄には background.gif のように 名前+拡張子 を入力する。<byte value="xd"/>
+ 3. イメージ画像には JPEG/BMP/GIF 等が使用可能。</source>
+        <translation>- How to use a background image -<byte value="xd"/>
+<byte value="xd"/>
+ 1. Put the image in the output folder, beside the thumbnail page.<byte value="xd"/>
+ 2. Enter its name and extension, such as background.gif, as the image name.<byte value="xd"/>
+ 3. JPEG, BMP, GIF and other images can be used.</translation>
+    </message>
+    <message>
+        <source>HTMLファイル名を指定して下さい。 </source>
+        <translation>Please enter the HTML file name.</translation>
+    </message>
+    <message>
+        <source>拡張子を htm か html で指定して下さい。 </source>
+        <translation>Please enter the extension, htm or html.</translation>
+    </message>
+    <message>
+        <source>サムネイル保存フォルダ名を指定して下さい。</source>
+        <translation>Please enter the thumbnail folder name.</translation>
+    </message>
+    <message>
+        <source>元画像保存フォルダ名を指定して下さい。</source>
+        <translation>Please enter the originals folder name.</translation>
+    </message>
+    <message>
+        <source>サムネイル出力フォルダと元画像コピーフォルダを&#x3000;<byte value="xd"/>同じ名前にする事はできません。</source>
+        <translation>The thumbnail folder and the originals folder<byte value="xd"/>cannot have the same name.</translation>
+    </message>
+    <message>
+        <source>背景イメージが指定されていません。</source>
+        <translation>No background image has been entered.</translation>
+    </message>
+    <message>
+        <source>ファイルの拡張子が間違っています。 htm か html で 付け直して下さい。</source>
+        <translation>The file extension is wrong. Please use htm or html.</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TSetHeader</name>
+    <message>
+        <source>オプション - タイトル</source>
+        <translation>Options - Title</translation>
+    </message>
+    <message>
+        <source>オプション - コメント</source>
+        <translation>Options - Comment</translation>
+    </message>
+    <message>
+        <source>オプション - 画像情報</source>
+        <translation>Options - Image Information</translation>
+    </message>
+    <message>
+        <source>オプション - 作成者情報</source>
+        <translation>Options - Author Information</translation>
+    </message>
+    <message>
+        <source>イタリック（斜体）</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>タイプライター（等幅）</source>
+        <translation>Typewriter (monospaced)</translation>
+    </message>
+    <message>
+        <source>アンダーライン（下線）</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>フォルダ名をタイトルにする</source>
+        <translation>Use the folder name as the title</translation>
+    </message>
+    <message>
+        <source>ファイルサイズは KB で表示</source>
+        <translation>Show file sizes in KB</translation>
+    </message>
+    <message>
+        <source>チェックを外すと Bytes で表示</source>
+        <translation>When unticked, sizes are shown in bytes</translation>
+    </message>
+    <message>
+        <source>フォントサイズ：</source>
+        <translation>Font size:</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TThumbnailPage</name>
+    <message>
+        <source>全選択</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>ファイルを全て選択</source>
+        <translation>Select all files</translation>
+    </message>
+    <message>
+        <source>実表示</source>
+        <translation>Full Size</translation>
+    </message>
+    <message>
+        <source>実サイズ表示</source>
+        <translation>Show at full size</translation>
+    </message>
+    <message>
+        <source>上へ</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下へ</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>サムネイルサイズ</source>
+        <translation>Thumbnail Size</translation>
+    </message>
+    <message>
+        <source>画質を変更</source>
+        <translation>Set quality</translation>
+    </message>
+    <message>
+        <source>シャープ</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>サムネイル画像をシャープにする</source>
+        <translation>Sharpen the thumbnails</translation>
+    </message>
+    <message>
+        <source>弱</source>
+        <translation>Mild</translation>
+    </message>
+    <message>
+        <source>強</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>設定を保存</source>
+        <translation>Save settings</translation>
+    </message>
+</context>
+</TS>
