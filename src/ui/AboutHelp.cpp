@@ -1,5 +1,8 @@
 #include "AboutHelp.h"
 
+#include <QFileInfo>
+
+#include "DocumentPlace.h"
 #include "ExecutablePath.h"
 #include "MessageBoxes.h"
 
@@ -13,7 +16,11 @@ QString HelpDocumentPathFor(const QString &executablePath) {
   return stem + QStringLiteral(".html");
 }
 
-void OpenHelp() { Messages().OpenDocument(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()))); }
+void OpenHelp() {
+  // The document's name comes from the executable's; its folder from where it was found.
+  const QString name = QFileInfo(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()))).fileName();
+  Messages().OpenDocument(QString::fromStdString(DocumentPath(name.toStdString())));
+}
 
 QString AboutText() {
   return QStringLiteral("Lorvane 1.40\n"

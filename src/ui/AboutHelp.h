@@ -9,8 +9,9 @@ namespace lorvane {
 // The help document for an executable: its path with the extension replaced by ".html"
 // (a name without a dot gets ".html" appended).
 QString HelpDocumentPathFor(const QString &executablePath);
-// Opens the running executable's help document with the default program. A missing
-// document is left to that program to report.
+// Opens the running executable's help document, beside it or in the installed documentation
+// folder (DocumentPath), with the default program. A missing document is left to that
+// program to report.
 void OpenHelp();
 // The information box whose first line is the program's name and version.
 QString AboutText();
