@@ -1,6 +1,7 @@
 #!/bin/sh
 # Lorvane's one entry point: "run" builds and starts the program,
-# "test" builds and runs every test. Both install missing Debian packages first.
+# "test" builds and runs every test, "package" builds the Debian package.
+# Each installs missing Debian packages first.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +9,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Every Debian package the build, the tests and the GUI need, in one place.
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
+qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev file"
 
 install_missing() {
   missing=""
@@ -43,8 +45,19 @@ case "${1:-}" in
     cd "$ROOT/build-test"
     ctest --output-on-failure -j "$JOBS" --timeout 300
     ;;
+  package)
+    install_missing
+    # Debian's hardening flags, all of them; CMake reads CXXFLAGS and LDFLAGS (on a first
+    # configure) but not CPPFLAGS, which holds -D_FORTIFY_SOURCE=2.
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+    build "$ROOT/build-package" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DLORVANE_BUILD_TESTS=OFF -DLORVANE_BUILD_BENCH=OFF
+    cd "$ROOT/build-package"
+    cpack -G DEB
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac
