@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
                                            std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}));
+                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}),
+                         [](const auto &info) {
+                           const auto &[width, height, o] = info.param;
+                           return std::to_string(width) + "x" + std::to_string(height) + "_in_" +
+                                  std::to_string(o.BoxWidth) + "x" + std::to_string(o.BoxHeight) +
+                                  (!o.SharpenOn ? "" : o.SharpenStrong ? "_strong" : "_weak");
+                         });
 
 TEST_F(MakeThumbnailTest, SharpeningChangesTheThumbnail) {
   const std::string path = Photo("s.jpg", 400, 300);
@@ -120,6 +126,8 @@ struct TBadFile {
   const char *Name;
   std::vector<uint8_t> (*Bytes)(const std::vector<uint8_t> &good);
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TBadFile &c, std::ostream *os) { *os << c.Name; }
 
 class MakeThumbnailFailure : public MakeThumbnailTest, public ::testing::WithParamInterface<TBadFile> {};
 
