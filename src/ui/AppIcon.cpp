@@ -4,9 +4,14 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+// The resource is compiled into a static library: registered by hand, or the linker leaves
+// it out.
+static void RegisterIconResource() { Q_INIT_RESOURCE(AppIcon); }
+
 namespace lorvane {
 
 QIcon AppIcon() {
+  RegisterIconResource();
   // Rendered here rather than left to Qt's SVG icon plugin, which need not be installed.
   QSvgRenderer renderer(QStringLiteral(":/lorvane/lorvane.svg"));
   QIcon icon;

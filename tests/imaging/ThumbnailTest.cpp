@@ -85,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
                                            std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}),
                          [](const auto &info) {
-                           const auto &[width, height, o] = info.param;
-                           return std::to_string(width) + "x" + std::to_string(height) + "_in_" +
-                                  std::to_string(o.BoxWidth) + "x" + std::to_string(o.BoxHeight) +
+                           const TThumbnailOptions &o = std::get<2>(info.param);
+                           return std::to_string(std::get<0>(info.param)) + "x" +
+                                  std::to_string(std::get<1>(info.param)) + "_in_" + std::to_string(o.BoxWidth) +
+                                  "x" + std::to_string(o.BoxHeight) +
                                   (!o.SharpenOn ? "" : o.SharpenStrong ? "_strong" : "_weak");
                          });
 
