@@ -12,6 +12,12 @@
 #include "Thumbnail.h"
 
 namespace lorvane {
+
+// Readable, stable test names: the options in the parameter tuples.
+void PrintTo(const TThumbnailOptions &o, std::ostream *os) {
+  *os << o.BoxWidth << "x" << o.BoxHeight << (!o.SharpenOn ? "" : o.SharpenStrong ? " strong" : " weak");
+}
+
 namespace {
 
 using test::PhotoLike;
@@ -83,14 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
                                            std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false}},
                                            std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}),
-                         [](const auto &info) {
-                           const TThumbnailOptions &o = std::get<2>(info.param);
-                           return std::to_string(std::get<0>(info.param)) + "x" +
-                                  std::to_string(std::get<1>(info.param)) + "_in_" + std::to_string(o.BoxWidth) +
-                                  "x" + std::to_string(o.BoxHeight) +
-                                  (!o.SharpenOn ? "" : o.SharpenStrong ? "_strong" : "_weak");
-                         });
+                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}));
 
 TEST_F(MakeThumbnailTest, SharpeningChangesTheThumbnail) {
   const std::string path = Photo("s.jpg", 400, 300);

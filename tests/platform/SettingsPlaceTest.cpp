@@ -43,6 +43,7 @@ struct TPlaceCase {
   const char *Expected;   // "beside", "config" ($XDG_CONFIG_HOME/lorvane) or "home" (~/.config/lorvane)
   bool Installed = false; // the program folder is the installation's
 };
+void PrintTo(const TPlaceCase &c, std::ostream *os) { *os << c.Name; }
 
 class SettingsPlace : public testing::TestWithParam<TPlaceCase> {};
 
