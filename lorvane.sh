@@ -1,7 +1,8 @@
 #!/bin/sh
 # Lorvane's one entry point: "run" builds and starts the program,
 # "test" builds and runs every test (the fuzz targets briefly, from their seeds),
-# "fuzz [SECONDS]" runs each fuzz target longer. All install missing Debian packages first.
+# "fuzz [SECONDS]" runs each fuzz target longer, "package" builds the Debian package.
+# Each installs missing Debian packages first.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -15,6 +16,8 @@ clang libclang-rt-14-dev"
 TEST_PACKAGES="chromium-headless-shell"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
+# The installed tree's checks and the Debian package.
+PACKAGES="$PACKAGES qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev file"
 
 install_missing() { # install_missing [extra packages...]
   missing=""
@@ -79,8 +82,19 @@ case "${1:-}" in
     done
     exit $status
     ;;
+  package)
+    install_missing
+    # Debian's hardening flags, all of them; CMake reads CXXFLAGS and LDFLAGS (on a first
+    # configure) but not CPPFLAGS, which holds -D_FORTIFY_SOURCE=2.
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+    build "$ROOT/build-package" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DLORVANE_BUILD_TESTS=OFF -DLORVANE_BUILD_BENCH=OFF
+    cd "$ROOT/build-package"
+    cpack -G DEB
+    ;;
   *)
-    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]|package" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
-// The GUI entry. Reads no arguments.
+// The GUI entry. Besides --version and --help it reads no arguments of its own.
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "AlbumSettings.h"
 #include "QtTranslations.h"
@@ -8,6 +10,18 @@
 #include "Translation.h"
 
 int main(int argc, char *argv[]) {
+  // Answered before anything else, so they need neither a display nor the settings file.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("lorvane " LORVANE_VERSION "\n", stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("Usage: lorvane\n"
+               "Starts the Lorvane window, which makes a web album of JPEG images. See lorvane(1)\n"
+               "for the settings file and lorvane-make(1) for the command line.\n",
+               stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   lorvane::InstallTranslation(lorvane::LanguageFromEnvironment());
   // Qt's own texts (standard buttons, the colour chooser, the folder browser) follow: in

@@ -4,6 +4,7 @@
 
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
+#include "SettingsPlace.h"
 #include "Translation.h"
 
 int main(int argc, char **argv) {
@@ -13,7 +14,8 @@ int main(int argc, char **argv) {
   const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
   lorvane::TConsole console{std::cout, std::cerr, std::cin, errIsTerminal,
                             errIsTerminal && ::isatty(STDIN_FILENO) == 1};
-  // The settings file of the window: lorvane.ini beside the executables.
-  const std::string settings = lorvane::FolderOf(lorvane::ExecutablePath()) + "/lorvane.ini";
+  // The window's settings file, by the window's rule; only read, so no folder is made.
+  const std::string settings = lorvane::SettingsFilePlace(
+      lorvane::FolderOf(lorvane::ExecutablePath()) + "/lorvane.ini", lorvane::ProcessEnvironment(), false);
   return lorvane::RunMakeCommand(args, console, settings);
 }

@@ -2,6 +2,7 @@
 
 #include "ExecutablePath.h"
 #include "IniFile.h"
+#include "SettingsPlace.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,7 +55,9 @@ std::string SettingsPathFor(const std::string &executablePath) {
   return executablePath + ".ini";
 }
 
-std::string SettingsPath() { return SettingsPathFor(ExecutablePath()); }
+std::string SettingsPath() {
+  return SettingsFilePlace(SettingsPathFor(ExecutablePath()), ProcessEnvironment(), true);
+}
 
 TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen) {
   TIniFile ini(iniPath);

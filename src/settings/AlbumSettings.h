@@ -92,7 +92,8 @@ struct TScreenMetrics {
 
 // The settings file for an executable: its path with the extension replaced by ".ini".
 std::string SettingsPathFor(const std::string& executablePath);
-// The settings file of the running executable, computed anew at each call.
+// The window's settings file: SettingsPathFor the running executable when that folder is
+// writable or the file exists, else the user's configuration folder, which is made then.
 std::string SettingsPath();
 
 // Load: every field from the file with its missing value, read rule and clamp.

@@ -1,7 +1,9 @@
 #include "AboutHelp.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include "DocumentPlace.h"
 #include "ExecutablePath.h"
 #include "MessageBoxes.h"
 #include "Translation.h"
@@ -17,8 +19,11 @@ QString HelpDocumentPathFor(const QString &executablePath, TLanguage language) {
 }
 
 void OpenHelp() {
-  Messages().OpenDocument(
-      HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), TranslationLanguage()));
+  // The document's name comes from the executable's and the language; its folder from where
+  // it was found.
+  const QString name =
+      QFileInfo(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), TranslationLanguage())).fileName();
+  Messages().OpenDocument(QString::fromStdString(DocumentPath(name.toStdString())));
 }
 
 QString AboutText() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "AppIcon.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "SingleInstance.h"
@@ -18,6 +19,9 @@ int StartApplication(const std::string &iniPath, const std::string &lockPath, bo
     return 0;
   }
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
+  QApplication::setWindowIcon(AppIcon());
+  // Lets Wayland compositors and task bars match the window with lorvane.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("lorvane"));
   QFont font;
   font.setFamilies(
       {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});

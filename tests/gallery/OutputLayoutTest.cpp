@@ -145,6 +145,11 @@ struct TReplaceCase {
   std::vector<std::string> Events; // "<out>" stands for the original-copy folder
   const char *A, *B, *C;           // contents afterwards
 };
+// Readable, stable test names.
+void PrintTo(const TReplaceCase &c, std::ostream *os) {
+  static const char *const names[] = {"Yes", "YesToAll", "No", "Cancel"};
+  *os << names[c.Answer];
+}
 
 class CopyReplaceTest : public ::testing::TestWithParam<TReplaceCase> {};
 

@@ -10,6 +10,8 @@ struct TSizeCase {
   bool InKB;
   const char *Text;
 };
+// Readable, stable test names.
+void PrintTo(const TSizeCase &c, std::ostream *os) { *os << c.Bytes << (c.InKB ? " in KB" : " in Bytes"); }
 
 class FileSizeTextTest : public ::testing::TestWithParam<TSizeCase> {};
 

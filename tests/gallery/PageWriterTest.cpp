@@ -137,6 +137,8 @@ struct TLinkCase {
   bool NewWindow;
   const char *LinkStart;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TLinkCase &c, std::ostream *os) { *os << c.Name; }
 
 class LinkStartTest : public ::testing::TestWithParam<TLinkCase> {};
 

@@ -33,6 +33,8 @@ struct TSharpenCase {
   bool Strong;
   std::vector<std::vector<uint8_t>> Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TSharpenCase &c, std::ostream *os) { *os << c.Name; }
 
 class SharpenTest : public ::testing::TestWithParam<TSharpenCase> {};
 

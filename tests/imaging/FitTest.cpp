@@ -8,6 +8,10 @@ namespace {
 struct TFitCase {
   int Width, Height, BoxWidth, BoxHeight, ExpectedWidth, ExpectedHeight;
 };
+// Readable, stable test names.
+void PrintTo(const TFitCase &c, std::ostream *os) {
+  *os << c.Width << "x" << c.Height << " in " << c.BoxWidth << "x" << c.BoxHeight;
+}
 
 class FitIntoBoxTest : public ::testing::TestWithParam<TFitCase> {};
 

@@ -124,6 +124,8 @@ struct TCmykCase {
   bool Ycck;
   uint8_t Bgr[3];
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TCmykCase &c, std::ostream *os) { *os << c.Name; }
 
 class CmykTest : public ::testing::TestWithParam<TCmykCase> {};
 
@@ -151,6 +153,8 @@ struct TBadCase {
   const char *Name;
   std::vector<uint8_t> (*Make)(const std::vector<uint8_t> &good);
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TBadCase &c, std::ostream *os) { *os << c.Name; }
 
 class DamagedInputTest : public ::testing::TestWithParam<TBadCase> {};
 

@@ -21,6 +21,8 @@ struct TWeightCase {
   long double Frac;
   int32_t Expected[4];
 };
+// Readable, stable test names.
+void PrintTo(const TWeightCase &c, std::ostream *os) { *os << "frac " << double(c.Frac); }
 
 class CubicWeightsTest : public ::testing::TestWithParam<TWeightCase> {};
 
@@ -42,6 +44,11 @@ struct TLineCase {
   std::vector<uint8_t> Source;
   std::vector<uint8_t> Expected;
 };
+// Readable, stable test names.
+void PrintTo(const TLineCase &c, std::ostream *os) {
+  for (size_t i = 0; i < c.Source.size(); ++i) *os << (i ? "," : "") << int(c.Source[i]);
+  *os << " to " << c.Expected.size();
+}
 
 class StretchLineTest : public ::testing::TestWithParam<TLineCase> {};
 

@@ -12,6 +12,12 @@
 #include "Thumbnail.h"
 
 namespace lorvane {
+
+// Readable, stable test names: the options in the parameter tuples.
+void PrintTo(const TThumbnailOptions &o, std::ostream *os) {
+  *os << o.BoxWidth << "x" << o.BoxHeight << (!o.SharpenOn ? "" : o.SharpenStrong ? " strong" : " weak");
+}
+
 namespace {
 
 using test::PhotoLike;
@@ -120,6 +126,8 @@ struct TBadFile {
   const char *Name;
   std::vector<uint8_t> (*Bytes)(const std::vector<uint8_t> &good);
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TBadFile &c, std::ostream *os) { *os << c.Name; }
 
 class MakeThumbnailFailure : public MakeThumbnailTest, public ::testing::WithParamInterface<TBadFile> {};
 

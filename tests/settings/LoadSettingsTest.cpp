@@ -93,6 +93,8 @@ struct TNumberCase {
   int (*Field)(const TAlbumSettings&);
   int Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TNumberCase &c, std::ostream *os) { *os << c.Name; }
 
 class LoadNumberTest : public testing::TestWithParam<TNumberCase> {};
 
@@ -225,6 +227,8 @@ struct TTextCase {
   std::string TAlbumSettings::*Field;
   std::string Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TTextCase &c, std::ostream *os) { *os << c.Name; }
 
 class LoadTextTest : public testing::TestWithParam<TTextCase> {};
 

@@ -12,6 +12,8 @@ struct TFindCase {
   std::string Key;
   std::optional<std::string> Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TFindCase &c, std::ostream *os) { *os << c.Name; }
 
 class FindProfileValueTest : public testing::TestWithParam<TFindCase> {};
 
@@ -51,6 +53,8 @@ struct TCutCase {
   std::string Stored;
   std::string Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TCutCase &c, std::ostream *os) { *os << c.Name; }
 
 class ProfileValueCutTest : public testing::TestWithParam<TCutCase> {};
 
@@ -115,6 +119,8 @@ struct TSetCase {
   std::string Value;
   std::string After;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TSetCase &c, std::ostream *os) { *os << c.Name; }
 
 class SetProfileValueTest : public testing::TestWithParam<TSetCase> {};
 
@@ -171,6 +177,8 @@ struct TIntegerCase {
   std::string Text;
   std::optional<int> Expected;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TIntegerCase &c, std::ostream *os) { *os << c.Name; }
 
 class ParseProfileIntegerTest : public testing::TestWithParam<TIntegerCase> {};
 

@@ -10,6 +10,8 @@ struct TEncodeCase {
   std::string Utf8;
   std::string Cp932;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TEncodeCase &c, std::ostream *os) { *os << c.Name; }
 
 class Utf8ToCp932Test : public testing::TestWithParam<TEncodeCase> {};
 
@@ -42,6 +44,8 @@ struct TDecodeCase {
   std::string Cp932;
   std::string Utf8;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TDecodeCase &c, std::ostream *os) { *os << c.Name; }
 
 class Cp932ToUtf8Test : public testing::TestWithParam<TDecodeCase> {};
 
@@ -65,6 +69,8 @@ struct TRefCase {
   std::string In;
   std::string Out;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TRefCase &c, std::ostream *os) { *os << c.Name; }
 
 class DecodeCharRefsTest : public testing::TestWithParam<TRefCase> {};
 

@@ -18,6 +18,8 @@ struct THexCase {
   int32_t Value;
   const char* Hex;
 };
+// Readable, stable test names.
+void PrintTo(const THexCase &c, std::ostream *os) { *os << c.Value; }
 
 class ColorToHexTest : public ::testing::TestWithParam<THexCase> {};
 
@@ -39,6 +41,8 @@ struct TRowCase {
   const char* ValueKey;
   const char* HexKey;
 };
+// Readable, stable test names.
+void PrintTo(const TRowCase &c, std::ostream *os) { *os << c.ValueKey; }
 
 class ColorRowTest : public ::testing::TestWithParam<TRowCase> {
 protected:

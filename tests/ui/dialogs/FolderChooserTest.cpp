@@ -101,6 +101,8 @@ struct TPickCase {
   const char* Picked;
   bool Accepted;
 };
+// Readable, stable test names.
+void PrintTo(const TPickCase &c, std::ostream *os) { *os << c.Picked; }
 
 class FolderPickTest : public FolderChooserTest, public ::testing::WithParamInterface<TPickCase> {};
 

@@ -267,6 +267,10 @@ struct TCopyCase {
   std::optional<TMsgButton> Answer; // nullopt: the box was closed
   bool StaysTicked;
 };
+// Readable, stable test names.
+void PrintTo(const TCopyCase &c, std::ostream *os) {
+  *os << (!c.Answer ? "Closed" : *c.Answer == TMsgButton::Ok ? "Ok" : "Cancel");
+}
 
 class SetHTMLCopyTest : public SetHTMLTest, public ::testing::WithParamInterface<TCopyCase> {};
 

@@ -100,6 +100,10 @@ struct TSizeCase {
   const char* Stored; // nullptr: no key
   int Expected;
 };
+// Readable, stable test names.
+void PrintTo(const TSizeCase &c, std::ostream *os) {
+  *os << StyleSection(c.Line) << " " << (c.Stored ? c.Stored : "missing");
+}
 
 class SetHeaderSizeTest : public SetHeaderTest, public ::testing::WithParamInterface<TSizeCase> {};
 

@@ -1,5 +1,8 @@
 // Start-up: a second instance is refused without touching the settings file.
+#include <QApplication>
 #include <gtest/gtest.h>
+
+#include "AppIcon.h"
 
 #include "SingleInstance.h"
 #include "Startup.h"
@@ -35,6 +38,18 @@ TEST(StartupTest, FirstInstanceRunsAndSavesAtClose) {
   // The lock went with the first instance: another start runs.
   TSingleInstance next(temp.File("lock"));
   EXPECT_FALSE(next.AnotherIsRunning());
+}
+
+TEST(StartupTest, WindowCarriesTheProgramIcon) {
+  // The icon comes from a resource of a static library, which the linker drops unless it
+  // is registered: then the icon is empty.
+  const QImage drawn = AppIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(qAlpha(drawn.pixel(16, 16)), 255); // the mark is drawn, not a blank square
+  TFakeMessages boxes;
+  TTempFolder temp;
+  EXPECT_EQ(StartApplication(temp.File("lorvane.ini"), temp.File("lock"), false), 0);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 } // namespace
