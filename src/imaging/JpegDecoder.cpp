@@ -9,6 +9,7 @@
 // clang-format on
 
 #include "JpegError.h"
+#include "SourceFile.h"
 
 namespace lorvane {
 
@@ -85,7 +86,7 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
 // no destructor is ever skipped. A null sink reads the header only.
 bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height) {
   // Set once before setjmp, so a jump cannot clobber it.
-  FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
+  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
 
   jpeg_decompress_struct cinfo;
