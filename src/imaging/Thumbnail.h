@@ -15,6 +15,8 @@ struct TThumbnailResult {
   int ImageWidth = 0;   // the full picture's size, from the file's header
   int ImageHeight = 0;
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
+  // Not made: decoding it needs more memory than the run's whole decode budget.
+  bool TooLarge = false;
 };
 
 struct TThumbnailOptions {
