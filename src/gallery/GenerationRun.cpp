@@ -1,9 +1,14 @@
+#include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "FolderLock.h"
+#include "OutputGuard.h"
 #include "OutputLayout.h"
 #include "PageWriter.h"
 #include "RunHost.h"
 #include "RunTexts.h"
+#include "StopRequest.h"
 #include "ThumbnailPipeline.h"
+#include "UserError.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +24,28 @@ int CountSelected(const std::vector<TListEntry> &entries) {
   return n;
 }
 
+// Passes the copy's calls on to the host, counting the failures.
+class TCountingCopyHandler final : public TCopyHandler {
+public:
+  explicit TCountingCopyHandler(TRunHost &host) : FHost(host) {}
+  TReplaceAnswer AskReplace(const std::string &targetPath) override { return FHost.AskReplace(targetPath); }
+  void CopyProgress(int index, int count, const std::string &fileName) override {
+    FHost.CopyProgress(index, count, fileName);
+  }
+  void ReportCopyFailure(const std::string &text) override {
+    ++Failures;
+    FHost.ReportCopyFailure(text);
+  }
+  int Failures = 0;
+
+private:
+  TRunHost &FHost;
+};
+
+void ThrowIfStopped() {
+  if (const int signal = StopSignal(); signal != 0) throw ERunStopped{signal};
+}
+
 // Everything one run holds while it walks the list.
 struct TRun {
   const std::vector<TListEntry> &Entries;
@@ -30,8 +57,10 @@ struct TRun {
   bool MakeHtml;
   int Count = 0;
   int Jobs = 1;
+  std::unique_ptr<TDecodeBudget> Budget;
   std::unique_ptr<TThumbnailPipeline> Pipeline; // with more than one job
   TRunSummary Summary;
+  TRunProblems Problems;
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host)
@@ -60,19 +89,21 @@ struct TRun {
     if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
     else
-      made.Result = MakeEntryThumbnail(entry, Settings);
+      made.Result = MakeThumbnailWithin(entry.SourcePath, ThumbnailOptionsFor(Settings), *Budget);
     const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {
       ++Summary.Unreadable;
+      (result.TooLarge ? Problems.TooLarge : Problems.Unreadable).push_back(fileName);
     } else if (IsTooSmall(result.ImageWidth, result.ImageHeight, Settings)) {
       ++Summary.TooSmall;
       SkipImage();
+    } else if (!(Pipeline ? SaveEntryEncoded(entry, result, made.Jpeg)
+                          : SaveEntryThumbnail(entry, result, Settings))) {
+      // No cell for a thumbnail that is not there: the page would show a broken image.
+      ++Summary.Unsaved;
+      Problems.Unsaved.push_back(fileName);
     } else {
-      if (Pipeline)
-        SaveEntryEncoded(entry, result, made.Jpeg);
-      else
-        SaveEntryThumbnail(entry, result, Settings);
       if (MakeHtml) WriteEntryCell(Page, entry, Settings);
       ++Summary.Made;
     }
@@ -85,7 +116,7 @@ struct TRun {
       if (listEntry.Selected) sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
     Pipeline = std::make_unique<TThumbnailPipeline>(
         std::move(sources), ThumbnailOptionsFor(Settings),
-        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, Count));
+        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, Count), Budget.get());
   }
 
   void Walk() {
@@ -97,6 +128,7 @@ struct TRun {
     for (const TListEntry &listEntry : Entries) {
       if (listEntry.Selected) HandleSelected(listEntry.FileName, ++position);
       Host.ProcessPendingEvents();
+      ThrowIfStopped();
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) {
@@ -106,12 +138,17 @@ struct TRun {
       Page.Close();
     }
     if (CopiesOriginals(Settings) && Summary.SkipNotice == 0) {
-      CopySourceImages(Entries, Settings.SourceDirectory, OriginalFolderPath(OutputFolder, Settings), Host);
+      TCountingCopyHandler copyHandler(Host);
+      CopySourceImages(Entries, Settings.SourceDirectory, OriginalFolderPath(OutputFolder, Settings),
+                       copyHandler);
+      Summary.CopyFailures = copyHandler.Failures;
       Summary.Copied = true;
+      ThrowIfStopped();
       if (Settings.PageKind == pkCDROM) WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
     }
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0) Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice));
+    if (!Problems.Empty()) Host.ShowRunProblems(RunProblemsText(Problems));
   }
 };
 
@@ -119,7 +156,7 @@ struct TRun {
 
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs) {
+                          int jobs, uint64_t decodeBudget) {
   host.ShowThumbnailPage();
   TRun run(entries, sourceDirectory, outputFolder, settings, host);
   run.Count = CountSelected(entries);
@@ -130,6 +167,13 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
     run.Summary.NoSelection = true;
     return run.Summary;
   }
+  // Nothing is written before these checks pass.
+  if (outputFolder.empty()) throw EUserError(NoOutputFolderText());
+  TFolderLock lock; // held until the run returns or throws
+  if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
+  RefuseTargetsOnSources(entries, sourceDirectory, outputFolder, run.Settings);
+  RemoveRunLeftovers(outputFolder, run.Settings);
+  run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   host.DisableControls();
   try {
     run.Walk();

@@ -34,4 +34,29 @@ std::string ClosingNoticeText(int skipNotice) {
                    "画像のサイズをチェックし，操作し直して下さい。"});
 }
 
+std::string NoOutputFolderText() { return "出力フォルダが選択されていません"; }
+
+std::string OutputFolderBusyText(const std::string &outputFolder) {
+  return "出力フォルダ " + outputFolder + " には別の作成処理が書き込み中です";
+}
+
+std::string OutputOnSourceText(const std::string &targetPath) {
+  return "出力ファイル " + targetPath + " が選択された元画像と重なるため、作成を中止しました";
+}
+
+std::string RunProblemsText(const TRunProblems &problems) {
+  std::string out;
+  auto section = [&out](const char *heading, const std::vector<std::string> &names) {
+    if (names.empty()) return;
+    if (!out.empty()) out += "\r\r";
+    out += heading;
+    for (const std::string &name : names)
+      out += "\r    " + name;
+  };
+  section("次の画像は読み込めませんでした。", problems.Unreadable);
+  section("次の画像は大きすぎて読み込めませんでした。", problems.TooLarge);
+  section("次の画像のサムネイルは保存できませんでした。", problems.Unsaved);
+  return out;
+}
+
 } // namespace lorvane
