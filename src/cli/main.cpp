@@ -4,8 +4,10 @@
 
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
+#include "StopSignals.h"
 
 int main(int argc, char **argv) {
+  lorvane::InstallStopSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
   lorvane::TConsole console{std::cout, std::cerr, std::cin, errIsTerminal,

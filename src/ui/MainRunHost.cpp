@@ -66,6 +66,10 @@ void TMainRunHost::ShowClosingNotice(const std::string &text) {
   ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
 }
 
+void TMainRunHost::ShowRunProblems(const std::string &text) {
+  ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
+}
+
 TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   TMsgButton b = ShowConfirmation(
       &FForm, QStringLiteral("ファイル %1 は既に存在します。\r上書きしますか？").arg(Q(targetPath)),
