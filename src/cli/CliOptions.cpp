@@ -37,7 +37,7 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name == "--settings" || name == "--output" || name == "--jobs") {
+    if (name == "--settings" || name == "--output" || name == "--jobs" || name == "--memory") {
       if (!hasValue) {
         if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
         value = args[++i];
@@ -48,6 +48,14 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
         if (value.empty() || *end != '\0' || jobs < 1 || jobs > 256)
           return Failure("option --jobs needs a number from 1 to 256");
         o.Jobs = int(jobs);
+        continue;
+      }
+      if (name == "--memory") {
+        char *end = nullptr;
+        const long mib = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || mib < 16 || mib > 1048576)
+          return Failure("option --memory needs a number of MiB from 16 to 1048576");
+        o.MemoryMiB = int(mib);
         continue;
       }
       if (value.empty()) return Failure("option " + name + " needs a value");
@@ -105,6 +113,9 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  -u, --update     make again only the thumbnails and copies that changed since the\n"
          "                   last run into the same folder (see below); the album is the same\n"
          "                   as without it\n"
+         "  --memory MIB     decode at most MIB MiB of images at once over all threads (default:\n"
+         "                   1024, or a quarter of the memory where that is less, at least 256);\n"
+         "                   an image that needs more on its own is skipped as too large\n"
          "  --dry-run        print the effective settings and every file a run would write;\n"
          "                   write nothing (with --update: what would be made again)\n"
          "  --help           print this help\n"
@@ -121,7 +132,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "A missing or damaged record makes everything, as without --update.\n"
          "\n"
          "Exit status: 0 every image made; 3 done, with images skipped; 1 an error ended the\n"
-         "run; 2 bad usage.\n";
+         "run, or a thumbnail or copy could not be written; 2 bad usage; 130 / 143 stopped by\n"
+         "SIGINT / SIGTERM (the earlier page left as it was).\n";
 }
 
 std::string CliVersionText() { return std::string("lorvane-make ") + LORVANE_VERSION + "\n"; }

@@ -95,7 +95,9 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
     return;
   }
   FConsole.Err << FPosition << "/" << FCount << " " << name;
-  if (!result.Ok)
+  if (result.TooLarge)
+    FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
+  else if (!result.Ok)
     FConsole.Err << ": not a readable JPEG, skipped";
   else if (IsTooSmall(result.ImageWidth, result.ImageHeight, FSettings))
     FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
@@ -104,6 +106,11 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
 }
 
 void TConsoleHost::ShowClosingNotice(const std::string &text) {
+  EndProgressLine();
+  FConsole.Err << WithNewlines(text) << "\n";
+}
+
+void TConsoleHost::ShowRunProblems(const std::string &text) {
   EndProgressLine();
   FConsole.Err << WithNewlines(text) << "\n";
 }

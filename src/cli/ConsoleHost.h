@@ -35,6 +35,7 @@ public:
   void ShowThumbnail(const TThumbnailResult &result) override;
   void ProcessPendingEvents() override {}
   void ShowClosingNotice(const std::string &text) override;
+  void ShowRunProblems(const std::string &text) override;
   TReplaceAnswer AskReplace(const std::string &targetPath) override;
   void CopyProgress(int index, int count, const std::string &fileName) override;
   void ReportCopyFailure(const std::string &text) override;

@@ -1,5 +1,6 @@
 #pragma once
 // --dry-run: what a run would use and write, printed; nothing is written.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ struct TBatchPlan {
   TAlbumSettings Settings; // as the run takes them
   std::vector<TListEntry> Entries;
   TExistingCopies Existing = ecAsk;
-  int Jobs = 1; // worker threads making thumbnails
+  int Jobs = 1;              // worker threads making thumbnails
+  uint64_t DecodeBudget = 0; // bytes; 0: the default
   // Make again only what changed since the last run.
   bool Update = false;
 };

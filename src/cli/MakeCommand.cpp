@@ -1,14 +1,19 @@
 #include "MakeCommand.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <unistd.h>
 
 #include "DryRun.h"
 #include "FileInfo.h"
+#include "IoError.h"
 #include "OutputLayout.h"
 #include "SourceList.h"
+#include "StopRequest.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
 
@@ -24,6 +29,18 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   std::error_code ec;
   if (!options.SettingsFile.empty() && !std::filesystem::is_regular_file(plan.SettingsFile, ec))
     throw EUserError("no settings file " + plan.SettingsFile);
+  // One that is there but cannot be read would silently give every default.
+  if (!options.SettingsFile.empty()) {
+    const int fd = ::open(plan.SettingsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+      throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + IoErrorText(errno) + ")");
+    char byte;
+    const bool readable = ::read(fd, &byte, 1) >= 0;
+    const int error = errno;
+    ::close(fd);
+    if (!readable)
+      throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + IoErrorText(error) + ")");
+  }
   plan.Settings = LoadSettings(plan.SettingsFile, TScreenMetrics{});
 
   plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
@@ -43,6 +60,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   plan.Existing = options.Existing;
   plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
   plan.Update = options.Update;
+  plan.DecodeBudget = uint64_t(options.MemoryMiB) << 20;
   return plan;
 }
 
@@ -52,11 +70,16 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   TRunSummary summary;
   try {
     summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host,
-                            plan.Jobs, plan.Update);
+                            plan.Jobs, plan.Update, plan.DecodeBudget);
   } catch (const EUserError &e) {
     host.EndProgressLine();
     console.Err << "lorvane-make: " << e.what() << "\n";
     return esError;
+  } catch (const ERunStopped &stopped) {
+    host.EndProgressLine();
+    console.Err << "lorvane-make: stopped by signal " << stopped.Signal
+                << "; the earlier page is left as it was\n";
+    return 128 + stopped.Signal;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const int skipped = summary.TooSmall + summary.Unreadable;
@@ -64,13 +87,17 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   std::snprintf(line, sizeof line, "lorvane-make: %d made, %d skipped, %d reused", summary.Made, skipped,
                 summary.Reused);
   console.Err << line;
+  if (summary.Unsaved > 0) console.Err << ", " << summary.Unsaved << " not written";
   if (summary.Copied) {
     std::snprintf(line, sizeof line, "; copies: %d made, %d reused", summary.CopiesMade,
                   summary.CopiesReused);
     console.Err << line;
   }
+  if (summary.CopyFailures > 0) console.Err << ", " << summary.CopyFailures << " failed";
   std::snprintf(line, sizeof line, "; %.1f s\n", seconds);
   console.Err << line;
+  // Files that should be there and are not are a failure, not a skip.
+  if (summary.Unsaved > 0 || summary.CopyFailures > 0) return esError;
   return skipped > 0 ? esSkipped : esMade;
 }
 

@@ -5,9 +5,11 @@
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
 #include "SettingsPlace.h"
+#include "StopSignals.h"
 #include "Translation.h"
 
 int main(int argc, char **argv) {
+  lorvane::InstallStopSignals();
   // Its own messages are English; the run's follow the user's language.
   lorvane::LoadTranslation(lorvane::LanguageFromEnvironment());
   const std::vector<std::string> args(argv + 1, argv + argc);

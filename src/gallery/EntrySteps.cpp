@@ -34,33 +34,24 @@ bool IsTooSmall(int imageWidth, int imageHeight, int boxWidth, int boxHeight) {
 }
 
 namespace {
-// Takes the sizes into the entry; false when the thumbnail must not be written.
-bool TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
+void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
   entry.ImageWidth = result.ImageWidth;
   entry.ImageHeight = result.ImageHeight;
   entry.ThumbWidth = result.Thumb.Width();
   entry.ThumbHeight = result.Thumb.Height();
-  // With an empty thumbnail folder name the thumbnail would land on its own source.
-  return !IsSameFile(entry.ThumbPath, entry.SourcePath);
 }
 } // namespace
 
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
-  if (!TakeSizes(entry, result)) return false;
-  // SaveThumbnail's steps, silent as it is, with the outcome kept.
-  try {
-    const std::vector<uint8_t> jpeg =
-        EncodeThumbnail(result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue));
-    return !jpeg.empty() && WriteFileReplacing(entry.ThumbPath, jpeg);
-  } catch (...) {
-    return false;
-  }
+  return SaveEntryEncoded(
+      entry, result,
+      EncodeThumbnail(result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue)));
 }
 
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
-  if (!TakeSizes(entry, result) || jpeg.empty()) return false;
-  // A failed write leaves the thumbnail absent, as SaveThumbnail does.
-  return WriteFileReplacing(entry.ThumbPath, jpeg);
+  TakeSizes(entry, result);
+  // The run has refused before when a thumbnail would take a source's place.
+  return !jpeg.empty() && WriteFileReplacing(entry.ThumbPath, jpeg);
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {

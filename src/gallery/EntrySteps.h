@@ -24,11 +24,10 @@ bool IsTooSmall(int imageWidth, int imageHeight, int boxWidth, int boxHeight);
 inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &settings) {
   return IsTooSmall(imageWidth, imageHeight, settings.ThumbSizeX, settings.ThumbSizeY);
 }
-// Takes the sizes into the entry and writes the thumbnail, replacing any file there. A
-// failed write is ignored; a thumbnail path that is the source file itself is never written.
-// True when the thumbnail file was written (for the record of --update only).
+// Takes the sizes into the entry and writes the thumbnail, replacing any file (or link)
+// there. False when it could not be written: the entry then gets no cell.
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
-// As SaveEntryThumbnail, with the thumbnail already encoded (empty: nothing is written).
+// As SaveEntryThumbnail, with the thumbnail already encoded (empty: it failed to encode).
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
 // The entry's cell, the file size read first when it is shown.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);

@@ -1,10 +1,15 @@
+#include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "FolderLock.h"
+#include "OutputGuard.h"
 #include "OutputLayout.h"
 #include "PageWriter.h"
 #include "RunHost.h"
 #include "RunTexts.h"
+#include "StopRequest.h"
 #include "ThumbnailPipeline.h"
 #include "UpdatePlan.h"
+#include "UserError.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +25,28 @@ int CountSelected(const std::vector<TListEntry> &entries) {
   return n;
 }
 
+// Passes the copy's calls on to the host, counting the failures.
+class TCountingCopyHandler final : public TCopyHandler {
+public:
+  explicit TCountingCopyHandler(TRunHost &host) : FHost(host) {}
+  TReplaceAnswer AskReplace(const std::string &targetPath) override { return FHost.AskReplace(targetPath); }
+  void CopyProgress(int index, int count, const std::string &fileName) override {
+    FHost.CopyProgress(index, count, fileName);
+  }
+  void ReportCopyFailure(const std::string &text) override {
+    ++Failures;
+    FHost.ReportCopyFailure(text);
+  }
+  int Failures = 0;
+
+private:
+  TRunHost &FHost;
+};
+
+void ThrowIfStopped() {
+  if (const int signal = StopSignal(); signal != 0) throw ERunStopped{signal};
+}
+
 // Everything one run holds while it walks the list.
 struct TRun {
   const std::vector<TListEntry> &Entries;
@@ -31,9 +58,11 @@ struct TRun {
   bool MakeHtml;
   int Count = 0;
   int Jobs = 1;
+  std::unique_ptr<TDecodeBudget> Budget;
   std::unique_ptr<TThumbnailPipeline> Pipeline; // with more than one job
   TUpdatePlan Update;                           // what is made again; the record for --update
   TRunSummary Summary;
+  TRunProblems Problems;
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -65,22 +94,26 @@ struct TRun {
     else if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
     else
-      made.Result = MakeEntryThumbnail(entry, Settings);
+      made.Result = MakeThumbnailWithin(entry.SourcePath, ThumbnailOptionsFor(Settings), *Budget);
     const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {
       ++Summary.Unreadable;
+      (result.TooLarge ? Problems.TooLarge : Problems.Unreadable).push_back(fileName);
     } else if (IsTooSmall(result.ImageWidth, result.ImageHeight, Settings)) {
       ++Summary.TooSmall;
       SkipImage();
+    } else if (!reuse && !(Pipeline ? SaveEntryEncoded(entry, result, made.Jpeg)
+                                    : SaveEntryThumbnail(entry, result, Settings))) {
+      // No cell for a thumbnail that is not there: the page would show a broken image.
+      ++Summary.Unsaved;
+      Problems.Unsaved.push_back(fileName);
     } else {
       if (reuse) {
         Update.TakeReused(position, entry);
         ++Summary.Reused;
       } else {
-        const bool written = Pipeline ? SaveEntryEncoded(entry, result, made.Jpeg)
-                                      : SaveEntryThumbnail(entry, result, Settings);
-        if (written) Update.RecordMade(position, entry);
+        Update.RecordMade(position, entry);
         ++Summary.Made;
       }
       if (MakeHtml) WriteEntryCell(Page, entry, Settings);
@@ -97,7 +130,7 @@ struct TRun {
     const int count = int(sources.size());
     Pipeline = std::make_unique<TThumbnailPipeline>(
         std::move(sources), ThumbnailOptionsFor(Settings),
-        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, count));
+        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, count), Budget.get());
   }
 
   void Walk() {
@@ -110,6 +143,7 @@ struct TRun {
     for (const TListEntry &listEntry : Entries) {
       if (listEntry.Selected) HandleSelected(listEntry.FileName, ++position);
       Host.ProcessPendingEvents();
+      ThrowIfStopped();
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) {
@@ -120,17 +154,21 @@ struct TRun {
     }
     if (CopiesOriginals(Settings) && Summary.SkipNotice == 0) {
       // --update: a copy recorded as unchanged is not copied again.
+      TCountingCopyHandler copyHandler(Host);
       CopySourceImages(Update.CopyList(Entries), Settings.SourceDirectory,
-                       OriginalFolderPath(OutputFolder, Settings), Host);
+                       OriginalFolderPath(OutputFolder, Settings), copyHandler);
+      Summary.CopyFailures = copyHandler.Failures;
       Summary.Copied = true;
       Summary.CopiesReused = Update.CopiesToReuse();
       Summary.CopiesMade = Count - Summary.CopiesReused;
       Update.RecordCopies();
+      ThrowIfStopped();
       if (Settings.PageKind == pkCDROM) WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
     }
     Update.Save(); // the album is complete: a later --update may rely on it
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0) Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice));
+    if (!Problems.Empty()) Host.ShowRunProblems(RunProblemsText(Problems));
   }
 };
 
@@ -138,7 +176,7 @@ struct TRun {
 
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs, bool update) {
+                          int jobs, bool update, uint64_t decodeBudget) {
   host.ShowThumbnailPage();
   TRun run(entries, sourceDirectory, outputFolder, settings, host, update);
   run.Count = CountSelected(entries);
@@ -149,6 +187,13 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
     run.Summary.NoSelection = true;
     return run.Summary;
   }
+  // Nothing is written before these checks pass.
+  if (outputFolder.empty()) throw EUserError(NoOutputFolderText());
+  TFolderLock lock; // held until the run returns or throws
+  if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
+  RefuseTargetsOnSources(entries, sourceDirectory, outputFolder, run.Settings);
+  RemoveRunLeftovers(outputFolder, run.Settings);
+  run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   host.DisableControls();
   try {
     run.Walk();

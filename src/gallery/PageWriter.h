@@ -17,7 +17,7 @@ public:
   explicit TPageWriter(const TAlbumSettings &settings);
 
   // Every operation that writes throws EUserError with the I/O error text on failure.
-  void Open(const std::string &pagePath); // creates or truncates; writes nothing
+  void Open(const std::string &pagePath); // the page replaces pagePath when Close succeeds
   void WritePageHead();                   // lines 1 to 8
   void WriteTableOpen();                  // sets FirstRowOpen
   void WriteThumbCell(const TThumbEntry &entry);
@@ -26,7 +26,7 @@ public:
   void WriteTableClose();
   void WritePageFoot();
   void Close();
-  // Closes on a failing run, keeping what was written, never throwing.
+  // Closes on a failing run, discarding what was written (an earlier page stays), never throwing.
   void CloseQuietly() noexcept { FFile.CloseQuietly(); }
 
   bool IsOpen() const { return FFile.IsOpen(); }

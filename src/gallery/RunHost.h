@@ -1,6 +1,7 @@
 #pragma once
 // What the generation run asks of its surroundings. The run itself knows no widget: the main
 // window, the batch command and the tests each implement this interface.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
   // The closing notice about skipped images: a warning box titled "Lorvane" with OK only.
   // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.
   virtual void ShowClosingNotice(const std::string &text) = 0;
+  // After a run: the images left out because they could not be read, or whose thumbnail
+  // could not be saved, in one text listing their names (RunProblemsText). Shown after the
+  // closing notice; returns when the user has closed it.
+  virtual void ShowRunProblems(const std::string &text) { (void)text; }
 
   // The copy of the source images: asked before an existing file at targetPath is replaced.
   // raYesToAll replaces this and every later one without asking; raCancel stops the copy.
@@ -58,7 +63,7 @@ public:
   // The copy is about to copy file `index` (1-based) of `count`; for a progress display.
   void CopyProgress(int index, int count, const std::string &fileName) override = 0;
   // A file could not be copied; the copy shows this itself and goes on with the next file.
-  // Nothing of it reaches the run's result.
+  // The run counts these in TRunSummary::CopyFailures.
   void ReportCopyFailure(const std::string &text) override = 0;
 
   // Open the page with the system's default program; not waited for, the result ignored.
@@ -72,7 +77,9 @@ struct TRunSummary {
   int Made = 0;             // thumbnails made (and cells written when there is a page)
   int Reused = 0;           // --update: thumbnails taken as they were (cells written)
   int TooSmall = 0;         // skipped as not larger than the box
-  int Unreadable = 0;       // MakeThumbnail failed
+  int Unreadable = 0;       // MakeThumbnail failed (too large to read included)
+  int Unsaved = 0;          // the thumbnail could not be written: no cell
+  int CopyFailures = 0;     // copies that failed (each reported to the host)
   int SkipNotice = 0;       // 0, 1 or 2: the closing notice shown
   bool Copied = false;      // the copy of the source images ran
   int CopiesMade = 0;       // entries handed to the copy
@@ -83,20 +90,27 @@ struct TRunSummary {
 // sourceDirectory: the folder the names are in; outputFolder: where the page and the two
 // subfolders go (it must exist). The settings are read as they stand; nothing is stored.
 //
+// Before it writes anything, the run refuses with EUserError (no host call but
+// ShowThumbnailPage) when the output folder is empty, when another run holds the output
+// folder's lock, or when a file it would write takes a selected source's place. It then
+// holds the lock to its end and removes leftovers of a killed earlier run.
+//
 // On failure (a folder that cannot be made, a page or autorun.inf that cannot be written)
-// the run stops at once, closes the page keeping what was written, calls EnableControls and
-// then throws the EUserError on to the caller, who shows it in the standard error box
-// (title "Lorvex", a full stop added). No notice, copy or page opening happens then.
+// the run stops at once, discards the unfinished page (an earlier page stays as it was),
+// calls EnableControls and then throws the EUserError on to the caller, who shows it in the
+// standard error box (title "Lorvex", a full stop added). No notice, copy or page opening
+// happens then. A stop request (StopRequest.h) ends the run the same way with ERunStopped.
 //
 // jobs > 1 makes the thumbnails on that many worker threads (at most one per selected entry),
 // a few entries ahead of the loop; everything the host sees and every file written stay as
-// with one job.
+// with one job. Decoding takes at most decodeBudget bytes at once over all workers (0: the
+// default, DefaultDecodeBudget).
 //
 // Every run that completes leaves a record of what it made in the thumbnail folder
 // (UpdateState.h). update: make again only the thumbnails and copies that the record does not
 // show unchanged (lorvane-make --update); the files written are those of a full run.
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs = 1, bool update = false);
+                          int jobs = 1, bool update = false, uint64_t decodeBudget = 0);
 
 } // namespace lorvane

@@ -17,4 +17,29 @@ std::string ClosingNoticeText(int skipNotice) {
   return MessageText(skipNotice == 1 ? msg::ClosingNoticeFull : msg::ClosingNoticeShort);
 }
 
+std::string NoOutputFolderText() { return MessageText(msg::NoOutputFolder); }
+
+std::string OutputFolderBusyText(const std::string &outputFolder) {
+  return MessageText(msg::OutputFolderBusy, {outputFolder});
+}
+
+std::string OutputOnSourceText(const std::string &targetPath) {
+  return MessageText(msg::OutputOnSource, {targetPath});
+}
+
+std::string RunProblemsText(const TRunProblems &problems) {
+  std::string out;
+  auto section = [&out](const TMessageId &heading, const std::vector<std::string> &names) {
+    if (names.empty()) return;
+    if (!out.empty()) out += "\r\r";
+    out += MessageText(heading);
+    for (const std::string &name : names)
+      out += "\r    " + ReadableName(name); // a name that is not UTF-8 as its CP932 characters
+  };
+  section(msg::LeftOutUnreadable, problems.Unreadable);
+  section(msg::LeftOutTooLarge, problems.TooLarge);
+  section(msg::LeftOutUnsaved, problems.Unsaved);
+  return out;
+}
+
 } // namespace lorvane

@@ -1,6 +1,7 @@
 #pragma once
 // The texts a run shows (UTF-8), in the language the program speaks (MessageText.h).
 #include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -10,5 +11,25 @@ std::string NoSelectionText();
 std::string ConvertingStatusText(int position, int count, const std::string &fileName);
 // The closing notice for SkipNotice 1 (seven lines) or 2 (four lines), joined by CR alone.
 std::string ClosingNoticeText(int skipNotice);
+
+// The refusals of a run before it writes anything, and its report of what failed. These
+// are Lorvane's own texts, kept together so that they can be translated.
+
+// The output folder is empty: no folder was chosen.
+std::string NoOutputFolderText();
+// Another run (this process or another) is writing into the output folder.
+std::string OutputFolderBusyText(const std::string &outputFolder);
+// A file the run would write takes the place of a selected source image.
+std::string OutputOnSourceText(const std::string &targetPath);
+
+// The names of the images left out of a run, for the box after it.
+struct TRunProblems {
+  std::vector<std::string> Unreadable; // could not be read
+  std::vector<std::string> TooLarge;   // need more decode memory than the whole budget
+  std::vector<std::string> Unsaved;    // the thumbnail could not be saved
+  bool Empty() const { return Unreadable.empty() && TooLarge.empty() && Unsaved.empty(); }
+};
+// One text for all of them: a heading line per kind and a line per name, joined by CR alone.
+std::string RunProblemsText(const TRunProblems &problems);
 
 } // namespace lorvane

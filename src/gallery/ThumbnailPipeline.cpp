@@ -1,17 +1,21 @@
 #include "ThumbnailPipeline.h"
 
+#include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace lorvane {
 
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality) {
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality,
+                             TDecodeBudget *budget) {
   TMadeThumbnail made;
-  made.Result = MakeThumbnail(sourcePath, options);
+  made.Result =
+      budget ? MakeThumbnailWithin(sourcePath, options, *budget) : MakeThumbnail(sourcePath, options);
   // A picture not larger than the box is skipped by the run: no need to encode it.
   if (made.Result.Ok &&
       !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.BoxWidth, options.BoxHeight))
@@ -20,8 +24,9 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
 }
 
 TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options,
-                                       int quality, int workers)
-    : FSources(std::move(sources)), FOptions(options), FQuality(quality),
+                                       int quality, int workers, TDecodeBudget *budget,
+                                       const TThreadStarter &startThread)
+    : FSources(std::move(sources)), FOptions(options), FQuality(quality), FBudget(budget),
       FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
       FStarted(FSources.size()) {
   for (size_t i = 0; i < FSources.size(); ++i) {
@@ -33,7 +38,16 @@ TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const T
   FThreads.reserve(size_t(count));
   std::lock_guard<std::mutex> lock(FLock);
   for (int i = 0; i < count; ++i) {
-    FThreads.emplace_back([this] { Work(); });
+    // A thread that cannot be started (no resources, a low address-space limit) leaves the
+    // work to those that did start, or to Next itself.
+    try {
+      if (startThread)
+        FThreads.push_back(startThread([this] { Work(); }));
+      else
+        FThreads.emplace_back([this] { Work(); });
+    } catch (const std::system_error &) {
+      break;
+    }
   }
 }
 
@@ -72,7 +86,7 @@ void TThumbnailPipeline::Work() {
     lock.unlock();
     TSlot slot;
     try {
-      slot.Made = MakeAndEncode(FSources[index], FOptions, FQuality);
+      slot.Made = MakeAndEncode(FSources[index], FOptions, FQuality, FBudget);
     } catch (...) {
       slot.Error = std::current_exception();
     }
@@ -86,6 +100,12 @@ TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaitin
   std::unique_lock<std::mutex> lock(FLock);
   if (FNextToTake >= FSlots.size()) throw std::out_of_range("no thumbnail left to take");
   const size_t index = FNextToTake;
+  if (FThreads.empty()) {
+    // No worker could be started: make it here, as a run with one job does.
+    ++FNextToTake;
+    lock.unlock();
+    return MakeAndEncode(FSources[index], FOptions, FQuality, FBudget);
+  }
   auto ready = [&] { return FSlots[index].Made.has_value() || FSlots[index].Error; };
   while (!ready()) {
     if (!whileWaiting) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "DecodeBudget.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
@@ -22,8 +23,14 @@ struct TMadeThumbnail {
   std::vector<uint8_t> Jpeg;
 };
 
-// Decode, scale, sharpen and encode of one source, as the run does it on its own thread.
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality);
+// Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
+// the decode within the budget when one is given.
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality,
+                             TDecodeBudget *budget = nullptr);
+
+// Starts a thread running work; throws (std::system_error) when it cannot. Tests inject
+// one that fails.
+using TThreadStarter = std::function<std::thread(std::function<void()> work)>;
 
 // Worker threads for a run: one per core.
 int DefaultJobs();
@@ -34,8 +41,10 @@ public:
   // at once. Workers run at most four entries each ahead of the one taken last, so a slow
   // picture does not leave the others idle while memory holds only small thumbnails; within
   // that window the largest file starts first, so it does not end the run alone.
+  // Decodes share the budget when one is given (it must outlive the pipeline). A worker
+  // that cannot be started lowers the count; with none, Next makes each thumbnail itself.
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
-                     int workers);
+                     int workers, TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
   // Stops the workers after the source each is on and waits for them.
   ~TThumbnailPipeline();
   TThumbnailPipeline(const TThumbnailPipeline &) = delete;
@@ -45,6 +54,8 @@ public:
   // called every few milliseconds on the calling thread. An exception a worker met while
   // making this one is thrown here.
   TMadeThumbnail Next(const std::function<void()> &whileWaiting = nullptr);
+  // The workers that were started.
+  int Workers() const { return int(FThreads.size()); }
 
 private:
   struct TSlot {
@@ -58,6 +69,7 @@ private:
   const std::vector<std::string> FSources;
   const TThumbnailOptions FOptions;
   const int FQuality;
+  TDecodeBudget *const FBudget;
   const size_t FAhead;
 
   std::mutex FLock;

@@ -14,6 +14,7 @@
 #include "JpegError.h"
 #include "JpegFileSource.h"
 #include "JpegHeader.h"
+#include "SourceFile.h"
 
 namespace lorvane {
 
@@ -101,7 +102,7 @@ int SavedOrientation(const jpeg_decompress_struct &cinfo) {
 bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height, int *orientation,
                 TDecodeArena *arena = nullptr) {
   // Set once before setjmp, so a jump cannot clobber it.
-  FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
+  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
 
   jpeg_decompress_struct cinfo;

@@ -9,6 +9,7 @@
 
 #include "JpegError.h"
 #include "JpegFileSource.h"
+#include "SourceFile.h"
 
 namespace lorvane {
 
@@ -23,7 +24,7 @@ bool Close(jpeg_decompress_struct &cinfo, FILE *file, bool result) {
 // The libjpeg calls, with only plain C objects between setjmp and a jump; exif is the
 // caller's and outlives the jump.
 bool ReadHeader(const TJpegInput &input, int &width, int &height, std::vector<uint8_t> *exif) {
-  FILE *const file = input.Path.empty() ? nullptr : std::fopen(input.Path.c_str(), "rb");
+  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
 
   jpeg_decompress_struct cinfo;

@@ -1,11 +1,12 @@
 #include "ReplaceFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "TempFiles.h"
 
 namespace lorvane {
 
@@ -22,24 +23,13 @@ bool WriteAll(int fd, const std::vector<uint8_t> &data) {
   return true;
 }
 
-// A name beside path that no other writer in this or another process uses.
-std::string TemporaryName(const std::string &path) {
-  static std::atomic<unsigned> counter{0};
-  return path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-}
-
 } // namespace
 
 bool WriteFileReplacing(const std::string &path, const std::vector<uint8_t> &data) {
   if (path.empty()) return false;
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TemporaryName(path);
-    // 0666 less the umask: the permissions a plainly created file would get.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  // The rename replaces a link at path instead of writing through it.
+  const int fd = CreateTempBeside(path, temp);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, data);
   const bool closed = ::close(fd) == 0;

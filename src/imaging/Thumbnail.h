@@ -16,6 +16,8 @@ struct TThumbnailResult {
   int ImageHeight = 0;
   int Orientation = 1;    // the file's EXIF orientation, 1..8
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
+  // Not made: decoding it needs more memory than the run's whole decode budget.
+  bool TooLarge = false;
 };
 
 struct TThumbnailOptions {

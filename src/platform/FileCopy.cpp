@@ -8,6 +8,8 @@
 
 #include "IoError.h"
 #include "MessageText.h"
+#include "StopRequest.h"
+#include "TempFiles.h"
 
 namespace lorvane {
 
@@ -27,6 +29,8 @@ std::string Join(const std::string &folder, const std::string &name) {
 int CopyBytes(int from, int to) {
   std::vector<char> buffer(256 * 1024);
   for (;;) {
+    // A stop request ends a long copy here; the caller removes the temporary file.
+    if (StopRequested()) return EINTR;
     ssize_t got = ::read(from, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -48,7 +52,9 @@ int CopyBytes(int from, int to) {
 
 // Copies source to target through a temporary file beside the target; 0 or errno.
 int CopyOneFile(const std::string &source, const std::string &target, const std::string &folder) {
-  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO or device in a source's place must not hang the copy. The type
+  // is checked on what was opened, not on the name.
+  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (from < 0) return errno;
   struct stat st;
   if (::fstat(from, &st) != 0) {
@@ -60,8 +66,9 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
     ::close(from);
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
-  std::string temp = Join(folder, "." + NameOf(target) + ".copy-XXXXXX");
-  int to = ::mkstemp(temp.data());
+  ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) & ~O_NONBLOCK);
+  std::string temp;
+  int to = CreateTempBeside(Join(folder, NameOf(target)), temp);
   if (to < 0) {
     int error = errno;
     ::close(from);
@@ -92,6 +99,7 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
   const int count = int(sourcePaths.size());
   bool replaceAll = false;
   for (int i = 0; i < count; ++i) {
+    if (StopRequested()) return 0;
     const std::string &source = sourcePaths[size_t(i)];
     const std::string target = Join(destinationFolder, NameOf(source));
     handler.CopyProgress(i + 1, count, NameOf(source));
@@ -117,7 +125,8 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
         if (answer == raYesToAll) replaceAll = true;
       }
     }
-    if (int error = CopyOneFile(source, target, destinationFolder); error != 0)
+    // A copy cut short by a stop request is no failure of the file.
+    if (int error = CopyOneFile(source, target, destinationFolder); error != 0 && !StopRequested())
       handler.ReportCopyFailure(CopyFailureText(source, error));
   }
   return 0;

@@ -39,6 +39,18 @@ inline constexpr TMessageId ReplaceQuestion{
 inline constexpr TMessageId DiskFull{LORVANE_MESSAGE("Message", "ディスクがいっぱいです")};
 inline constexpr TMessageId AccessDenied{LORVANE_MESSAGE("Message", "ファイルへのアクセスが拒否されました")};
 inline constexpr TMessageId IoError{LORVANE_MESSAGE("Message", "I/O エラー (%1)")};
+// Refusals before a run writes anything; %1 a folder or file.
+inline constexpr TMessageId NoOutputFolder{LORVANE_MESSAGE("Message", "出力フォルダが選択されていません")};
+inline constexpr TMessageId OutputFolderBusy{
+    LORVANE_MESSAGE("Message", "出力フォルダ %1 には別の作成処理が書き込み中です")};
+inline constexpr TMessageId OutputOnSource{
+    LORVANE_MESSAGE("Message", "出力ファイル %1 が選択された元画像と重なるため、作成を中止しました")};
+// The headings of the report of images left out of a run.
+inline constexpr TMessageId LeftOutUnreadable{LORVANE_MESSAGE("Message", "次の画像は読み込めませんでした。")};
+inline constexpr TMessageId LeftOutTooLarge{
+    LORVANE_MESSAGE("Message", "次の画像は大きすぎて読み込めませんでした。")};
+inline constexpr TMessageId LeftOutUnsaved{
+    LORVANE_MESSAGE("Message", "次の画像のサムネイルは保存できませんでした。")};
 } // namespace msg
 
 } // namespace lorvane

@@ -1,10 +1,13 @@
 #include "OutputFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "IoError.h"
+#include "TempFiles.h"
 
 namespace lorvane {
 
@@ -30,8 +33,22 @@ int WriteAll(int fd, const char *data, size_t size) {
 
 bool TOutputFile::TryCreate(const std::string &path) {
   CloseQuietly();
-  FFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return FFd >= 0;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    // A device or FIFO is no file to replace: written to in place, as it always was (a
+    // FIFO without a reader fails instead of blocking).
+    FFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (FFd >= 0) ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
+    return FFd >= 0;
+  }
+  FFd = CreateTempBeside(path, FTempPath);
+  if (FFd < 0) return false;
+  FPath = path;
+  return true;
 }
 
 void TOutputFile::Create(const std::string &path) {
@@ -57,14 +74,20 @@ void TOutputFile::Close() {
   // close() reports delayed write errors (NFS, quotas), so its result counts too.
   if (::close(FFd) != 0 && error == 0) error = errno;
   FFd = -1;
+  if (!FTempPath.empty()) {
+    if (error == 0 && std::rename(FTempPath.c_str(), FPath.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(FTempPath.c_str());
+    FTempPath.clear();
+  }
   if (error != 0) ThrowIoError(error);
 }
 
 void TOutputFile::CloseQuietly() noexcept {
   if (FFd < 0) return;
-  WriteAll(FFd, FBuffer.data(), FBuffer.size());
   FBuffer.clear();
   ::close(FFd);
+  if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
+  FTempPath.clear();
   FFd = -1;
 }
 

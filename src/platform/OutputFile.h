@@ -1,6 +1,9 @@
 #pragma once
 // A file written strictly in sequence, buffered, whose every failure is reported: on
-// creation, on each write that reaches the disk and on close.
+// creation, on each write that reaches the disk and on close. The bytes go to a temporary
+// file beside the target that replaces it only when Close succeeds, so a failed or
+// interrupted write leaves the earlier file as it was, and a link at the target's name is
+// replaced, never written through.
 #include <string>
 #include <string_view>
 
@@ -9,12 +12,13 @@ namespace lorvane {
 class TOutputFile {
 public:
   TOutputFile() = default;
-  // Closes without reporting: what was written so far is flushed as far as it goes.
+  // Discards what was written, leaving the target as it was.
   ~TOutputFile() { CloseQuietly(); }
   TOutputFile(const TOutputFile &) = delete;
   TOutputFile &operator=(const TOutputFile &) = delete;
 
-  // Creates the file or truncates an existing one. False with errno set on failure.
+  // Starts the file that is to replace path. False with errno set on failure, also when a
+  // folder stands at path (EISDIR). A device or FIFO at path is written to in place.
   bool TryCreate(const std::string &path);
   // As TryCreate, throwing EUserError with the I/O error text on failure.
   void Create(const std::string &path);
@@ -22,15 +26,18 @@ public:
 
   // Appends bytes; throws EUserError when a write to the disk fails.
   void Write(std::string_view bytes);
-  // Flushes and closes; throws EUserError when either fails. The file is closed either way.
+  // Flushes, closes and renames the file into place; throws EUserError when any step
+  // fails, the target then untouched. The temporary file is gone either way.
   void Close();
-  // Flushes what it can and closes, ignoring failures: for paths that already fail.
+  // Closes and removes the temporary file, ignoring failures: for paths that already fail.
   void CloseQuietly() noexcept;
 
 private:
   void Flush();
 
   int FFd = -1;
+  std::string FPath;
+  std::string FTempPath;
   std::string FBuffer;
 };
 

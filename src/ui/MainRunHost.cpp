@@ -70,6 +70,10 @@ void TMainRunHost::ShowClosingNotice(const std::string &text) {
   ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
 }
 
+void TMainRunHost::ShowRunProblems(const std::string &text) {
+  ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
+}
+
 TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   // The progress box shows itself only between files, never while a question is open; once
   // shown, it owns the question, so the question stays above it and takes the keys.

@@ -27,6 +27,7 @@ public:
   void ProcessPendingEvents() override;
   void KeepResponsive() override;
   void ShowClosingNotice(const std::string &text) override;
+  void ShowRunProblems(const std::string &text) override;
   TReplaceAnswer AskReplace(const std::string &targetPath) override;
   void CopyProgress(int index, int count, const std::string &fileName) override;
   void ReportCopyFailure(const std::string &text) override;

@@ -27,6 +27,7 @@ std::string Describe(const TCliParse &p) {
                      : o.Existing == ecOverwrite ? " overwrite"
                                                  : " ask") +
                     (o.DryRun ? " dry" : "") + (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
+                    (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
                     " source=" + o.SourceFolder + " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
@@ -63,6 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"JobsZero", {"--jobs=0", "p"}, "error: option --jobs needs a number from 1 to 256"},
         TParseCase{"JobsWord", {"--jobs", "many", "p"}, "error: option --jobs needs a number from 1 to 256"},
         TParseCase{"JobsMissing", {"p", "--jobs"}, "error: option --jobs needs a value"},
+        TParseCase{"Memory", {"--memory", "512", "p"}, "settings= output= ask memory=512 source=p files="},
+        TParseCase{
+            "MemoryEqualsForm", {"--memory=16", "p"}, "settings= output= ask memory=16 source=p files="},
+        TParseCase{"MemoryTooSmall",
+                   {"--memory=15", "p"},
+                   "error: option --memory needs a number of MiB from 16 to 1048576"},
+        TParseCase{"MemoryWord",
+                   {"--memory", "lots", "p"},
+                   "error: option --memory needs a number of MiB from 16 to 1048576"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "FolderLock.h"
 #include "RunTexts.h"
+#include "StopRequest.h"
+#include "StopSignals.h"
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lorvane {
 namespace {
@@ -100,6 +107,72 @@ TEST(MakeCommand, ProblemsBeforeTheRun) {
     EXPECT_EQ(f.Run(c.Args), esError);
     EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + c.Error + "\n");
     EXPECT_EQ(ListTree(f.Source.Path()).count("thumbnail/"), 0u);
+  }
+}
+
+TEST(MakeCommand, UnreadableSettingsFileIsAnError) {
+  TCliFixture f;
+  // A file that is there and cannot be read, even by root; and one without read permission.
+  std::vector<std::string> files = {"/proc/self/mem"};
+  if (::geteuid() != 0) {
+    ::chmod(f.Settings.c_str(), 0);
+    files.push_back(f.Settings);
+  }
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    f.ErrText.str("");
+    EXPECT_EQ(f.Run({"--settings", file, "--output", f.Out.Path(), f.Source.Path()}), esError);
+    EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: cannot read settings file " + file + " ("))
+        << f.ErrText.str();
+    EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+  }
+}
+
+TEST(MakeCommand, RefusalsBeforeWritingGiveStatusOne) {
+  TCliFixture f;
+  const std::string photo = ReadBytes(f.Source / "a.jpg");
+  {
+    // The page would be written over a.jpg in the source folder.
+    TCliFixture g;
+    g.AddSettings("[Index]\r\nName=a\r\nExt=jpg\r\n");
+    const std::string before = ReadBytes(g.Source / "a.jpg");
+    EXPECT_EQ(g.Run({"--output", g.Source.Path(), g.Source.Path()}), esError);
+    EXPECT_EQ(g.ErrText.str(), "lorvane-make: " + OutputOnSourceText(g.Source / "a.jpg") + "\n");
+    EXPECT_EQ(ReadBytes(g.Source / "a.jpg"), before);
+  }
+  TFolderLock other;
+  ASSERT_EQ(other.TryLock(f.Out.Path()), TFolderLock::lsHeld);
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
+  EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + OutputFolderBusyText(f.Out.Path()) + "\n");
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+}
+
+TEST(MakeCommand, CopyFailuresGiveStatusOne) {
+  TCliFixture f;
+  std::filesystem::create_directories(f.Out / "picture/a.jpg/in the way");
+  EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path()}), esError);
+  const std::string err = f.ErrText.str();
+  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 3 made, 0 reused, 1 failed; ")) << err;
+  EXPECT_TRUE(std::filesystem::exists(f.Out / "picture/c.jpg"));
+}
+
+TEST(MakeCommand, StopSignalEndsWithTheEarlierPage) {
+  TCliFixture f;
+  ASSERT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  const std::string earlier = f.Page();
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    InstallStopSignals();
+    std::raise(signal); // handled: recorded as a stop request
+    // Finished, this run would write a page of two cells in another order.
+    const int status = f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path(), "c.jpg", "a.jpg"});
+    ClearStopRequest();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EQ(status, 128 + signal);
+    EXPECT_EQ(f.Page(), earlier);
+    for (const std::string &path : ListTree(f.Out.Path()))
+      EXPECT_EQ(path.find(".lorvane-"), std::string::npos) << path;
   }
 }
 

@@ -168,7 +168,7 @@ TEST(GenerationRun, CopyFolderBlockedByAFile) {
   EXPECT_EQ(test::ListTree(f.Out.Path()), (std::set<std::string>{"picture", "thumbnail/"}));
 }
 
-TEST(GenerationRun, ErrorMidRunKeepsThePageWrittenSoFar) {
+TEST(GenerationRun, ErrorMidRunLeavesNoPartialPage) {
   TRunFixture f;
   f.Settings.PageKind = pkWeb;
   f.Settings.CopyOriginals = true;
@@ -179,21 +179,19 @@ TEST(GenerationRun, ErrorMidRunKeepsThePageWrittenSoFar) {
   EXPECT_EQ(f.RunError(), "ディスクがいっぱいです");
   ExpectFailedRunEnd(f);
   EXPECT_EQ(f.Host.Calls[f.Host.Calls.size() - 2], "ProcessPendingEvents");
-  const std::string page = f.Page();
-  // Head, table start and the first two cells, unfinished.
-  EXPECT_EQ(page.substr(page.size() - 12), "</TD></FONT>");
-  EXPECT_NE(page.find("thumbnail/b.jpg"), std::string::npos);
-  EXPECT_EQ(page.find("thumbnail/c.jpg"), std::string::npos);
-  EXPECT_EQ(test::ListTree(f.Out / "picture"), std::set<std::string>{});
+  // The unfinished page is discarded, not left ending mid-table.
+  EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail.htm"));
+  EXPECT_EQ(test::ListTree(f.Out.Path()),
+            (std::set<std::string>{"picture/", "thumbnail/", "thumbnail/a.jpg", "thumbnail/b.jpg"}));
 }
 
-TEST(GenerationRun, PageWriteFailureEndsTheRun) {
+TEST(GenerationRun, PageThatCannotBeCreatedEndsTheRun) {
   TRunFixture f;
   f.Settings.PageKind = pkCDROM;
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
-  std::filesystem::create_symlink("/dev/full", f.Out / "thumbnail.htm");
-  EXPECT_EQ(f.RunError(), "ディスクがいっぱいです");
+  f.Settings.IndexName = "missing/thumbnail"; // a folder that is not there
+  EXPECT_EQ(f.RunError(), "I/O エラー (2)");
   ExpectFailedRunEnd(f);
   EXPECT_FALSE(std::filesystem::exists(f.Out / "autorun.inf"));
 }

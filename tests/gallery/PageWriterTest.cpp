@@ -352,16 +352,16 @@ TEST(PageWriter, FullDiskIsReported) {
   EXPECT_FALSE(page.IsOpen());
 }
 
-TEST(PageWriter, CloseQuietlyKeepsWhatWasWritten) {
+TEST(PageWriter, CloseQuietlyLeavesTheEarlierPage) {
   test::TTempFolder folder;
+  test::WriteBytes(folder / "page.htm", "the earlier page");
   TPageWriter page(WorkedSettings());
   page.Open(folder / "page.htm");
   page.WritePageHead();
   page.CloseQuietly();
-  const std::string bytes = test::ReadBytes(folder / "page.htm");
-  EXPECT_EQ(PageLine(bytes, 7), R"(<P ALIGN="CENTER"><FONT COLOR="#000000"></P></FONT><BR>)");
-  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-  EXPECT_EQ(PageLine(bytes, 8), "");
+  // The unfinished page is discarded with its temporary file.
+  EXPECT_EQ(test::ReadBytes(folder / "page.htm"), "the earlier page");
+  EXPECT_EQ(test::ListTree(folder.Path()), std::set<std::string>{"page.htm"});
 }
 
 TEST(PageWriter, OpenTruncatesAnExistingPage) {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <system_error>
 #include <thread>
 
+#include "DecodeMemory.h"
 #include "RunFixture.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
@@ -108,6 +110,15 @@ const TScenario Scenarios[] = {
        f.Entries = {{"a.jpg", false}};
      }},
     {"thumbnail folder blocked by a file", [](TRunFixture &f) { test::WriteBytes(f.Out / "thumbnail", ""); }},
+    {"images over a small decode budget",
+     [](TRunFixture &f) {
+       // Room for one of the small images at a time; the large headers never fit.
+       f.DecodeBudget = 3 << 20;
+       test::MakeLargeHeaderJpeg(f.Source / "wide.jpg", 20000, 300, false);
+       test::MakeLargeHeaderJpeg(f.Source / "huge.jpg", 16384, 16384, true);
+       f.Entries = {
+           {"a.jpg", true}, {"huge.jpg", true}, {"b.jpg", true}, {"wide.jpg", true}, {"c.jpg", true}};
+     }},
     {"error after the second entry",
      [](TRunFixture &f) {
        f.Entries = {{"a.jpg", true}, {"b.jpg", true}, {"c.jpg", true}, {"edge.jpg", true}};
@@ -134,9 +145,9 @@ TEST(PipelinedRun, SameCallsAndBytesAsOneJob) {
   }
 }
 
-TEST(PipelinedRun, ThumbnailFolderMadeImpossibleMidRunStaysSilent) {
-  // The thumbnail folder vanishes after the first entry: the later thumbnails are simply
-  // absent, as with one job, and the page is still written.
+TEST(PipelinedRun, ThumbnailFolderMadeImpossibleMidRunIsReportedAlike) {
+  // The thumbnail folder vanishes after the first entry: the later thumbnails are absent
+  // and listed after the run, as with one job, and the page is still written without them.
   auto set = [](TRunFixture &f) {
     f.Host.OnProcessEvents = [&f](int call) {
       if (call == 1) {
@@ -176,6 +187,53 @@ TEST(ThumbnailPipeline, HandsOverInOrderAndStopsWhenDroppedEarly) {
     TThumbnailPipeline pipeline(sources, options, 90, 2);
   }
   EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST(ThumbnailPipeline, WorkersThatCannotStartLowerTheCount) {
+  TRunFixture f;
+  const std::vector<std::string> sources = {f.Source / "a.jpg", f.Source / "bad.jpg", f.Source / "b.jpg",
+                                            f.Source / "c.jpg"};
+  TThumbnailOptions options;
+  options.BoxWidth = options.BoxHeight = 40;
+  for (int startable : {0, 1, 2}) {
+    SCOPED_TRACE(startable);
+    int started = 0;
+    // As pthread_create failing, or a low address-space limit, after `startable` threads.
+    const TThreadStarter starter = [&](std::function<void()> work) {
+      if (started == startable)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      ++started;
+      return std::thread(std::move(work));
+    };
+    TThumbnailPipeline pipeline(sources, options, 90, 4, nullptr, starter);
+    EXPECT_EQ(pipeline.Workers(), startable);
+    for (const std::string &source : sources) {
+      const TMadeThumbnail made = pipeline.Next();
+      EXPECT_EQ(made.Result.FileName, source);
+      EXPECT_EQ(made.Jpeg, MakeAndEncode(source, options, 90).Jpeg);
+    }
+  }
+}
+
+TEST(ThumbnailPipeline, WorkersShareTheDecodeBudget) {
+  TRunFixture f;
+  std::vector<std::string> sources;
+  for (int i = 0; i < 8; ++i) {
+    sources.push_back(f.Source / ("p" + std::to_string(i) + ".jpg"));
+    test::MakeJpeg(sources.back(), 600, 400);
+  }
+  TThumbnailOptions options;
+  options.BoxWidth = options.BoxHeight = 40;
+  // Room for two of the images at once, not three.
+  const uint64_t one = EstimateDecodeMemory(TJpegInput::File(sources[0]));
+  TDecodeBudget budget(one * 2 + one / 2);
+  {
+    TThumbnailPipeline pipeline(sources, options, 90, 8, &budget);
+    for (const std::string &source : sources)
+      EXPECT_EQ(pipeline.Next().Jpeg, MakeAndEncode(source, options, 90).Jpeg);
+  }
+  EXPECT_LE(budget.Peak(), budget.Total());
+  EXPECT_EQ(budget.InUse(), 0u);
 }
 
 TEST(ThumbnailPipeline, EncodesOnlyWhatTheRunWrites) {

@@ -27,6 +27,7 @@ void TRecordingHost::ProcessPendingEvents() {
   Calls.push_back("ProcessPendingEvents");
   if (OnProcessEvents) OnProcessEvents(++FEventsCalls);
 }
+void TRecordingHost::ShowRunProblems(const std::string &text) { Calls.push_back("ShowRunProblems " + text); }
 void TRecordingHost::ShowClosingNotice(const std::string &text) {
   Calls.push_back("ShowClosingNotice " + text);
 }

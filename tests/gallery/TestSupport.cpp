@@ -74,6 +74,24 @@ void MakeJpeg(const std::string &path, int width, int height) {
   WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+void MakeLargeHeaderJpeg(const std::string &path, int width, int height, bool progressive) {
+  TBitmap24 bitmap(16, 16);
+  std::vector<uint8_t> b = EncodeThumbnail(bitmap, 90);
+  for (size_t i = 2; i + 9 < b.size() && b[i] == 0xFF;) {
+    if (b[i + 1] == 0xC0) {
+      if (progressive) b[i + 1] = 0xC2;
+      b[i + 5] = uint8_t(height >> 8);
+      b[i + 6] = uint8_t(height);
+      b[i + 7] = uint8_t(width >> 8);
+      b[i + 8] = uint8_t(width);
+      WriteBytes(path, std::string(b.begin(), b.end()));
+      return;
+    }
+    i += 2 + size_t(b[i + 2] << 8 | b[i + 3]);
+  }
+  throw std::runtime_error("no frame header in the test JPEG");
+}
+
 std::string DataPath(const std::string &name) { return std::string(LORVANE_GALLERY_TEST_DATA) + "/" + name; }
 
 } // namespace lorvane::test

@@ -28,6 +28,9 @@ std::set<std::string> ListTree(const std::string &root);
 // A JPEG of the given size written with the project's encoder: a gradient, so it decodes
 // to something other than one flat colour.
 void MakeJpeg(const std::string &path, int width, int height);
+// A small JPEG whose frame header claims width x height, marked progressive when asked: its
+// header reads as a large picture's, its data is too short to decode.
+void MakeLargeHeaderJpeg(const std::string &path, int width, int height, bool progressive);
 // The source file the tests read, "data/<name>" beside this file.
 std::string DataPath(const std::string &name);
 

@@ -668,5 +668,34 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   form.close();
 }
 
+TEST_F(MainWindowTest, MakeListsTheImagesLeftOutInOneBox) {
+  WriteText(Photos + "/e.jpg", "not a JPEG");
+  std::filesystem::create_directories(Photos + "/thumbnail/C.jpg/in the way"); // cannot be saved
+  TFormMain &form = OpenOnPhotos();
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
+  EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Lorvane"));
+  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("次の画像は読み込めませんでした。\r    e.jpg\r\r"
+                                                "次の画像のサムネイルは保存できませんでした。\r    C.jpg"));
+  // No cell for the thumbnail that is not there.
+  const std::string page = FileBytes(Photos + "/thumbnail.htm");
+  EXPECT_NE(page.find("thumbnail/a.jpeg"), std::string::npos);
+  EXPECT_EQ(page.find("thumbnail/C.jpg"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, MakeWithAnEmptyChosenOutputFolderIsRefused) {
+  TFormMain &form = OpenOnPhotos("[Output]\r\nChecked=1\r\n");
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Error);
+  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("出力フォルダが選択されていません."));
+  EXPECT_FALSE(std::filesystem::exists("/thumbnail"));
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
+  EXPECT_TRUE(form.btnSave->isEnabled());
+}
+
 } // namespace
 } // namespace lorvane

@@ -1,0 +1,127 @@
+// Peak memory of lorvane-make over files whose headers ask for a lot of decode memory: eight
+// progressive files of about 600 bytes that declare 16384 x 16384 (libjpeg then holds the
+// whole coefficient buffer, 768 MiB at 4:2:0, and fills it from the short scans). Runs the
+// command with eight jobs under the default budget and under others, and prints each
+// process's peak RSS (wait4) beside its budget.
+//
+// memory_budget_bench [budgets in MiB ...]   (default: the default budget, then 2048)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "DecodeBudget.h"
+#include "DecodeMemory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 16 x 16 progressive JPEG whose frame header is then made to claim size x size.
+std::vector<unsigned char> LargeProgressiveHeader(int size) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char *buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &length);
+  cinfo.image_width = cinfo.image_height = 16;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(16 * 3, 128);
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<unsigned char> bytes(buffer, buffer + length);
+  std::free(buffer);
+  for (size_t i = 2; i + 9 < bytes.size();) {
+    if (bytes[i + 1] == 0xC2) {
+      bytes[i + 5] = bytes[i + 7] = static_cast<unsigned char>(size >> 8);
+      bytes[i + 6] = bytes[i + 8] = static_cast<unsigned char>(size & 0xFF);
+      break;
+    }
+    i += 2 + size_t(bytes[i + 2] << 8 | bytes[i + 3]);
+  }
+  return bytes;
+}
+
+// Runs argv with its output dropped; the exit status, wall seconds and peak RSS.
+int Run(const std::vector<std::string> &argv, double &seconds, long &peakKiB) {
+  std::vector<char *> args;
+  for (const std::string &a : argv)
+    args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  peakKiB = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const uint64_t defaultMiB = lorvane::DefaultDecodeBudget() >> 20;
+  std::vector<long> budgets;
+  for (int i = 1; i < argc; ++i)
+    budgets.push_back(std::atol(argv[i]));
+  if (budgets.empty()) budgets = {0, 2048};
+
+  const std::string work = fs::temp_directory_path() / ("lorvane-budget-" + std::to_string(getpid()));
+  fs::create_directories(work + "/src");
+  fs::create_directories(work + "/out");
+  const std::vector<unsigned char> bomb = LargeProgressiveHeader(16384);
+  for (int i = 0; i < 8; ++i)
+    std::ofstream(work + "/src/p" + std::to_string(i) + ".jpg", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bomb.data()), std::streamsize(bomb.size()));
+  std::ofstream(work + "/bench.ini") << "[Make]\r\nCopy=0\r\nBrowse=0\r\n";
+  const uint64_t need = lorvane::EstimateDecodeMemory(lorvane::TJpegInput::Memory(bomb.data(), bomb.size()));
+
+  std::printf("8 progressive files of %zu bytes declaring 16384 x 16384; estimate %.0f MiB each\n",
+              bomb.size(), double(need) / (1 << 20));
+  std::printf("%-36s %8s %10s %10s %8s\n", "lorvane-make --jobs 8", "status", "peak MiB", "budget",
+              "seconds");
+  for (long budget : budgets) {
+    std::vector<std::string> command = {LORVANE_MAKE,        "--jobs",   "8",          "--settings",
+                                        work + "/bench.ini", "--output", work + "/out"};
+    if (budget > 0) {
+      command.push_back("--memory");
+      command.push_back(std::to_string(budget));
+    }
+    command.push_back(work + "/src");
+    double seconds = 0;
+    long peakKiB = 0;
+    const int status = Run(command, seconds, peakKiB);
+    const long shown = budget > 0 ? budget : long(defaultMiB);
+    const std::string label = budget > 0 ? "--memory " + std::to_string(budget) : "default budget";
+    std::printf("%-36s %8d %10.1f %10ld %8.1f   peak / budget %.2f\n", label.c_str(), status,
+                peakKiB / 1024.0, shown, seconds, peakKiB / 1024.0 / double(shown));
+  }
+  fs::remove_all(work);
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Making a thumbnail within the run's decode budget.
+#include <string>
+
+#include "DecodeBudget.h"
+#include "Thumbnail.h"
+
+namespace lorvane {
+
+// MakeThumbnail, holding the decode memory the source's header asks for while it runs;
+// waits for it when other workers hold too much. A source that needs more than the whole
+// budget is not decoded: the result fails with TooLarge set.
+TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
+                                     TDecodeBudget &budget);
+
+} // namespace lorvane
