@@ -1,20 +1,80 @@
 #include "BudgetedThumbnail.h"
 
+#include <algorithm>
+
+#include "DecodeArena.h"
 #include "DecodeMemory.h"
 
 namespace lorvane {
 
+namespace {
+
+// What the calling thread holds of a budget for the memory its decode arena keeps between
+// pictures. A thread that meets a new budget (a new run) first gives back what its arena
+// kept for the old one, so kept memory is never outside the budget of the run in progress.
+struct TArenaHold {
+  uint64_t BudgetSerial = 0;
+  uint64_t Bytes = 0;
+};
+
+TArenaHold &HoldFor(TDecodeBudget &budget) {
+  thread_local TArenaHold hold;
+  if (hold.BudgetSerial != budget.Serial()) {
+    TDecodeArena::ForThisThread().Release();
+    hold = TArenaHold{budget.Serial(), 0};
+  }
+  return hold;
+}
+
+// Gives back the arena's kept memory and the budget held for it.
+void DropKept(TDecodeBudget &budget, TArenaHold &hold) {
+  TDecodeArena::ForThisThread().Release();
+  budget.Release(hold.Bytes);
+  hold.Bytes = 0;
+}
+
+} // namespace
+
 TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
                                      TDecodeBudget &budget) {
+  TThumbnailResult tooLarge;
+  tooLarge.FileName = sourcePath;
+  tooLarge.TooLarge = true;
   const uint64_t need = EstimateDecodeMemory(TJpegInput::File(sourcePath));
-  if (!budget.Acquire(need)) {
-    TThumbnailResult result;
-    result.FileName = sourcePath;
-    result.TooLarge = true;
-    return result;
+  if (need > budget.Total()) return tooLarge;
+
+  // The thread already holds budget for what its arena keeps, which this picture reuses:
+  // only the rest is asked for. A thread never waits while holding kept memory, so two
+  // waiting workers cannot block each other.
+  TArenaHold &hold = HoldFor(budget);
+  if (need > hold.Bytes) {
+    if (budget.TryAcquire(need - hold.Bytes)) {
+      hold.Bytes = need;
+    } else {
+      DropKept(budget, hold);
+      if (!budget.Acquire(need)) return tooLarge;
+      hold.Bytes = need;
+    }
   }
-  TBudgetGrant grant(budget, need);
-  return MakeThumbnail(sourcePath, options);
+  TThumbnailResult result = MakeThumbnail(sourcePath, options);
+
+  // Between pictures the thread holds exactly what its arena keeps.
+  const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();
+  if (kept <= hold.Bytes) {
+    budget.Release(hold.Bytes - kept);
+    hold.Bytes = kept;
+  } else if (budget.TryAcquire(kept - hold.Bytes)) {
+    hold.Bytes = kept;
+  } else {
+    DropKept(budget, hold);
+  }
+  return result;
+}
+
+void ReleaseKeptDecodeMemory(TDecodeBudget &budget) {
+  TArenaHold &hold = HoldFor(budget);
+  if (TDecodeArena::ForThisThread().InImage()) return;
+  DropKept(budget, hold);
 }
 
 } // namespace lorvane

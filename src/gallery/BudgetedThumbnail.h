@@ -12,5 +12,9 @@ namespace lorvane {
 // budget is not decoded: the result fails with TooLarge set.
 TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
                                      TDecodeBudget &budget);
+// Between pictures a thread keeps its decoder's memory for the next one and holds that
+// much of the budget. This gives both back: a worker calls it before it waits and when it
+// ends, a run at its end on the thread that called it.
+void ReleaseKeptDecodeMemory(TDecodeBudget &budget);
 
 } // namespace lorvane

@@ -199,10 +199,13 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
     run.Walk();
   } catch (...) {
     run.Pipeline.reset(); // stop the workers before anything else
+    ReleaseKeptDecodeMemory(*run.Budget);
     run.Page.CloseQuietly();
     host.EnableControls();
     throw;
   }
+  // This thread may have decoded (one job): its kept memory goes with the run.
+  ReleaseKeptDecodeMemory(*run.Budget);
   host.EnableControls();
   if (run.MakeHtml && run.Settings.OpenBrowser)
     host.OpenPage(PagePath(outputFolder, run.Settings), outputFolder);

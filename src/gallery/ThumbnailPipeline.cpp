@@ -76,9 +76,17 @@ void TThumbnailPipeline::Work() {
   for (;;) {
     // Stay at most FAhead entries ahead of the one the run waits for, so memory holds a few
     // thumbnails and the pictures being decoded, never the whole folder.
-    FRoom.wait(lock, [this] {
+    const auto canGo = [this] {
       return FStop || FStartedCount == FSources.size() || PickNext() != std::string::npos;
-    });
+    };
+    if (!canGo() && FBudget) {
+      // A worker that waits gives back the decode memory it keeps: the picture the run
+      // waits for may need that budget.
+      lock.unlock();
+      ReleaseKeptDecodeMemory(*FBudget);
+      lock.lock();
+    }
+    FRoom.wait(lock, canGo);
     if (FStop || FStartedCount == FSources.size()) break;
     const size_t index = PickNext();
     FStarted[index] = true;
@@ -94,6 +102,8 @@ void TThumbnailPipeline::Work() {
     FSlots[index] = std::move(slot);
     FReady.notify_all();
   }
+  lock.unlock();
+  if (FBudget) ReleaseKeptDecodeMemory(*FBudget);
 }
 
 TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaiting) {

@@ -1,11 +1,17 @@
 #include "DecodeBudget.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unistd.h>
 
 namespace lorvane {
 
-TDecodeBudget::TDecodeBudget(uint64_t totalBytes) : FTotal(totalBytes) {}
+namespace {
+std::atomic<uint64_t> NextBudgetSerial{1};
+} // namespace
+
+TDecodeBudget::TDecodeBudget(uint64_t totalBytes)
+    : FTotal(totalBytes), FSerial(NextBudgetSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 bool TDecodeBudget::Acquire(uint64_t bytes) {
   if (bytes > FTotal) return false;

@@ -15,6 +15,8 @@ public:
   TDecodeBudget &operator=(const TDecodeBudget &) = delete;
 
   uint64_t Total() const { return FTotal; }
+  // Tells budgets apart over the life of the process (an address may be reused).
+  uint64_t Serial() const { return FSerial; }
   // Waits until bytes fit beside what is held, then holds them. Requests are served in the
   // order they came, so a large one is not starved by small ones. False at once, nothing
   // held, when bytes exceed the whole budget: that image can never be decoded within it.
@@ -29,25 +31,13 @@ public:
 
 private:
   const uint64_t FTotal;
+  const uint64_t FSerial;
   mutable std::mutex FLock;
   std::condition_variable FFreed;
   uint64_t FInUse = 0;
   uint64_t FPeak = 0;
   uint64_t FNextTicket = 0; // the ticket the next request draws
   uint64_t FServing = 0;    // the ticket whose turn it is
-};
-
-// Holds bytes of a budget for its lifetime.
-class TBudgetGrant {
-public:
-  TBudgetGrant(TDecodeBudget &budget, uint64_t bytes) : FBudget(budget), FBytes(bytes) {}
-  ~TBudgetGrant() { FBudget.Release(FBytes); }
-  TBudgetGrant(const TBudgetGrant &) = delete;
-  TBudgetGrant &operator=(const TBudgetGrant &) = delete;
-
-private:
-  TDecodeBudget &FBudget;
-  const uint64_t FBytes;
 };
 
 // The default budget for a machine with that much physical memory: 1 GiB, or a quarter of
