@@ -160,9 +160,10 @@ TEST(RunSafety, FailedRunLeavesTheEarlierPageAndNoTemporaryFile) {
   };
   EXPECT_EQ(f.RunError(), "ディスクがいっぱいです");
   EXPECT_EQ(f.Page(), earlier);
-  EXPECT_EQ(test::ListTree(f.Out.Path()),
-            (std::set<std::string>{"thumbnail/", "thumbnail/a.jpg", "thumbnail/b.jpg", "thumbnail/c.jpg",
-                                   "thumbnail.htm"}));
+  EXPECT_EQ(
+      test::ListTree(f.Out.Path()),
+      (std::set<std::string>{"picture/", "picture/a.jpg", "picture/b.jpg", "picture/c.jpg", "thumbnail/",
+                             "thumbnail/a.jpg", "thumbnail/b.jpg", "thumbnail/c.jpg", "thumbnail.htm"}));
 }
 
 TEST(RunSafety, StopRequestEndsTheRunCleanly) {
