@@ -18,6 +18,7 @@ top="$work/root$prefix"
 expected="bin/lorvane
 bin/lorvane-make
 share/applications/lorvane.desktop
+share/doc/lorvane/lorvane.en.html
 share/doc/lorvane/lorvane.html
 share/icons/hicolor/scalable/apps/lorvane.svg
 share/man/man1/lorvane-make.1.gz
