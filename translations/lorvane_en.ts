@@ -51,6 +51,30 @@
         <source>I/O エラー (%1)</source>
         <translation>I/O error (%1)</translation>
     </message>
+    <message>
+        <source>出力フォルダが選択されていません</source>
+        <translation>No output folder is chosen</translation>
+    </message>
+    <message>
+        <source>出力フォルダ %1 には別の作成処理が書き込み中です</source>
+        <translation>Another run is writing into the output folder %1</translation>
+    </message>
+    <message>
+        <source>出力ファイル %1 が選択された元画像と重なるため、作成を中止しました</source>
+        <translation>The output file %1 would take the place of a selected image, so nothing was made</translation>
+    </message>
+    <message>
+        <source>次の画像は読み込めませんでした。</source>
+        <translation>These images could not be read:</translation>
+    </message>
+    <message>
+        <source>次の画像は大きすぎて読み込めませんでした。</source>
+        <translation>These images are too large to read:</translation>
+    </message>
+    <message>
+        <source>次の画像のサムネイルは保存できませんでした。</source>
+        <translation>The thumbnails of these images could not be saved:</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>
@@ -347,7 +371,7 @@ Please choose a folder of its own.</translation>
     </message>
     <message>
         <source>元画像があるフォルダ名を使用</source>
-        <translation>Use the name of the images' folder</translation>
+        <translation>Use the name of the images&apos; folder</translation>
     </message>
     <message>
         <source>元画像コピーフォルダ名：</source>

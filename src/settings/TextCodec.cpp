@@ -231,7 +231,21 @@ std::string Cp932OrQuestionMarks(std::string_view bytes) {
 }
 
 std::string ReadableName(std::string_view bytes) {
-  return IsValidUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  // The decoder holds each byte that is not CP932 as U+EF80..U+EFFF (EE BE xx, EE BF xx)
+  // for a round trip; a name on screen shows it as U+FFFD instead.
+  const std::string held = Cp932ToUtf8(bytes);
+  std::string out;
+  out.reserve(held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (i + 2 < held.size() && held[i] == '\xEE' && (held[i + 1] == '\xBE' || held[i + 1] == '\xBF')) {
+      out += ReplacementUtf8;
+      i += 2;
+    } else {
+      out += held[i];
+    }
+  }
+  return out;
 }
 
 size_t Utf8CharLength(std::string_view s, size_t pos) {

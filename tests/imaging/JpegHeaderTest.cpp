@@ -120,6 +120,8 @@ struct THeaderCase {
   const char *Name;
   std::function<Bytes()> Make;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const THeaderCase &c, std::ostream *os) { *os << c.Name; }
 
 class JpegHeaderTest : public ::testing::TestWithParam<THeaderCase> {};
 

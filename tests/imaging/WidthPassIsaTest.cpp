@@ -43,6 +43,12 @@ TEST_P(WidthPassIsaTest, RowsEqualStretchBitmap) {
 }
 
 using TWidths = std::tuple<int, int>;
+} // namespace
+
+// The path's name in test names and failure messages.
+void PrintTo(TWidthPassIsa isa, std::ostream *os) { *os << WidthPassIsaName(isa); }
+
+namespace {
 const TWidths Widths[] = {{2, 1},     {3, 2},      {9, 1},      {17, 2},     {21, 3},     {24, 3},
                           {27, 3},    {40, 3},     {48, 3},     {100, 99},   {130, 65},   {257, 1},
                           {258, 1},   {514, 2},    {515, 2},    {771, 3},    {1000, 129}, {1000, 130},

@@ -47,6 +47,8 @@ struct TJapaneseCase {
   const char *Name;
   std::string Text;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TJapaneseCase &c, std::ostream *os) { *os << c.Name; }
 
 class Cp932IsNotUtf8Test : public SettingsEncodingFixture, public testing::TestWithParam<TJapaneseCase> {};
 

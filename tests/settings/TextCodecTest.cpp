@@ -99,6 +99,8 @@ struct TStoredUtf8Case {
   std::string Stored;
   std::string Text;
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TStoredUtf8Case &c, std::ostream *os) { *os << c.Name; }
 
 class StoredUtf8Test : public testing::TestWithParam<TStoredUtf8Case> {};
 
@@ -137,6 +139,8 @@ struct TNameCase {
   std::string PageBytes; // Cp932OrQuestionMarks
   std::string Readable;  // ReadableName
 };
+// The case's name in test names and failure messages.
+void PrintTo(const TNameCase &c, std::ostream *os) { *os << c.Name; }
 
 class FileNameBytesTest : public testing::TestWithParam<TNameCase> {};
 

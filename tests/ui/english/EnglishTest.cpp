@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 #include "ThumbnailPage.h"
 #include "Translation.h"
+#include "UpdateState.h"
 
 namespace lorvane {
 namespace {
@@ -44,11 +45,12 @@ void WriteJpeg(const std::string &path, int width, int height) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPEG", 90)) << path;
 }
 
-// Every file under a folder, by its path relative to the folder, with its bytes.
+// Every file under a folder, by its path relative to the folder, with its bytes. The run's
+// record for --update is left out: it holds inodes and times, which differ from run to run.
 std::map<std::string, std::string> TreeBytes(const fs::path &folder) {
   std::map<std::string, std::string> files;
   for (const auto &entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
+    if (entry.is_regular_file() && entry.path().filename() != UpdateStateFileName)
       files[fs::relative(entry.path(), folder).string()] = FileBytes(entry.path().string());
   return files;
 }
