@@ -11,8 +11,12 @@
 // Only the functions below are built for AVX2 (the headers above keep the default
 // target, so nothing shared with other files can pick up AVX2 code). FMA stays off: the
 // products and sums of the normalisation round one by one, as in the SSE2 path.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace lorvane {
 
@@ -189,6 +193,10 @@ void RunAreaShortAvx2(const TAreaShortPlan &plan, const uint8_t *source, uint8_t
 
 } // namespace lorvane
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
