@@ -26,6 +26,7 @@ int main(int argc, char *argv[]) {
   lorvane::InstallTranslation(lorvane::LanguageFromEnvironment());
   // Qt's own texts (standard buttons, the colour chooser, the folder browser) follow: in
   // English they need no translation.
-  if (lorvane::TranslationLanguage() == lorvane::lgJapanese) lorvane::InstallQtTranslations(QStringLiteral("ja"));
+  if (lorvane::TranslationLanguage() == lorvane::lgJapanese)
+    lorvane::InstallQtTranslations(QStringLiteral("ja"));
   return lorvane::StartApplication(lorvane::SettingsPath(), lorvane::InstanceLockPath());
 }

@@ -179,7 +179,8 @@ bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
   // Only the first Exif segment is read; every other segment is passed by seeking.
   TJpegHeader header;
   if (!ReadJpegHeader(input, header, true)) return false;
-  const int orientation = header.Exif.empty() ? OrientationUpright : ExifOrientation(header.Exif.data(), header.Exif.size());
+  const int orientation =
+      header.Exif.empty() ? OrientationUpright : ExifOrientation(header.Exif.data(), header.Exif.size());
   width = header.Width;
   height = header.Height;
   if (SwapsSides(orientation)) std::swap(width, height);

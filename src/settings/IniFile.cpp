@@ -50,7 +50,8 @@ void TIniFile::WriteString(const std::string &section, const std::string &key,
                            const std::string &value) const {
   std::string bytes;
   // A file that exists but cannot be read is never replaced: its other keys would be lost.
-  if (ReadWholeFile(FPath, bytes) == frFailed) throw EUserError(MessageText(msg::CannotWrite, {FullPath(FPath)}));
+  if (ReadWholeFile(FPath, bytes) == frFailed)
+    throw EUserError(MessageText(msg::CannotWrite, {FullPath(FPath)}));
   // The file keeps its encoding (and its byte-order mark); a new file is CP932.
   TProfileBytes file = ClassifyProfile(bytes);
   std::string body = SetProfileValue(file.Body, TextToStored(section, file), TextToStored(key, file),

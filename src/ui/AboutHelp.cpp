@@ -22,7 +22,8 @@ void OpenHelp() {
   // The document's name comes from the executable's and the language; its folder from where
   // it was found.
   const QString name =
-      QFileInfo(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), TranslationLanguage())).fileName();
+      QFileInfo(HelpDocumentPathFor(QString::fromStdString(ExecutablePath()), TranslationLanguage()))
+          .fileName();
   Messages().OpenDocument(QString::fromStdString(DocumentPath(name.toStdString())));
 }
 

@@ -79,9 +79,9 @@ TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   // shown, it owns the question, so the question stays above it and takes the keys.
   QWidget *owner = FCopyProgress && FCopyProgress->isVisible() ? static_cast<QWidget *>(FCopyProgress.get())
                                                                : static_cast<QWidget *>(&FForm);
-  TMsgButton b = ShowConfirmation(
-      owner, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
-      {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
+  TMsgButton b =
+      ShowConfirmation(owner, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
+                       {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
   // The time spent answering is no reason to show the progress box.
   if (FCopyProgress) FCopyClock.restart();
   FForm.activateWindow();
