@@ -61,8 +61,9 @@ std::string UrlPathText(std::string_view name) {
     // "&" would let a name hold a character reference that the browser turns into "/" or
     // ":"; ":" would make a scheme of the first segment, a backslash a "/"; browsers drop tabs and
     // line breaks from addresses.
+    // A blank at the start of a component may start the attribute, where browsers drop it.
     if (c == '%' || c == '#' || c == '?' || c == '"' || c == '&' || c == ':' || c == '\\' || b < 0x20 ||
-        b == 0x7F) {
+        b == 0x7F || (c == ' ' && i == 0)) {
       AppendPercent(out, b);
     } else {
       out += c;

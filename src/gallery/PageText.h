@@ -13,7 +13,8 @@ std::string FileSizeText(int64_t bytes, bool inKB);
 
 // A name as it goes into HREF or SRC: "%", "#", "?", '"', "&", ":", backslash and control
 // characters are percent-encoded, since each would otherwise end the address, change it or
-// lead it out of its folder. Everything else, blanks too, stays. A name that is not UTF-8 has
+// lead it out of its folder, and so is a blank that begins the name (browsers drop blanks at
+// the start of an address). Everything else, other blanks too, stays. A name that is not UTF-8 has
 // every byte from 0x80 up (and the second byte of each CP932 double-byte character)
 // percent-encoded as well: "%8E%CA%90%5E.jpg".
 std::string UrlPathText(std::string_view name);

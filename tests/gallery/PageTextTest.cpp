@@ -53,6 +53,9 @@ TEST(PageText, UrlPathTextKeepsTheLinkOnItsFile) {
   EXPECT_EQ(UrlPathText("a b&c.jpg"), "a b%26c.jpg");
   EXPECT_EQ(UrlPathText("\\\\host\\x.jpg"), "%5C%5Chost%5Cx.jpg");
   EXPECT_EQ(UrlPathText(".\t.\x7F.jpg"), ".%09.%7F.jpg");
+  // Browsers drop a blank that starts an address: " a.jpg" would load "a.jpg".
+  EXPECT_EQ(UrlPathText(" a b.jpg"), "%20a b.jpg");
+  EXPECT_EQ(FolderUrlText(" thumbs", " a.jpg"), "%20thumbs/%20a.jpg");
 }
 
 TEST(PageText, FolderUrlTextWithoutFolderIsTheNameBesideThePage) {
