@@ -89,6 +89,18 @@ std::string AltText(std::string_view name) {
   return out;
 }
 
+std::string NameLineText(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (c == '<')
+      out += "&lt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string FileUrl(std::string_view folder, std::string_view fileName) {
   std::string out = "file://";
   out += UrlPathText(folder);

@@ -23,6 +23,9 @@ std::string UrlPathText(std::string_view name);
 std::string FolderUrlText(std::string_view folder, std::string_view name);
 // A name as it goes into ALT: '"' becomes "&quot;", so the attribute is not cut short.
 std::string AltText(std::string_view name);
+// A name as it goes into the text of a cell: "<" becomes "&lt;", so a name cannot open a tag
+// (a file may be named "<img src=x onerror=...>.jpg"). No CP932 second byte is "<".
+std::string NameLineText(std::string_view name);
 // The address of a file in a local folder: "file://" + the absolute folder + "/" + name.
 std::string FileUrl(std::string_view folder, std::string_view fileName);
 

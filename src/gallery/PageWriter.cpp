@@ -169,7 +169,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   }
   if (s.ShowName) {
     Put("<BR>");
-    PutName(entry.FileName);
+    PutName(NameLineText(entry.FileName));
   }
   if (s.ShowPictureSize) {
     Put("<BR>");

@@ -63,6 +63,13 @@ TEST(PageText, FolderUrlTextWithoutFolderIsTheNameBesideThePage) {
   EXPECT_EQ(FolderUrlText("", "a#1.jpg"), "a%231.jpg");
 }
 
+// A file name may hold markup; in the cell's text it must stay text.
+TEST(PageText, NameLineTextKeepsMarkupAsText) {
+  EXPECT_EQ(NameLineText("<img src=x onerror=alert(1)>.jpg"), "&lt;img src=x onerror=alert(1)>.jpg");
+  EXPECT_EQ(NameLineText("a&b \"c\".jpg"), "a&b \"c\".jpg");
+  EXPECT_EQ(NameLineText("\x95\x5C<.jpg"), "\x95\x5C&lt;.jpg");
+}
+
 TEST(PageText, AltTextQuotesOnlyTheDoubleQuote) {
   EXPECT_EQ(AltText("say \"hi\" & #1.jpg"), "say &quot;hi&quot; & #1.jpg");
 }
