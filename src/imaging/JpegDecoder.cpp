@@ -96,11 +96,9 @@ int SavedOrientation(const jpeg_decompress_struct &cinfo) {
 }
 
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
-// no destructor is ever skipped. A null sink reads the header only; orientation, when
-// given, receives the EXIF orientation. With an arena, the large image memory comes from it
-// (a picture open on it for the whole call).
-bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &height, int *orientation,
-                TDecodeArena *arena = nullptr) {
+// no destructor is ever skipped. With an arena, the large image memory comes from it (a
+// picture open on it for the whole call).
+bool RunDecoder(const TJpegInput &input, TJpegRowSink &sink, TDecodeArena *arena) {
   // Set once before setjmp, so a jump cannot clobber it.
   FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
   if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
@@ -114,18 +112,13 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
   jpeg_create_decompress(&cinfo);
   if (arena) UseDecodeArena(cinfo, *arena);
   if (file)
-    UseJpegFileSource(cinfo, file, sink ? DecodeReadBytes : HeaderReadBytes);
+    UseJpegFileSource(cinfo, file, DecodeReadBytes);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
   // Keeps the APP1 blocks (EXIF) in libjpeg's pool, released with the decompressor.
-  if (sink || orientation) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
-  width = int(cinfo.image_width);
-  height = int(cinfo.image_height);
-  const int seenAs = (sink || orientation) ? SavedOrientation(cinfo) : OrientationUpright;
-  if (orientation) *orientation = seenAs;
-  if (!sink) return Close(cinfo, file, true);
-  sink->Orientation(seenAs);
+  sink.Orientation(SavedOrientation(cinfo));
 
   // Refuse a bomb before libjpeg or the sink allocates for it.
   if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, file, false);
@@ -142,8 +135,8 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink *sink, int &width, int &he
 
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_components != (IsCmyk(cinfo) ? 4 : 3)) return Close(cinfo, file, false);
-  if (!sink->Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, file, false);
-  if (!ReadRows(cinfo, *sink)) return Close(cinfo, file, false);
+  if (!sink.Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, file, false);
+  if (!ReadRows(cinfo, sink)) return Close(cinfo, file, false);
   jpeg_finish_decompress(&cinfo);
   return Close(cinfo, file, true);
 }
@@ -172,7 +165,11 @@ private:
 } // namespace
 
 bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
-  return RunDecoder(input, nullptr, width, height, nullptr);
+  TJpegHeader header;
+  if (!ReadJpegHeader(input, header)) return false;
+  width = header.Width;
+  height = header.Height;
+  return true;
 }
 
 bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
@@ -188,10 +185,9 @@ bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
 }
 
 bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
-  int width = 0, height = 0;
   // Outside RunDecoder, so that no jump skips its destructor.
   const TDecodeArenaImage arenaImage;
-  return RunDecoder(input, &sink, width, height, nullptr, arenaImage.Arena());
+  return RunDecoder(input, sink, arenaImage.Arena());
 }
 
 bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {
