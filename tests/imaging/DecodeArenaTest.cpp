@@ -1,61 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdlib>
 #include <thread>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "DecodeArena.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
-#include "JpegError.h"
 
 namespace lorvane {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// libjpeg calls only between setjmp and a jump.
-bool EncodeProgressive(const TBitmap24 &bitmap, unsigned char *&buffer, unsigned long &size) {
-  jpeg_compress_struct cinfo{};
-  TJpegErrorManager error;
-  cinfo.err = InstallJpegErrorManager(error);
-  if (setjmp(error.Jump)) {
-    jpeg_destroy_compress(&cinfo);
-    return false;
-  }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(bitmap.Width());
-  cinfo.image_height = JDIMENSION(bitmap.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(bitmap.Row(int(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  return true;
-}
-
 Bytes Progressive(int width, int height, uint32_t seed) {
-  unsigned char *buffer = nullptr;
-  unsigned long size = 0;
-  const bool ok = EncodeProgressive(test::PhotoLike(width, height, seed), buffer, size);
-  Bytes bytes;
-  if (ok) bytes.assign(buffer, buffer + size);
-  std::free(buffer);
-  if (!ok) throw std::runtime_error("libjpeg could not make the fixture");
-  return bytes;
+  return test::EncodeProgressiveJpeg(test::PhotoLike(width, height, seed));
 }
 
 TBitmap24 Decoded(const Bytes &jpeg) {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <sys/stat.h>
 #include <thread>
 
 #include "DecodeMemory.h"
 #include "ImagingTestSupport.h"
+#include "JpegEncoder.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
@@ -17,34 +17,10 @@ namespace {
 
 constexpr uint64_t MiB = uint64_t(1) << 20;
 
-// A width x height JPEG of grey noise, progressive or baseline, at 4:2:0.
+// A width x height JPEG, progressive or baseline, at 4:2:0.
 std::vector<uint8_t> EncodeJpeg(int width, int height, bool progressive) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char *buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(width) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    for (size_t i = 0; i < row.size(); ++i)
-      row[i] = JSAMPLE((i * 7 + cinfo.next_scanline * 13) & 0xFF);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  const TBitmap24 bitmap = test::PhotoLike(width, height, 1);
+  return progressive ? test::EncodeProgressiveJpeg(bitmap) : lorvane::EncodeJpeg(bitmap, 90);
 }
 
 TEST(DecodeBudget, DefaultFromPhysicalMemory) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -240,6 +241,49 @@ std::vector<std::filesystem::path> CorpusFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+namespace {
+
+// libjpeg calls only between setjmp and a jump.
+bool EncodeProgressiveInto(const TBitmap24 &bitmap, unsigned char *&buffer, unsigned long &size) {
+  jpeg_compress_struct cinfo{};
+  TJpegErrorManager error;
+  cinfo.err = InstallJpegErrorManager(error);
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(bitmap.Width());
+  cinfo.image_height = JDIMENSION(bitmap.Height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(bitmap.Row(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap) {
+  unsigned char *buffer = nullptr;
+  unsigned long size = 0;
+  const bool ok = EncodeProgressiveInto(bitmap, buffer, size);
+  std::vector<uint8_t> bytes;
+  if (ok) bytes.assign(buffer, buffer + size);
+  std::free(buffer);
+  if (!ok) throw std::runtime_error("libjpeg could not make the fixture");
+  return bytes;
 }
 
 } // namespace lorvane::test

@@ -18,6 +18,8 @@ TBitmap24 Grey(const std::vector<std::vector<uint8_t>> &rows);
 std::vector<uint8_t> GreyRow(const TBitmap24 &bitmap, int y);
 // A photo-like picture: smooth gradients, edges and some noise, reproducible from seed.
 TBitmap24 PhotoLike(int width, int height, uint32_t seed);
+// bitmap as a progressive JPEG at quality 90 (libjpeg's simple progression, 4:2:0).
+std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap);
 
 // JPEG bytes of a greyscale picture (one component) of the given size.
 std::vector<uint8_t> EncodeGreyJpeg(int width, int height, uint8_t value);
