@@ -37,7 +37,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name == "--settings" || name == "--output" || name == "--jobs" || name == "--memory") {
+    if (name == "--settings" || name == "--output" || name == "--jobs" || name == "--memory" ||
+        name == "--style") {
       if (!hasValue) {
         if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
         value = args[++i];
@@ -56,6 +57,11 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
         if (value.empty() || *end != '\0' || mib < 16 || mib > 1048576)
           return Failure("option --memory needs a number of MiB from 16 to 1048576");
         o.MemoryMiB = int(mib);
+        continue;
+      }
+      if (name == "--style") {
+        if (value != "table" && value != "gallery") return Failure("option --style needs table or gallery");
+        o.Style = value == "gallery" ? 1 : 0;
         continue;
       }
       if (value.empty()) return Failure("option " + name + " needs a value");
@@ -106,6 +112,9 @@ std::string CliUsageText(const std::string &defaultSettings) {
          defaultSettings +
          ")\n"
          "  --output DIR     write into DIR, made if missing (default: as the settings say)\n"
+         "  --style STYLE    the page's style: table (the table page) or gallery (a grid for\n"
+         "                   every screen, display-size images and a viewer); default: as the\n"
+         "                   settings say\n"
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"

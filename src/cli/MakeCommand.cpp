@@ -52,6 +52,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   RefuseNamesLeavingOutputFolder(plan.Settings); // also for --dry-run
   plan.Settings.SourceDirectory = plan.SourceFolder;
   plan.Settings.OpenBrowser = options.Open;
+  if (options.Style >= 0) plan.Settings.PageStyle = TPageStyle(options.Style);
 
   if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
 

@@ -24,6 +24,9 @@ int Ranged(const TIniFile &ini, const char *section, const char *key, int missin
   return std::clamp(ini.ReadInteger(section, key, missing), low, high);
 }
 
+// Anything but 1 is the table page, so a file from a later version still opens.
+TPageStyle PageStyleOf(int stored) { return stored == 1 ? psGallery : psTable; }
+
 TPageKind PageKindOf(int stored) {
   if (stored == 1) return pkLocal;
   if (stored == 2) return pkCDROM;
@@ -108,6 +111,9 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   s.FolderToTitle = OnIf1(ini, "Make", "F2T");
   s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
   s.FolderToOriginalName = OnIf1(ini, "Make", "F2R");
+  s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
+  s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", 2048, 160, 8192);
+  s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", 2048, 160, 8192);
   s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
 
   s.TitlePrefix = ini.ReadString("Font", "FTitle", "");

@@ -6,6 +6,8 @@
 namespace lorvane {
 
 enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
+// The page's style: the table page, or the gallery page with its viewer.
+enum TPageStyle { psTable = 0, psGallery = 1 };
 
 // One page colour: Value in the colour-reference layout (red in the low byte),
 // Hex as "#RRGGBB" in upper case. Always set together.
@@ -65,6 +67,10 @@ struct TAlbumSettings {
   bool FolderToThumbName = false;
   bool FolderToOriginalName = false;
   bool SizeInKB = true;
+  // The gallery page: its style and the box its display images are fitted into
+  TPageStyle PageStyle = psTable;
+  int DisplaySizeX = 2048;
+  int DisplaySizeY = 2048;
   // Markup of the four styled lines
   std::string TitlePrefix, TitleSuffix;
   std::string CommentPrefix, CommentSuffix;

@@ -28,6 +28,7 @@ std::string Describe(const TCliParse &p) {
                                                  : " ask") +
                     (o.DryRun ? " dry" : "") + (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
                     (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
+                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") +
                     " source=" + o.SourceFolder + " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
@@ -73,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"MemoryWord",
                    {"--memory", "lots", "p"},
                    "error: option --memory needs a number of MiB from 16 to 1048576"},
+        TParseCase{"StyleGallery", {"--style", "gallery", "p"}, "settings= output= ask style=1 source=p files="},
+        TParseCase{"StyleTable", {"--style=table", "p"}, "settings= output= ask style=0 source=p files="},
+        TParseCase{"StyleUnknown", {"--style=grid", "p"}, "error: option --style needs table or gallery"},
+        TParseCase{"StyleMissing", {"p", "--style"}, "error: option --style needs a value"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},

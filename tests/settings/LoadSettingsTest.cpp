@@ -142,6 +142,9 @@ int FolderToThumbName(const TAlbumSettings& s) { return s.FolderToThumbName; }
 int FolderToOriginalName(const TAlbumSettings& s) { return s.FolderToOriginalName; }
 int BackValue(const TAlbumSettings& s) { return s.BackColor.Value; }
 int TableValue(const TAlbumSettings& s) { return s.TableColor.Value; }
+int PageStyle(const TAlbumSettings& s) { return s.PageStyle; }
+int DisplaySizeX(const TAlbumSettings& s) { return s.DisplaySizeX; }
+int DisplaySizeY(const TAlbumSettings& s) { return s.DisplaySizeY; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadNumberTest,
@@ -167,6 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         TNumberCase{"Browse0", "Make", "Browse", "0", OpenBrowser, false},
         TNumberCase{"SizeType0", "FontInfo", "SizeType", "0", SizeInKB, false},
         TNumberCase{"SizeType5", "FontInfo", "SizeType", "5", SizeInKB, true},
+        // The page style: 1 the gallery, anything else the table page.
+        TNumberCase{"StyleMissing", "Make", "Style", nullptr, PageStyle, psTable},
+        TNumberCase{"Style0", "Make", "Style", "0", PageStyle, psTable},
+        TNumberCase{"Style1", "Make", "Style", "1", PageStyle, psGallery},
+        TNumberCase{"Style2", "Make", "Style", "2", PageStyle, psTable},
+        TNumberCase{"StyleMinus1", "Make", "Style", "-1", PageStyle, psTable},
+        TNumberCase{"StyleWord", "Make", "Style", "gallery", PageStyle, psTable},
+        TNumberCase{"DisplayXMissing", "Make", "DisplayX", nullptr, DisplaySizeX, 2048},
+        TNumberCase{"DisplayX1600", "Make", "DisplayX", "1600", DisplaySizeX, 1600},
+        TNumberCase{"DisplayXTooSmall", "Make", "DisplayX", "10", DisplaySizeX, 160},
+        TNumberCase{"DisplayYTooLarge", "Make", "DisplayY", "99999", DisplaySizeY, 8192},
         // On if 1.
         TNumberCase{"Sharpen2", "USM", "Set", "2", SharpenOn, false},
         TNumberCase{"Sharpen1", "USM", "Set", "1", SharpenOn, true},
