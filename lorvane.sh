@@ -13,7 +13,7 @@ PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev l
 qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
 clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back.
-TEST_PACKAGES="chromium-headless-shell"
+TEST_PACKAGES="chromium-headless-shell python3-websocket tidy"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # The installed tree's checks and the Debian package.

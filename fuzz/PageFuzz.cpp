@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "PageWriter.h"
+#include "TablePageWriter.h"
 #include "TextCodec.h"
 
 using namespace lorvane;
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   const std::string pagePath = fuzz::ScratchFolder() + "/page.htm";
-  TPageWriter writer(s);
+  TTablePageWriter writer(s);
   writer.Open(pagePath);
   writer.WritePageHead();
   writer.WriteTableOpen();

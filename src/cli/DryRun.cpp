@@ -1,5 +1,6 @@
 #include "DryRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "FileInfo.h"
 #include "JpegDecoder.h"
 #include "OutputLayout.h"
+#include "RunOutputs.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
 #include "UpdatePlan.h"
@@ -40,6 +42,8 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
       << "jpeg quality: " << ThumbnailQuality(s.QualityOn, s.QualityValue) << "\n"
       << "html page: " << OnOff(s.MakeHTML) << "\n";
   if (!s.MakeHTML) return;
+  out << "style: " << (s.PageStyle == psGallery ? "gallery" : "table") << "\n";
+  if (s.PageStyle == psGallery) out << "display box: " << s.DisplaySizeX << "x" << s.DisplaySizeY << "\n";
   out << "target: " << KindName(s.PageKind) << "\n"
       << "copy originals: " << OnOff(s.CopyOriginals) << "\n"
       << "open page: " << OnOff(s.OpenBrowser) << "\n"
@@ -74,12 +78,12 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   out << "\n";
 
   if (plan.MakeOutputFolder) out << "mkdir -p " << TerminalText(plan.OutputFolder) << "\n";
-  const std::string thumbFolder = ThumbFolderPath(plan.OutputFolder, s);
-  PrintMkdir(out, thumbFolder);
-  if (CopiesOriginals(s)) PrintMkdir(out, OriginalFolderPath(plan.OutputFolder, s));
+  const TRunOutputs outputs = PlanRunOutputs(plan.Entries, plan.OutputFolder, s);
+  for (const std::string &folder : outputs.Folders())
+    PrintMkdir(out, folder);
   // --update: what the record shows unchanged is left out of the lines below.
   TUpdatePlan update(plan.Update, plan.OutputFolder, s);
-  update.Decide(plan.Entries);
+  update.Decide(outputs);
   if (plan.Update && update.StateNotAFile())
     out << "(the record " << TerminalText(update.StatePath()) << " is not a file: everything is made)\n";
   else if (plan.Update && !update.StateUsable())
@@ -87,56 +91,66 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   bool skipped = false;
   std::vector<bool> linked; // by position - 1: the page would show the image, and link its copy
   int position = 0;
-  for (const TListEntry &entry : plan.Entries) {
-    if (!entry.Selected) continue;
+  for (const TPhotoOutputs &photo : outputs.Photos) {
     linked.push_back(true);
     if (update.ReusesThumb(++position)) continue;
     int width = 0, height = 0;
-    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
-      out << "skip " << TerminalText(entry.FileName) << " (not a readable JPEG)\n";
+    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, photo.FileName)), width, height)) {
+      out << "skip " << TerminalText(photo.FileName) << " (not a readable JPEG)\n";
       linked.back() = false;
       continue;
     }
     if (IsTooSmall(width, height, s)) {
-      out << "skip " << TerminalText(entry.FileName) << " (" << width << "x" << height
+      out << "skip " << TerminalText(photo.FileName) << " (" << width << "x" << height
           << ", not larger than the box)\n";
       skipped = true;
       linked.back() = false;
       continue;
     }
     const TSize thumb = FitIntoBox(width, height, s.ThumbSizeX, s.ThumbSizeY);
-    out << "write " << TerminalText(JoinPath(thumbFolder, entry.FileName)) << " (" << thumb.Width << "x"
-        << thumb.Height << ")\n";
+    out << "write " << TerminalText(photo.Thumb) << " (" << thumb.Width << "x" << thumb.Height << ")\n";
+    if (!photo.Thumb2x.empty()) {
+      const TSize thumb2x = FitIntoBox(width, height, 2 * s.ThumbSizeX, 2 * s.ThumbSizeY);
+      out << "write " << TerminalText(photo.Thumb2x) << " (" << thumb2x.Width << "x" << thumb2x.Height
+          << ")\n";
+    }
+    if (!photo.Display.empty()) {
+      // Fitted into the display box, never enlarged.
+      const TSize display =
+          FitIntoBox(width, height, std::min(s.DisplaySizeX, width), std::min(s.DisplaySizeY, height));
+      out << "write " << TerminalText(photo.Display) << " (" << display.Width << "x" << display.Height
+          << ")\n";
+    }
   }
   if (plan.Update)
     out << "(" << update.ThumbsToMake() << " thumbnails made again, " << (position - update.ThumbsToMake())
         << " unchanged)\n";
   out << "write " << TerminalText(update.StatePath()) << "\n";
-  if (!s.MakeHTML) return;
-  out << "write " << TerminalText(PagePath(plan.OutputFolder, s)) << "\n";
-  if (!CopiesOriginals(s)) return;
-  // The copies of the images the page shows.
-  const std::string originalFolder = OriginalFolderPath(plan.OutputFolder, s);
-  position = 0;
-  for (const TListEntry &entry : plan.Entries) {
-    if (!entry.Selected || !linked[size_t(position++)] || update.ReusesCopy(position)) continue;
-    const std::string target = JoinPath(originalFolder, entry.FileName);
-    out << "copy " << TerminalText(JoinPath(plan.SourceFolder, entry.FileName)) << " -> "
-        << TerminalText(target);
-    if (std::error_code ec; std::filesystem::exists(target, ec))
-      out << (plan.Existing == ecOverwrite ? " (replaces the existing file)"
-              : plan.Existing == ecKeep    ? " (exists, kept)"
-                                           : " (exists, asks)");
-    out << "\n";
+  if (!outputs.Page.empty()) out << "write " << TerminalText(outputs.Page) << "\n";
+  for (const std::string &file : outputs.SupportFiles)
+    out << "write " << TerminalText(file) << "\n";
+  if (!outputs.CopyFolder.empty()) {
+    // The copies of the images the page shows.
+    position = 0;
+    for (const TPhotoOutputs &photo : outputs.Photos) {
+      if (!linked[size_t(position++)] || update.ReusesCopy(position)) continue;
+      out << "copy " << TerminalText(JoinPath(plan.SourceFolder, photo.FileName)) << " -> "
+          << TerminalText(photo.Copy);
+      if (std::error_code ec; std::filesystem::exists(photo.Copy, ec))
+        out << (plan.Existing == ecOverwrite ? " (replaces the existing file)"
+                : plan.Existing == ecKeep    ? " (exists, kept)"
+                                             : " (exists, asks)");
+      out << "\n";
+    }
+    if (plan.Update)
+      out << "(" << (position - update.CopiesToReuse()) << " copies made again, " << update.CopiesToReuse()
+          << " unchanged)\n";
   }
-  if (plan.Update)
-    out << "(" << (position - update.CopiesToReuse()) << " copies made again, " << update.CopiesToReuse()
-        << " unchanged)\n";
-  if (s.PageKind != pkCDROM) return;
+  if (outputs.Autorun.empty()) return;
   if (skipped)
     out << "(no autorun.inf: an image would be skipped)\n";
   else
-    out << "write " << TerminalText(AutorunPath(plan.OutputFolder)) << "\n";
+    out << "write " << TerminalText(outputs.Autorun) << "\n";
 }
 
 } // namespace lorvane

@@ -35,13 +35,14 @@ void DropKept(TDecodeBudget &budget, TArenaHold &hold) {
 
 } // namespace
 
-TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
-                                     TDecodeBudget &budget) {
-  TThumbnailResult tooLarge;
-  tooLarge.FileName = sourcePath;
-  tooLarge.TooLarge = true;
+namespace {
+
+// Runs make() holding the decode memory the source's header asks for; false (make not run)
+// when the source needs more than the whole budget.
+template <class TMake>
+bool RunWithinBudget(const std::string &sourcePath, TDecodeBudget &budget, TMake make) {
   const uint64_t need = EstimateDecodeMemory(TJpegInput::File(sourcePath));
-  if (need > budget.Total()) return tooLarge;
+  if (need > budget.Total()) return false;
 
   // The thread already holds budget for what its arena keeps, which this picture reuses:
   // only the rest is asked for. A thread never waits while holding kept memory, so two
@@ -52,11 +53,11 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
       hold.Bytes = need;
     } else {
       DropKept(budget, hold);
-      if (!budget.Acquire(need)) return tooLarge;
+      if (!budget.Acquire(need)) return false;
       hold.Bytes = need;
     }
   }
-  TThumbnailResult result = MakeThumbnail(sourcePath, options);
+  make();
 
   // Between pictures the thread holds exactly what its arena keeps.
   const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();
@@ -68,6 +69,25 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
   } else {
     DropKept(budget, hold);
   }
+  return true;
+}
+
+} // namespace
+
+TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
+                                     TDecodeBudget &budget) {
+  TThumbnailResult result;
+  if (!RunWithinBudget(sourcePath, budget, [&] { result = MakeThumbnail(sourcePath, options); })) {
+    result.FileName = sourcePath;
+    result.TooLarge = true;
+  }
+  return result;
+}
+
+TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
+                                   TDecodeBudget &budget, bool &tooLarge) {
+  TImageSetResult result;
+  tooLarge = !RunWithinBudget(sourcePath, budget, [&] { result = MakeImageSet(sourcePath, requests); });
   return result;
 }
 

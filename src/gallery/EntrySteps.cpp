@@ -1,5 +1,6 @@
 #include "EntrySteps.h"
 
+#include "ExifDateTaken.h"
 #include "FileInfo.h"
 #include "OutputLayout.h"
 #include "ReplaceFile.h"
@@ -7,11 +8,11 @@
 namespace lorvane {
 
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
-                       const std::string &thumbFolder) {
+                       const TPhotoOutputs &outputs) {
   TThumbEntry entry;
   entry.FileName = fileName;
   entry.SourcePath = JoinPath(sourceDirectory, fileName);
-  entry.ThumbPath = JoinPath(thumbFolder, fileName);
+  entry.ThumbPath = outputs.Thumb;
   entry.Position = position;
   return entry;
 }
@@ -22,6 +23,16 @@ TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   options.BoxHeight = settings.ThumbSizeY;
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
+  return options;
+}
+
+TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
+  TMakeOptions options;
+  options.Thumb = ThumbnailOptionsFor(settings);
+  options.Quality = ThumbnailQuality(settings.QualityOn, settings.QualityValue);
+  options.GalleryImages = settings.MakeHTML && settings.PageStyle == psGallery;
+  options.DisplayWidth = settings.DisplaySizeX;
+  options.DisplayHeight = settings.DisplaySizeY;
   return options;
 }
 
@@ -54,9 +65,18 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
   return !jpeg.empty() && WriteFileReplacing(entry.ThumbPath, jpeg);
 }
 
+bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made) {
+  const auto save = [](const std::string &path, const std::vector<uint8_t> &jpeg) {
+    return path.empty() || (!jpeg.empty() && WriteFileReplacing(path, jpeg));
+  };
+  return save(outputs.Thumb2x, made.Jpeg2x) && save(outputs.Display, made.DisplayJpeg);
+}
+
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
-  page.WriteThumbCell(entry);
+  if (settings.PageStyle == psGallery && settings.ShowPictureSize)
+    entry.DateTaken = ReadExifDateTaken(entry.SourcePath);
+  page.WriteEntry(entry);
 }
 
 } // namespace lorvane

@@ -7,16 +7,21 @@
 
 #include "AlbumSettings.h"
 #include "PageWriter.h"
+#include "RunOutputs.h"
 #include "ThumbEntry.h"
 #include "Thumbnail.h"
+#include "ThumbnailPipeline.h"
 
 namespace lorvane {
 
 // FileName, SourcePath, ThumbPath and Position of the entry.
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
-                       const std::string &thumbFolder);
+                       const TPhotoOutputs &outputs);
 // The box and sharpening the settings ask of every thumbnail.
 TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings);
+// What each source is made into: the thumbnail, and for the gallery page also the
+// high-density thumbnail and the display image, at the thumbnail's quality.
+TMakeOptions MakeOptionsFor(const TAlbumSettings &settings);
 // The thumbnail of the entry's source, fitted into the box and sharpened as set.
 TThumbnailResult MakeEntryThumbnail(const TThumbEntry &entry, const TAlbumSettings &settings);
 // An image not larger than the box in both directions, by at least one pixel, is skipped.
@@ -29,6 +34,9 @@ inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &se
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
 // As SaveEntryThumbnail, with the thumbnail already encoded (empty: it failed to encode).
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
+// The gallery page's high-density thumbnail and display image of the entry, where planned.
+// False when one that is planned could not be written.
+bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made);
 // The entry's cell, the file size read first when it is shown.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);
 

@@ -5,6 +5,7 @@
 #include "OutputLayout.h"
 #include "PageWriter.h"
 #include "RunHost.h"
+#include "RunOutputs.h"
 #include "RunTexts.h"
 #include "StopRequest.h"
 #include "ThumbnailPipeline.h"
@@ -58,8 +59,9 @@ struct TRun {
   const std::string &OutputFolder;
   TAlbumSettings Settings; // with SourceDirectory set to the run's source folder
   TRunHost &Host;
-  TPageWriter Page;
-  std::string ThumbFolder;
+  TRunOutputs Outputs;
+  TMakeOptions MakeOptions;
+  std::unique_ptr<TPageWriter> Page;
   bool MakeHtml;
   int Count = 0;
   int Jobs = 1;
@@ -73,8 +75,9 @@ struct TRun {
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
       : Entries(entries), OutputFolder(outputFolder), Settings(WithSource(settings, sourceDirectory)),
-        Host(host), Page(Settings), ThumbFolder(ThumbFolderPath(outputFolder, Settings)),
-        MakeHtml(Settings.MakeHTML), Update(update, outputFolder, Settings) {}
+        Host(host), Outputs(PlanRunOutputs(entries, outputFolder, Settings)),
+        MakeOptions(MakeOptionsFor(Settings)), Page(MakePageWriter(Settings)), MakeHtml(Settings.MakeHTML),
+        Update(update, outputFolder, Settings) {}
 
   static TAlbumSettings WithSource(TAlbumSettings settings, const std::string &sourceDirectory) {
     settings.SourceDirectory = sourceDirectory;
@@ -83,13 +86,17 @@ struct TRun {
 
   void SkipImage() { Summary.SkipNotice = MakeHtml ? 1 : 2; }
 
+  // Writes what was made of the entry; false when any of it could not be written.
+  bool SaveMade(TThumbEntry &entry, const TMadeThumbnail &made) {
+    const bool encoded = Pipeline || MakeOptions.GalleryImages;
+    return (encoded ? SaveEntryEncoded(entry, made.Result, made.Jpeg)
+                    : SaveEntryThumbnail(entry, made.Result, Settings)) &&
+           SaveGalleryImages(Outputs.Photo(entry.Position), made);
+  }
+
   void HandleSelected(const std::string &fileName, int position) {
-    TThumbEntry entry = BeginEntry(fileName, position, Settings.SourceDirectory, ThumbFolder);
-    if (MakeHtml && position == 1) {
-      Page.Open(PagePath(OutputFolder, Settings));
-      Page.WritePageHead();
-      Page.WriteTableOpen();
-    }
+    TThumbEntry entry = BeginEntry(fileName, position, Settings.SourceDirectory, Outputs.Photo(position));
+    if (MakeHtml && position == 1) Page->Begin(Outputs.Page);
     Host.SetProgressPosition(position);
     Host.SetStatusText(ConvertingStatusText(position, Count, fileName));
 
@@ -99,6 +106,8 @@ struct TRun {
       made.Result = Update.ReusedResult(position, entry.SourcePath);
     else if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
+    else if (MakeOptions.GalleryImages)
+      made = MakeAndEncode(entry.SourcePath, MakeOptions, Budget.get());
     else
       made.Result = MakeThumbnailWithin(entry.SourcePath, ThumbnailOptionsFor(Settings), *Budget);
     const TThumbnailResult &result = made.Result;
@@ -109,8 +118,7 @@ struct TRun {
     } else if (IsTooSmall(result.ImageWidth, result.ImageHeight, Settings)) {
       ++Summary.TooSmall;
       SkipImage();
-    } else if (!reuse && !(Pipeline ? SaveEntryEncoded(entry, result, made.Jpeg)
-                                    : SaveEntryThumbnail(entry, result, Settings))) {
+    } else if (!reuse && !SaveMade(entry, made)) {
       // No cell for a thumbnail that is not there: the page would show a broken image.
       ++Summary.Unsaved;
       Problems.Unsaved.push_back(fileName);
@@ -122,7 +130,7 @@ struct TRun {
         Update.RecordMade(position, entry);
         ++Summary.Made;
       }
-      if (MakeHtml) WriteEntryCell(Page, entry, Settings);
+      if (MakeHtml) WriteEntryCell(*Page, entry, Settings);
       HasCell[size_t(position - 1)] = true;
     }
     Host.ClearStatusText();
@@ -135,9 +143,8 @@ struct TRun {
       if (listEntry.Selected && !Update.ReusesThumb(++position))
         sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
     const int count = int(sources.size());
-    Pipeline = std::make_unique<TThumbnailPipeline>(
-        std::move(sources), ThumbnailOptionsFor(Settings),
-        ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, count), Budget.get());
+    Pipeline = std::make_unique<TThumbnailPipeline>(std::move(sources), MakeOptions, std::min(Jobs, count),
+                                                    Budget.get());
   }
 
   // Copies the originals the page links to: those of the entries with a cell, also when an
@@ -155,7 +162,7 @@ struct TRun {
       if (list[i].Selected) ++toMake;
     }
     TCountingCopyHandler copyHandler(Host);
-    CopySourceImages(list, Settings.SourceDirectory, OriginalFolderPath(OutputFolder, Settings), copyHandler);
+    CopySourceImages(list, Settings.SourceDirectory, Outputs.CopyFolder, copyHandler);
     Summary.Copied = true;
     Summary.CopiesMade = copyHandler.Made;
     Summary.CopiesKept = copyHandler.Kept;
@@ -166,11 +173,11 @@ struct TRun {
   }
 
   void Walk() {
-    EnsureOutputSubfolder(ThumbFolder);
-    if (CopiesOriginals(Settings)) EnsureOutputSubfolder(OriginalFolderPath(OutputFolder, Settings));
+    for (const std::string &folder : Outputs.Folders())
+      EnsureOutputSubfolder(folder);
     Host.SetProgressRange(1, Count);
     HasCell.assign(size_t(Count), false);
-    Update.Decide(Entries);
+    Update.Decide(Outputs);
     if (Jobs > 1 && Update.ThumbsToMake() > 1) StartPipeline();
     int position = 0;
     for (const TListEntry &listEntry : Entries) {
@@ -179,17 +186,11 @@ struct TRun {
       ThrowIfStopped();
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
-    if (MakeHtml) {
-      Page.FinishLastRow(Count);
-      Page.WriteTableClose();
-      Page.WritePageFoot();
-      Page.Close();
-    }
-    if (CopiesOriginals(Settings)) {
-      CopyLinkedOriginals();
-      if (Settings.PageKind == pkCDROM && Summary.SkipNotice == 0)
-        WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
-    }
+    if (MakeHtml) Page->Finish(Count);
+    if (!Outputs.CopyFolder.empty()) CopyLinkedOriginals();
+    // A skipped image leaves no autorun.inf: the CD would open an album with a gap.
+    if (!Outputs.Autorun.empty() && Summary.SkipNotice == 0)
+      WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
     // The album is complete: a later --update may rely on it.
     Summary.StatePath = Update.StatePath();
     Summary.StateNotAFile = Update.StateNotAFile();
@@ -220,8 +221,8 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   RefuseNamesLeavingOutputFolder(run.Settings);
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
-  RefuseTargetsOnSources(entries, sourceDirectory, outputFolder, run.Settings);
-  RemoveRunLeftovers(outputFolder, run.Settings);
+  RefuseTargetsOnSources(entries, sourceDirectory, run.Outputs);
+  RemoveRunLeftovers(outputFolder, run.Outputs);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   host.DisableControls();
   try {
@@ -229,15 +230,14 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   } catch (...) {
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
-    run.Page.CloseQuietly();
+    run.Page->CloseQuietly();
     host.EnableControls();
     throw;
   }
   // This thread may have decoded (one job): its kept memory goes with the run.
   ReleaseKeptDecodeMemory(*run.Budget);
   host.EnableControls();
-  if (run.MakeHtml && run.Settings.OpenBrowser)
-    host.OpenPage(PagePath(outputFolder, run.Settings), outputFolder);
+  if (run.MakeHtml && run.Settings.OpenBrowser) host.OpenPage(run.Outputs.Page, outputFolder);
   return run.Summary;
 }
 

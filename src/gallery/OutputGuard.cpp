@@ -25,39 +25,23 @@ bool EntryId(const std::string &path, TEntryId &id) {
 
 } // namespace
 
-std::vector<std::string> RunTargetPaths(const std::vector<TListEntry> &entries,
-                                        const std::string &outputFolder, const TAlbumSettings &settings) {
-  std::vector<std::string> targets;
-  if (settings.MakeHTML) targets.push_back(PagePath(outputFolder, settings));
-  const std::string thumbFolder = ThumbFolderPath(outputFolder, settings);
-  const bool copies = CopiesOriginals(settings);
-  const std::string copyFolder = OriginalFolderPath(outputFolder, settings);
-  for (const TListEntry &entry : entries) {
-    if (!entry.Selected) continue;
-    targets.push_back(JoinPath(thumbFolder, entry.FileName));
-    if (copies) targets.push_back(JoinPath(copyFolder, entry.FileName));
-  }
-  if (copies && settings.PageKind == pkCDROM) targets.push_back(AutorunPath(outputFolder));
-  return targets;
-}
-
 void RefuseTargetsOnSources(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-                            const std::string &outputFolder, const TAlbumSettings &settings) {
+                            const TRunOutputs &outputs) {
   std::set<TEntryId> sources;
   for (const TListEntry &entry : entries) {
     TEntryId id;
     if (entry.Selected && EntryId(JoinPath(sourceDirectory, entry.FileName), id)) sources.insert(id);
   }
-  for (const std::string &target : RunTargetPaths(entries, outputFolder, settings)) {
+  for (const std::string &target : outputs.Files()) {
     TEntryId id;
     if (EntryId(target, id) && sources.count(id)) throw EUserError(OutputOnSourceText(target));
   }
 }
 
-void RemoveRunLeftovers(const std::string &outputFolder, const TAlbumSettings &settings) {
+void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs) {
   RemoveLorvaneTempFiles(outputFolder);
-  RemoveLorvaneTempFiles(ThumbFolderPath(outputFolder, settings));
-  if (CopiesOriginals(settings)) RemoveLorvaneTempFiles(OriginalFolderPath(outputFolder, settings));
+  for (const std::string &folder : outputs.Folders())
+    RemoveLorvaneTempFiles(folder);
 }
 
 } // namespace lorvane

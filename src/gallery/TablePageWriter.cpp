@@ -1,4 +1,4 @@
-#include "PageWriter.h"
+#include "TablePageWriter.h"
 
 #include <algorithm>
 
@@ -29,9 +29,9 @@ std::string Quoted(std::string_view name, std::string_view value) {
 
 } // namespace
 
-TPageWriter::TPageWriter(const TAlbumSettings &settings) : FSettings(settings) {}
+TTablePageWriter::TTablePageWriter(const TAlbumSettings &settings) : FSettings(settings) {}
 
-void TPageWriter::Put(std::string_view text) {
+void TTablePageWriter::Put(std::string_view text) {
   // ASCII is the same in CP932; only the rest needs the codec.
   if (IsAscii(text))
     FFile.Write(text);
@@ -39,7 +39,7 @@ void TPageWriter::Put(std::string_view text) {
     FFile.Write(Utf8ToCp932(text));
 }
 
-void TPageWriter::PutName(std::string_view name) {
+void TTablePageWriter::PutName(std::string_view name) {
   // A name that is not UTF-8 is shown as its CP932 characters, each other byte as "?".
   if (IsValidUtf8(name))
     Put(name);
@@ -47,17 +47,17 @@ void TPageWriter::PutName(std::string_view name) {
     PutRaw(Cp932OrQuestionMarks(name));
 }
 
-void TPageWriter::PutLine(std::string_view text) {
+void TTablePageWriter::PutLine(std::string_view text) {
   Put(text);
   PutRaw(kCrLf);
 }
 
-void TPageWriter::Open(const std::string &pagePath) {
+void TTablePageWriter::Open(const std::string &pagePath) {
   FFile.Create(pagePath);
   FFirstRowOpen = false;
 }
 
-void TPageWriter::WritePageHead() {
+void TTablePageWriter::WritePageHead() {
   const TAlbumSettings &s = FSettings;
   PutLine("<HTML>");
   PutLine("<HEAD>");
@@ -106,7 +106,7 @@ void TPageWriter::WritePageHead() {
   }
 }
 
-void TPageWriter::WriteTableOpen() {
+void TTablePageWriter::WriteTableOpen() {
   const TAlbumSettings &s = FSettings;
   if (!s.TableOn) {
     PutLine("<CENTER><TABLE>");
@@ -126,14 +126,14 @@ void TPageWriter::WriteTableOpen() {
   FFirstRowOpen = true;
 }
 
-std::string TPageWriter::LinkTarget(const std::string &fileName) const {
+std::string TTablePageWriter::LinkTarget(const std::string &fileName) const {
   const TAlbumSettings &s = FSettings;
   if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, fileName);
   if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, fileName);
   return UrlPathText(fileName);
 }
 
-void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
+void TTablePageWriter::WriteThumbCell(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
   const int c = Columns();
   const int column = (entry.Position - 1) % c;
@@ -190,7 +190,7 @@ void TPageWriter::WriteThumbCell(const TThumbEntry &entry) {
   }
 }
 
-void TPageWriter::FinishLastRow(int selectedCount) {
+void TTablePageWriter::FinishLastRow(int selectedCount) {
   const int c = Columns();
   const int r = selectedCount % c;
   if (r == 0) return;
@@ -200,15 +200,15 @@ void TPageWriter::FinishLastRow(int selectedCount) {
     WriteRowFill(c - r);
 }
 
-void TPageWriter::WriteRowFill(int emptyCells) {
+void TTablePageWriter::WriteRowFill(int emptyCells) {
   for (int i = 0; i < emptyCells; ++i)
     Put("<TD>&nbsp;</TD>");
   PutLine("</TR>");
 }
 
-void TPageWriter::WriteTableClose() { PutLine("</TABLE></CENTER>"); }
+void TTablePageWriter::WriteTableClose() { PutLine("</TABLE></CENTER>"); }
 
-void TPageWriter::WritePageFoot() {
+void TTablePageWriter::WritePageFoot() {
   const TAlbumSettings &s = FSettings;
   if (!s.MaintainerName.empty()) {
     Put("<P><HR><CENTER><P>");
@@ -233,6 +233,19 @@ void TPageWriter::WritePageFoot() {
   PutLine("</HTML>");
 }
 
-void TPageWriter::Close() { FFile.Close(); }
+void TTablePageWriter::Close() { FFile.Close(); }
+
+void TTablePageWriter::Begin(const std::string &pagePath) {
+  Open(pagePath);
+  WritePageHead();
+  WriteTableOpen();
+}
+
+void TTablePageWriter::Finish(int selectedCount) {
+  FinishLastRow(selectedCount);
+  WriteTableClose();
+  WritePageFoot();
+  Close();
+}
 
 } // namespace lorvane

@@ -1,20 +1,22 @@
 #pragma once
-// The HTML index page of one run, written piece by piece as CP932 bytes. The user's texts
-// (title, comment, maintainer, markup, names) go in unescaped: they may hold HTML on purpose.
+// The table page: the HTML index page of one run, written piece by piece as CP932 bytes. The
+// user's texts (title, comment, maintainer, markup, names) go in unescaped: they may hold HTML
+// on purpose.
 #include <string>
 #include <string_view>
 
 #include "AlbumSettings.h"
 #include "OutputFile.h"
+#include "PageWriter.h"
 #include "ThumbEntry.h"
 
 namespace lorvane {
 
-class TPageWriter {
+class TTablePageWriter final : public TPageWriter {
 public:
   // The settings are copied: the page reads them as they were when the run began.
   // SourceDirectory serves the local target's links.
-  explicit TPageWriter(const TAlbumSettings &settings);
+  explicit TTablePageWriter(const TAlbumSettings &settings);
 
   // Every operation that writes throws EUserError with the I/O error text on failure.
   void Open(const std::string &pagePath); // the page replaces pagePath when Close succeeds
@@ -27,7 +29,12 @@ public:
   void WritePageFoot();
   void Close();
   // Closes on a failing run, discarding what was written (an earlier page stays), never throwing.
-  void CloseQuietly() noexcept { FFile.CloseQuietly(); }
+  void CloseQuietly() noexcept override { FFile.CloseQuietly(); }
+
+  // The run's steps: head and table start; a cell; the last row, table end, foot and close.
+  void Begin(const std::string &pagePath) override;
+  void WriteEntry(const TThumbEntry &entry) override { WriteThumbCell(entry); }
+  void Finish(int selectedCount) override;
 
   bool IsOpen() const { return FFile.IsOpen(); }
   bool FirstRowOpen() const { return FFirstRowOpen; }

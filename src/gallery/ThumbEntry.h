@@ -16,6 +16,8 @@ struct TThumbEntry {
   int ThumbHeight = 0;
   // Bytes of the source file. 64 bits, so a file past 2 GiB is not shown as negative.
   int64_t FileSize = 0;
+  // When the photo was taken, as the camera wrote it ("2024:05:03 14:22:10"); empty when unknown.
+  std::string DateTaken;
 };
 
 } // namespace lorvane

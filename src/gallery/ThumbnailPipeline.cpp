@@ -11,22 +11,61 @@
 
 namespace lorvane {
 
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality,
-                             TDecodeBudget *budget) {
+namespace {
+
+// The thumbnail, the high-density thumbnail and the display image from one decode.
+TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptions &options,
+                                 TDecodeBudget *budget) {
+  TImageRequest thumb{options.Thumb, true};
+  // Twice the box for screens of two device pixels a CSS pixel; never beyond the photo itself.
+  TImageRequest thumb2x{options.Thumb, false};
+  thumb2x.Options.BoxWidth *= 2;
+  thumb2x.Options.BoxHeight *= 2;
+  TImageRequest display{TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false}, false};
+  const std::vector<TImageRequest> requests{thumb, thumb2x, display};
+  bool tooLarge = false;
+  TImageSetResult set = budget ? MakeImageSetWithin(sourcePath, requests, *budget, tooLarge)
+                               : MakeImageSet(sourcePath, requests);
   TMadeThumbnail made;
-  made.Result =
-      budget ? MakeThumbnailWithin(sourcePath, options, *budget) : MakeThumbnail(sourcePath, options);
+  TThumbnailResult &result = made.Result;
+  result.FileName = sourcePath;
+  result.TooLarge = tooLarge;
+  if (!set.Ok) return made;
+  result.Ok = true;
+  result.ImageWidth = set.ImageWidth;
+  result.ImageHeight = set.ImageHeight;
+  result.Orientation = set.Orientation;
+  // As MakeThumbnail words it; U+00D7 MULTIPLICATION SIGN in UTF-8.
+  result.StatusText =
+      " " + std::to_string(set.ImageWidth) + "\xC3\x97" + std::to_string(set.ImageHeight) + " Pixels";
+  result.Thumb = std::move(set.Images[0]);
   // A picture not larger than the box is skipped by the run: no need to encode it.
-  if (made.Result.Ok &&
-      !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.BoxWidth, options.BoxHeight))
-    made.Jpeg = EncodeThumbnail(made.Result.Thumb, quality);
+  if (IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
+    return made;
+  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality);
+  made.Jpeg2x = EncodeThumbnail(set.Images[1], options.Quality);
+  made.DisplayJpeg = EncodeThumbnail(set.Images[2], options.Quality);
   return made;
 }
 
-TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options,
-                                       int quality, int workers, TDecodeBudget *budget,
-                                       const TThreadStarter &startThread)
-    : FSources(std::move(sources)), FOptions(options), FQuality(quality), FBudget(budget),
+} // namespace
+
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
+                             TDecodeBudget *budget) {
+  if (options.GalleryImages) return MakeGalleryImages(sourcePath, options, budget);
+  TMadeThumbnail made;
+  made.Result = budget ? MakeThumbnailWithin(sourcePath, options.Thumb, *budget)
+                       : MakeThumbnail(sourcePath, options.Thumb);
+  // A picture not larger than the box is skipped by the run: no need to encode it.
+  if (made.Result.Ok && !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.Thumb.BoxWidth,
+                                    options.Thumb.BoxHeight))
+    made.Jpeg = EncodeThumbnail(made.Result.Thumb, options.Quality);
+  return made;
+}
+
+TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options,
+                                       int workers, TDecodeBudget *budget, const TThreadStarter &startThread)
+    : FSources(std::move(sources)), FOptions(options), FBudget(budget),
       FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
       FStarted(FSources.size()) {
   for (size_t i = 0; i < FSources.size(); ++i) {
@@ -94,7 +133,7 @@ void TThumbnailPipeline::Work() {
     lock.unlock();
     TSlot slot;
     try {
-      slot.Made = MakeAndEncode(FSources[index], FOptions, FQuality, FBudget);
+      slot.Made = MakeAndEncode(FSources[index], FOptions, FBudget);
     } catch (...) {
       slot.Error = std::current_exception();
     }
@@ -114,7 +153,7 @@ TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaitin
     // No worker could be started: make it here, as a run with one job does.
     ++FNextToTake;
     lock.unlock();
-    return MakeAndEncode(FSources[index], FOptions, FQuality, FBudget);
+    return MakeAndEncode(FSources[index], FOptions, FBudget);
   }
   auto ready = [&] { return FSlots[index].Made.has_value() || FSlots[index].Error; };
   while (!ready()) {

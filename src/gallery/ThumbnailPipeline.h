@@ -21,12 +21,31 @@ struct TMadeThumbnail {
   // The thumbnail encoded at the run's quality; empty when it was not made or is to be
   // skipped as not larger than the box.
   std::vector<uint8_t> Jpeg;
+  // The gallery page's high-density thumbnail and display image, encoded as the thumbnail;
+  // empty for the table page.
+  std::vector<uint8_t> Jpeg2x;
+  std::vector<uint8_t> DisplayJpeg;
+};
+
+// What is made of each source.
+struct TMakeOptions {
+  TThumbnailOptions Thumb;
+  int Quality = 90;
+  // The gallery page: from the same decode also a thumbnail of twice the box and a display
+  // image fitted into the display box (never enlarged, not sharpened).
+  bool GalleryImages = false;
+  int DisplayWidth = 2048;
+  int DisplayHeight = 2048;
 };
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // the decode within the budget when one is given.
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options, int quality,
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
                              TDecodeBudget *budget = nullptr);
+inline TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options,
+                                    int quality, TDecodeBudget *budget = nullptr) {
+  return MakeAndEncode(sourcePath, TMakeOptions{options, quality}, budget);
+}
 
 // Starts a thread running work; throws (std::system_error) when it cannot. Tests inject
 // one that fails.
@@ -43,8 +62,12 @@ public:
   // that window the largest file starts first, so it does not end the run alone.
   // Decodes share the budget when one is given (it must outlive the pipeline). A worker
   // that cannot be started lowers the count; with none, Next makes each thumbnail itself.
+  TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options, int workers,
+                     TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
-                     int workers, TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
+                     int workers, TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {})
+      : TThumbnailPipeline(std::move(sources), TMakeOptions{options, quality}, workers, budget, startThread) {
+  }
   // Stops the workers after the source each is on and waits for them.
   ~TThumbnailPipeline();
   TThumbnailPipeline(const TThumbnailPipeline &) = delete;
@@ -67,8 +90,7 @@ private:
   size_t PickNext() const;
 
   const std::vector<std::string> FSources;
-  const TThumbnailOptions FOptions;
-  const int FQuality;
+  const TMakeOptions FOptions;
   TDecodeBudget *const FBudget;
   const size_t FAhead;
 

@@ -14,39 +14,43 @@ bool SameModifiedTime(const TFileStamp &a, const TFileStamp &b) {
 
 bool SameFile(const TFileStamp &a, const TFileStamp &b) { return a.Inode == b.Inode && a.Device == b.Device; }
 
+// An output the record keeps no stamp of: there as a regular file, or not planned at all.
+bool PresentOrUnplanned(const std::string &path) {
+  struct stat st;
+  return path.empty() || (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
 } // namespace
 
 TUpdatePlan::TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings)
     : FUpdate(update), FSourceFolder(settings.SourceDirectory),
-      FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)) {
-  FCopyFolder = FKey.CopyFolder;
-}
+      FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)) {}
 
 std::string TUpdatePlan::StatePath() const { return JoinPath(FThumbFolder, UpdateStateFileName); }
 
-void TUpdatePlan::Decide(const std::vector<TListEntry> &entries) {
+void TUpdatePlan::Decide(const TRunOutputs &outputs) {
   FEntries.clear();
   FOld.reset();
   struct stat st;
   FStateNotAFile = ::lstat(StatePath().c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (FUpdate) FOld = LoadUpdateState(StatePath(), FKey);
-  for (const TListEntry &listEntry : entries) {
-    if (!listEntry.Selected) continue;
+  for (const TPhotoOutputs &photo : outputs.Photos) {
     TEntry &e = FEntries.emplace_back();
-    e.Record.FileName = listEntry.FileName;
-    e.HaveSource = ReadFileStamp(JoinPath(FSourceFolder, listEntry.FileName), e.Record.Source, true);
+    e.Record.FileName = photo.FileName;
+    e.CopyPath = photo.Copy;
+    e.HaveSource = ReadFileStamp(JoinPath(FSourceFolder, photo.FileName), e.Record.Source, true);
     if (!FOld || !e.HaveSource) continue;
-    const TStateRecord *old = FOld->Find(listEntry.FileName);
+    const TStateRecord *old = FOld->Find(photo.FileName);
     if (!old || !(old->Source == e.Record.Source)) continue;
     e.Old = old;
     TFileStamp now;
     // The thumbnail as written then, and not the source itself.
-    e.ReuseThumb = FOld->ThumbsValid &&
-                   ReadFileStamp(JoinPath(FThumbFolder, listEntry.FileName), now, false) &&
-                   now == old->Thumb && !SameFile(now, e.Record.Source);
+    e.ReuseThumb = FOld->ThumbsValid && ReadFileStamp(photo.Thumb, now, false) && now == old->Thumb &&
+                   !SameFile(now, e.Record.Source) && PresentOrUnplanned(photo.Thumb2x) &&
+                   PresentOrUnplanned(photo.Display);
     // The copy as checked then; it keeps its source's size and modification time.
-    e.ReuseCopy = FOld->CopiesValid && old->HasCopy &&
-                  ReadFileStamp(JoinPath(FCopyFolder, listEntry.FileName), now, false) && now == old->Copy &&
+    e.ReuseCopy = FOld->CopiesValid && old->HasCopy && !photo.Copy.empty() &&
+                  ReadFileStamp(photo.Copy, now, false) && now == old->Copy &&
                   now.Size == e.Record.Source.Size && SameModifiedTime(now, e.Record.Source);
   }
 }
@@ -116,12 +120,11 @@ std::vector<TListEntry> TUpdatePlan::CopyList(const std::vector<TListEntry> &ent
 }
 
 void TUpdatePlan::RecordCopies() {
-  if (FCopyFolder.empty()) return;
   for (TEntry &e : FEntries) {
-    if (!e.Recorded || e.ReuseCopy) continue;
+    if (!e.Recorded || e.ReuseCopy || e.CopyPath.empty()) continue;
     TFileStamp copy;
-    if (ReadFileStamp(JoinPath(FCopyFolder, e.Record.FileName), copy, false) &&
-        copy.Size == e.Record.Source.Size && SameModifiedTime(copy, e.Record.Source)) {
+    if (ReadFileStamp(e.CopyPath, copy, false) && copy.Size == e.Record.Source.Size &&
+        SameModifiedTime(copy, e.Record.Source)) {
       e.Record.HasCopy = true;
       e.Record.Copy = copy;
     }

@@ -9,6 +9,7 @@
 
 #include "AlbumSettings.h"
 #include "ListEntry.h"
+#include "RunOutputs.h"
 #include "ThumbEntry.h"
 #include "Thumbnail.h"
 #include "UpdateState.h"
@@ -20,9 +21,10 @@ public:
   // settings: the run's, with SourceDirectory set. update false: everything is made.
   TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings);
 
-  // Decides for every selected entry, in list order, and stamps each source. Reads the state
-  // file when updating; writes nothing.
-  void Decide(const std::vector<TListEntry> &entries);
+  // Decides for every planned photo, in list order, and stamps each source. Reads the state
+  // file when updating; writes nothing. A thumbnail is reused only when every other image
+  // made from the same decode (high-density thumbnail, display image) is there as well.
+  void Decide(const TRunOutputs &outputs);
 
   std::string StatePath() const;
   // Updating, and the state file could be used.
@@ -56,7 +58,8 @@ public:
 
 private:
   struct TEntry {
-    TStateRecord Record; // FileName and Source set by Decide, the rest once made or reused
+    TStateRecord Record;  // FileName and Source set by Decide, the rest once made or reused
+    std::string CopyPath; // empty when the run makes no copies
     bool HaveSource = false;
     bool Recorded = false;
     bool ReuseThumb = false;
@@ -67,7 +70,6 @@ private:
   bool FUpdate;
   std::string FSourceFolder;
   std::string FThumbFolder;
-  std::string FCopyFolder; // empty when the run makes no copies
   TStateKey FKey;
   std::optional<TLoadedState> FOld;
   bool FStateNotAFile = false;

@@ -199,6 +199,11 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    " quality " + std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
                    " orientation " + std::to_string(ThumbnailOrientationHandling) + " maker " +
                    std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(kCodecVersion);
+  // The gallery page's images come from the same decode: a change of style or display box
+  // makes every thumbnail again.
+  if (settings.MakeHTML && settings.PageStyle == psGallery)
+    key.Thumbnails += " gallery display " + std::to_string(settings.DisplaySizeX) + "x" +
+                      std::to_string(settings.DisplaySizeY);
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;
 }

@@ -1,6 +1,6 @@
 #include "PageFixture.h"
 
-#include "PageWriter.h"
+#include "TablePageWriter.h"
 #include "TestSupport.h"
 
 namespace lorvane::test {
@@ -31,7 +31,7 @@ std::string RenderPage(const TAlbumSettings &settings, const std::vector<TThumbE
                        int selectedCount) {
   TTempFolder folder;
   const std::string path = folder / "page.htm";
-  TPageWriter page(settings);
+  TTablePageWriter page(settings);
   page.Open(path);
   page.WritePageHead();
   page.WriteTableOpen();

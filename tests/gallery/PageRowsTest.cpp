@@ -4,7 +4,7 @@
 #include <set>
 
 #include "PageFixture.h"
-#include "PageWriter.h"
+#include "TablePageWriter.h"
 #include "TestSupport.h"
 
 namespace lorvane {
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageRowsTest, ::testing::ValuesIn(kRowsCases),
 
 TEST(PageRows, WriteRowFillWritesEmptyCellsAndTheRowEnd) {
   test::TTempFolder folder;
-  TPageWriter page(test::WorkedSettings());
+  TTablePageWriter page(test::WorkedSettings());
   page.Open(folder / "p.htm");
   page.WriteRowFill(2);
   page.WriteRowFill(0);

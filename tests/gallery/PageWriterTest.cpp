@@ -1,4 +1,4 @@
-#include "PageWriter.h"
+#include "TablePageWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -330,7 +330,7 @@ TEST(PageWriter, HeadDeclaresShiftJis) {
 
 TEST(PageWriter, OpenFailureCarriesTheSystemText) {
   test::TTempFolder folder;
-  TPageWriter page(WorkedSettings());
+  TTablePageWriter page(WorkedSettings());
   try {
     page.Open(folder / "missing/page.htm");
     FAIL() << "no error";
@@ -340,7 +340,7 @@ TEST(PageWriter, OpenFailureCarriesTheSystemText) {
 }
 
 TEST(PageWriter, FullDiskIsReported) {
-  TPageWriter page(WorkedSettings());
+  TTablePageWriter page(WorkedSettings());
   page.Open("/dev/full");
   page.WritePageHead();
   try {
@@ -355,7 +355,7 @@ TEST(PageWriter, FullDiskIsReported) {
 TEST(PageWriter, CloseQuietlyLeavesTheEarlierPage) {
   test::TTempFolder folder;
   test::WriteBytes(folder / "page.htm", "the earlier page");
-  TPageWriter page(WorkedSettings());
+  TTablePageWriter page(WorkedSettings());
   page.Open(folder / "page.htm");
   page.WritePageHead();
   page.CloseQuietly();
@@ -367,7 +367,7 @@ TEST(PageWriter, CloseQuietlyLeavesTheEarlierPage) {
 TEST(PageWriter, OpenTruncatesAnExistingPage) {
   test::TTempFolder folder;
   test::WriteBytes(folder / "page.htm", std::string(100000, 'x'));
-  TPageWriter page(WorkedSettings());
+  TTablePageWriter page(WorkedSettings());
   page.Open(folder / "page.htm");
   page.Close();
   EXPECT_EQ(test::ReadBytes(folder / "page.htm"), "");

@@ -3,8 +3,8 @@
 // written and carried onto the page; bytes that are no character kept exactly.
 #include "AlbumSettings.h"
 #include "IniFile.h"
-#include "PageWriter.h"
 #include "ProfileEncoding.h"
+#include "TablePageWriter.h"
 #include "TextCodec.h"
 
 #include "TestFolder.h"
@@ -30,7 +30,7 @@ protected:
   // The bytes between <TITLE> and </TITLE> of a page written by the real writer.
   std::string PageTitleBytes(const TAlbumSettings &s) {
     std::string pagePath = Folder.Path("page.htm");
-    TPageWriter writer(s);
+    TTablePageWriter writer(s);
     writer.Open(pagePath);
     writer.WritePageHead();
     writer.Close();

@@ -1,0 +1,34 @@
+#pragma once
+// The gallery page: HTML5 in UTF-8, a grid that fits every screen, and a viewer in plain
+// JavaScript that shows the display images over the page. Every user text and name goes in
+// escaped as text. Without JavaScript each thumbnail links to its display image.
+#include <string>
+
+#include "AlbumSettings.h"
+#include "Language.h"
+#include "OutputFile.h"
+#include "PageWriter.h"
+
+namespace lorvane {
+
+class TGalleryPageWriter final : public TPageWriter {
+public:
+  // language: of the page's own words (the viewer's buttons) and its lang attribute.
+  TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language);
+
+  void Begin(const std::string &pagePath) override;
+  void WriteEntry(const TThumbEntry &entry) override;
+  void Finish(int selectedCount) override;
+  void CloseQuietly() noexcept override { FFile.CloseQuietly(); }
+
+private:
+  void Put(std::string_view text) { FFile.Write(text); }
+  std::string StyleSheet() const;
+
+  TAlbumSettings FSettings;
+  TLanguage FLanguage;
+  TOutputFile FFile;
+  int FWritten = 0; // cells so far
+};
+
+} // namespace lorvane

@@ -1,0 +1,117 @@
+#include "GalleryText.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "TextCodec.h"
+
+namespace lorvane {
+
+std::string ValidUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8CharLength(text, i);
+    if (length > 0 && IsValidUtf8(text.substr(i, length))) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : ValidUtf8(text)) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string UrlComponent(std::string_view name) {
+  static const char *const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      out += char(c);
+    } else if (std::string_view("-_.!~*'()").find(char(c)) != std::string_view::npos) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string GalleryUrl(std::string_view folder, std::string_view name) {
+  std::string out;
+  for (size_t from = 0; from < folder.size();) {
+    size_t to = folder.find('/', from);
+    if (to == std::string_view::npos) to = folder.size();
+    out += UrlComponent(folder.substr(from, to - from)) + "/";
+    from = to + 1;
+  }
+  return out + UrlComponent(name);
+}
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return out;
+}
+
+// The digit after the first occurrence of key, 0 when none.
+int DigitAfter(const std::string &text, std::string_view key) {
+  const size_t at = text.find(key);
+  if (at == std::string::npos || at + key.size() >= text.size()) return 0;
+  const char c = text[at + key.size()];
+  return c >= '1' && c <= '7' ? c - '0' : 0;
+}
+
+} // namespace
+
+std::string CssOfMarkup(std::string_view prefix, int minPixels) {
+  const std::string markup = Upper(prefix);
+  std::string css;
+  if (markup.find("<I>") != std::string::npos) css += "font-style:italic;";
+  if (markup.find("<TT>") != std::string::npos) css += "font-family:monospace;";
+  if (markup.find("<U>") != std::string::npos) css += "text-decoration:underline;";
+  // The sizes browsers give <FONT SIZE=1..7> and <H1..6> at a 16-pixel base.
+  static const int kFontPixels[] = {0, 10, 13, 16, 18, 24, 32, 48};
+  static const int kHeadingPixels[] = {0, 32, 24, 19, 16, 13, 11, 11};
+  int pixels = 0;
+  if (const int h = DigitAfter(markup, "<H"); h != 0)
+    pixels = kHeadingPixels[h];
+  else if (const int n = DigitAfter(markup, "SIZE="); n != 0)
+    pixels = kFontPixels[n];
+  if (pixels != 0) css += "font-size:" + std::to_string(std::max(pixels, minPixels)) + "px;";
+  return css;
+}
+
+} // namespace lorvane

@@ -1,0 +1,24 @@
+#pragma once
+// Text pieces of the gallery page, which is UTF-8: every user text and name goes in as text,
+// never as markup.
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// Bytes that are not UTF-8 become U+FFFD, so the page stays valid UTF-8.
+std::string ValidUtf8(std::string_view text);
+// Text content or a quoted attribute value: "&", "<", ">", '"' and "'" as references.
+std::string HtmlText(std::string_view text);
+// One path segment or fragment: every byte but A-Z a-z 0-9 - _ . ! ~ * ' ( ) percent-encoded,
+// as JavaScript's encodeURIComponent does for UTF-8, so the page's script finds the same text.
+std::string UrlComponent(std::string_view name);
+// "folder/name" with each segment encoded, or the name alone when the folder is empty.
+std::string GalleryUrl(std::string_view folder, std::string_view name);
+
+// The look the text-style markup of a line asks for, as CSS declarations: "<I>" italic, "<TT>"
+// monospace, "<U>" underlined, "<Hn>" (the title) or "SIZE=n" (the other lines) the size.
+// minPixels: the smallest font size given.
+std::string CssOfMarkup(std::string_view prefix, int minPixels);
+
+} // namespace lorvane

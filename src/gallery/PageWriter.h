@@ -1,0 +1,30 @@
+#pragma once
+// The index page of one run, in one of the page styles. The run opens it before the first
+// photo, hands it every photo that has a thumbnail, in list order, and finishes it.
+#include <memory>
+#include <string>
+
+#include "AlbumSettings.h"
+#include "ThumbEntry.h"
+
+namespace lorvane {
+
+class TPageWriter {
+public:
+  virtual ~TPageWriter() = default;
+  // Every operation that writes throws EUserError with the I/O error text on failure.
+  // Opens the page, which replaces pagePath when Finish succeeds, and writes what comes
+  // before the first photo.
+  virtual void Begin(const std::string &pagePath) = 0;
+  virtual void WriteEntry(const TThumbEntry &entry) = 0;
+  // selectedCount: the selected entries, those without a thumbnail included.
+  virtual void Finish(int selectedCount) = 0;
+  // Closes on a failing run, discarding what was written (an earlier page stays), never throwing.
+  virtual void CloseQuietly() noexcept = 0;
+};
+
+// The writer of the page style the settings choose. The settings are copied: the page reads
+// them as they were when the run began.
+std::unique_ptr<TPageWriter> MakePageWriter(const TAlbumSettings &settings);
+
+} // namespace lorvane

@@ -1,0 +1,65 @@
+#include "RunOutputs.h"
+
+#include "OutputLayout.h"
+
+namespace lorvane {
+
+namespace {
+
+std::string PathIn(const std::string &folder, const std::string &name) {
+  return folder.empty() ? std::string() : JoinPath(folder, name);
+}
+
+void AddIfSet(std::vector<std::string> &list, const std::string &path) {
+  if (!path.empty()) list.push_back(path);
+}
+
+} // namespace
+
+std::vector<std::string> TRunOutputs::Folders() const {
+  std::vector<std::string> folders{ThumbFolder};
+  AddIfSet(folders, Thumb2xFolder);
+  AddIfSet(folders, DisplayFolder);
+  AddIfSet(folders, CopyFolder);
+  return folders;
+}
+
+std::vector<std::string> TRunOutputs::Files() const {
+  std::vector<std::string> files;
+  AddIfSet(files, Page);
+  for (const TPhotoOutputs &photo : Photos) {
+    AddIfSet(files, photo.Thumb);
+    AddIfSet(files, photo.Thumb2x);
+    AddIfSet(files, photo.Display);
+    AddIfSet(files, photo.Copy);
+  }
+  for (const std::string &file : SupportFiles)
+    files.push_back(file);
+  AddIfSet(files, Autorun);
+  return files;
+}
+
+TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::string &outputFolder,
+                           const TAlbumSettings &settings) {
+  TRunOutputs outputs;
+  outputs.ThumbFolder = ThumbFolderPath(outputFolder, settings);
+  if (settings.MakeHTML && settings.PageStyle == psGallery) {
+    outputs.Thumb2xFolder = JoinPath(outputs.ThumbFolder, Thumb2xSubfolder);
+    outputs.DisplayFolder = JoinPath(outputs.ThumbFolder, DisplaySubfolder);
+  }
+  if (CopiesOriginals(settings)) outputs.CopyFolder = OriginalFolderPath(outputFolder, settings);
+  if (settings.MakeHTML) outputs.Page = PagePath(outputFolder, settings);
+  if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
+  for (const TListEntry &entry : entries) {
+    if (!entry.Selected) continue;
+    TPhotoOutputs &photo = outputs.Photos.emplace_back();
+    photo.FileName = entry.FileName;
+    photo.Thumb = JoinPath(outputs.ThumbFolder, entry.FileName);
+    photo.Thumb2x = PathIn(outputs.Thumb2xFolder, entry.FileName);
+    photo.Display = PathIn(outputs.DisplayFolder, entry.FileName);
+    photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
+  }
+  return outputs;
+}
+
+} // namespace lorvane

@@ -1,0 +1,50 @@
+#pragma once
+// Everything one run writes, planned once from the list and the settings. The run, the
+// overwrite guard, --dry-run and --update all read this one description, so a new kind of
+// output is added in one place.
+#include <string>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "ListEntry.h"
+
+namespace lorvane {
+
+// The files made for one selected photo. An empty path: the run makes no such file.
+struct TPhotoOutputs {
+  std::string FileName; // the source's name, without folder
+  std::string Thumb;
+  std::string Thumb2x; // the high-density thumbnail (twice the box)
+  std::string Display; // the screen-sized image the viewer shows
+  std::string Copy;    // the copy of the original
+};
+
+struct TRunOutputs {
+  std::string ThumbFolder;
+  std::string Thumb2xFolder;             // empty: no high-density thumbnails
+  std::string DisplayFolder;             // empty: no display images
+  std::string CopyFolder;                // empty: no copies
+  std::string Page;                      // empty: no page
+  std::vector<std::string> SupportFiles; // files the page needs beside it
+  std::string Autorun;                   // empty: no autorun.inf
+  std::vector<TPhotoOutputs> Photos;     // the selected entries in list order
+
+  // The subfolders the run makes, parents first.
+  std::vector<std::string> Folders() const;
+  // Every file: the page, then per photo its thumbnails, display image and copy, then the
+  // support files and autorun.inf.
+  std::vector<std::string> Files() const;
+  // position: 1-based among the selected entries.
+  const TPhotoOutputs &Photo(int position) const { return Photos[size_t(position - 1)]; }
+};
+
+// The gallery page's subfolders of the thumbnail folder: the high-density thumbnails and the
+// display images, each under the source's own name.
+inline constexpr const char *Thumb2xSubfolder = "2x";
+inline constexpr const char *DisplaySubfolder = "display";
+
+// settings: the run's. The list's unselected entries have no outputs.
+TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::string &outputFolder,
+                           const TAlbumSettings &settings);
+
+} // namespace lorvane

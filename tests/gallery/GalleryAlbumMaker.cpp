@@ -1,0 +1,75 @@
+// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT STYLE]
+// OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
+// characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
+// (table or gallery) serve the load-time benchmark.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RecordingHost.h"
+#include "RunHost.h"
+#include "TestSupport.h"
+#include "Thumbnail.h"
+
+using namespace lorvane;
+
+namespace {
+
+// A photo of one colour with a lighter band, so each looks different on a screenshot.
+void MakePhoto(const std::string &path, int width, int height, int index) {
+  TBitmap24 bitmap(width, height);
+  const uint8_t blue = uint8_t(40 + (index * 53) % 200), green = uint8_t(40 + (index * 97) % 200),
+                red = uint8_t(40 + (index * 31) % 200);
+  for (int y = 0; y < height; ++y) {
+    uint8_t *row = bitmap.Row(y);
+    const bool band = y > height / 3 && y < height / 2;
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = band ? 255 - blue : blue;
+      row[x * 3 + 1] = band ? 255 - green : green;
+      row[x * 3 + 2] = uint8_t(red + (x * 40) / width);
+    }
+  }
+  const std::vector<uint8_t> bytes = EncodeThumbnail(bitmap, 85);
+  test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT table|gallery]\n");
+    return 2;
+  }
+  const int count = argc == 4 ? std::atoi(argv[2]) : 72;
+  const bool small = argc == 4;
+  const std::string out = argv[1];
+  const std::string source = out + "/src", album = out + "/album";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(album);
+  std::vector<TListEntry> entries;
+  const std::vector<std::string> special{"a&b <c> \"d\" #1 100%.jpg", "写真 夏.jpg"};
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, count > 99 ? "photo%04d.jpg" : "photo%02d.jpg", i + 1);
+    std::string fileName = name;
+    if (i == 3) fileName = special[0];
+    if (i == 4) fileName = special[1];
+    const bool tall = i % 3 == 2;
+    if (small)
+      MakePhoto(source + "/" + fileName, tall ? 240 : 320, tall ? 320 : 240, i);
+    else
+      MakePhoto(source + "/" + fileName, tall ? 400 : 900, 600, i);
+    entries.push_back({fileName, true});
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = argc == 4 && std::string(argv[3]) == "table" ? psTable : psGallery;
+  settings.Columns = 5;
+  settings.Title = "Summer <2026> & friends";
+  settings.Comment = "A test album";
+  settings.MaintainerName = "Lorvane";
+  test::TRecordingHost host;
+  const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
+  return summary.Made == int(entries.size()) ? 0 : 1;
+}

@@ -1,0 +1,103 @@
+// Whole runs of the gallery page: every planned output made from one decode, the page's
+// markup, and --update knowing the gallery's outputs.
+#include "RunHost.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "RunFixture.h"
+
+namespace lorvane {
+namespace {
+
+using Tree = std::set<std::string>;
+
+struct TGalleryRunCase {
+  const char *Name;
+  int Jobs;
+};
+
+void PrintTo(const TGalleryRunCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryRunTest : public ::testing::TestWithParam<TGalleryRunCase> {};
+
+TEST_P(GalleryRunTest, MakesThumbnailsHighDensityThumbnailsAndDisplayImages) {
+  test::TRunFixture f;
+  f.Jobs = GetParam().Jobs;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.DisplaySizeX = 50;
+  f.Settings.DisplaySizeY = 50;
+  TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.Made, 3);
+
+  Tree expected{"thumbnail.htm", "thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"};
+  for (const std::string name : {"a.jpg", "b.jpg", "c.jpg"})
+    for (const std::string folder : {"thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"})
+      expected.insert(folder + name);
+  EXPECT_EQ(test::ListTree(f.Out.Path()), expected);
+  // a.jpg 64x48 into the 40x40 box; twice the box is larger than the photo, which keeps its
+  // size; the 50x50 display box.
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/a.jpg"), "40x30");
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/2x/a.jpg"), "64x48");
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/a.jpg"), "50x37");
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/b.jpg"), "37x50");
+}
+
+TEST_P(GalleryRunTest, DisplayImagesAreNeverEnlarged) {
+  test::TRunFixture f;
+  f.Jobs = GetParam().Jobs;
+  f.Settings.PageStyle = psGallery;
+  f.Run();
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/a.jpg"), "64x48");
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/c.jpg"), "60x60");
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, GalleryRunTest,
+                         ::testing::Values(TGalleryRunCase{"OneThread", 1}, TGalleryRunCase{"TwoWorkers", 2}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.Title = "<b>Trip & \"friends\"</b>";
+  f.Run();
+  const std::string page = f.Page();
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u) << page;
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("<title>&lt;b&gt;Trip &amp; &quot;friends&quot;&lt;/b&gt;</title>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>Trip"), std::string::npos);
+  EXPECT_NE(page.find("<a class=\"photo\" href=\"thumbnail/display/a.jpg\" data-key=\"a.jpg\""),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<img src=\"thumbnail/a.jpg\" srcset=\"thumbnail/a.jpg 1x, thumbnail/2x/a.jpg 2x\" "
+                      "width=\"40\" height=\"30\" alt=\"a.jpg\">"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("data-original=\"picture/a.jpg\""), std::string::npos);
+}
+
+TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Run();
+  TRunSummary again = RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, true, 0);
+  EXPECT_EQ(again.Made, 0);
+  EXPECT_EQ(again.Reused, 3);
+
+  // A display image gone: that photo is made again, with all its images.
+  ASSERT_EQ(::unlink((f.Out / "thumbnail/display/b.jpg").c_str()), 0);
+  again = RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, true, 0);
+  EXPECT_EQ(again.Made, 1);
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/b.jpg"), "48x64");
+
+  TAlbumSettings table = f.Settings;
+  table.PageStyle = psTable;
+  again = RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), table, f.Host, 1, true, 0);
+  EXPECT_EQ(again.Made, 3);
+}
+
+} // namespace
+} // namespace lorvane

@@ -1,0 +1,69 @@
+// The gallery page's escapes: names and texts stay text, addresses reach the same file.
+#include "GalleryText.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvane {
+namespace {
+
+struct TEscapeCase {
+  const char *Name;
+  std::string Input;
+  std::string Html;
+  std::string Url;
+};
+
+void PrintTo(const TEscapeCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryEscapeTest : public ::testing::TestWithParam<TEscapeCase> {};
+
+TEST_P(GalleryEscapeTest, TextAndAddress) {
+  const TEscapeCase &c = GetParam();
+  EXPECT_EQ(HtmlText(c.Input), c.Html);
+  EXPECT_EQ(UrlComponent(c.Input), c.Url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, GalleryEscapeTest,
+    ::testing::Values(
+        TEscapeCase{"Plain", "a-b_c.jpg", "a-b_c.jpg", "a-b_c.jpg"},
+        TEscapeCase{"Markup", "<img src=x onerror=alert(1)>.jpg", "&lt;img src=x onerror=alert(1)&gt;.jpg",
+                    "%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.jpg"},
+        TEscapeCase{"Quotes", "it's \"q\".jpg", "it&#39;s &quot;q&quot;.jpg", "it's%20%22q%22.jpg"},
+        TEscapeCase{"AddressCharacters", "a&b #1 100%.jpg", "a&amp;b #1 100%.jpg",
+                    "a%26b%20%231%20100%25.jpg"},
+        TEscapeCase{"Japanese", "写真.jpg", "写真.jpg", "%E5%86%99%E7%9C%9F.jpg"},
+        // CP932 bytes: the address keeps every byte, the text shows U+FFFD.
+        TEscapeCase{"NotUtf8", "\x8E\xCA.jpg", "\xEF\xBF\xBD\xEF\xBF\xBD.jpg", "%8E%CA.jpg"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(GalleryText, EachSegmentIsEncodedApart) {
+  EXPECT_EQ(GalleryUrl("my thumbs/2x", "a#b.jpg"), "my%20thumbs/2x/a%23b.jpg");
+  EXPECT_EQ(GalleryUrl("", "a b.jpg"), "a%20b.jpg");
+}
+
+struct TMarkupCase {
+  const char *Name;
+  const char *Prefix;
+  const char *Css;
+};
+
+void PrintTo(const TMarkupCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryMarkupTest : public ::testing::TestWithParam<TMarkupCase> {};
+
+TEST_P(GalleryMarkupTest, CssOfTheTextStyle) {
+  EXPECT_EQ(CssOfMarkup(GetParam().Prefix, 12), GetParam().Css);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, GalleryMarkupTest,
+    ::testing::Values(TMarkupCase{"None", "", ""},
+                      TMarkupCase{"TitleHeading", "<CENTER><H2><I>", "font-style:italic;font-size:24px;"},
+                      TMarkupCase{"SmallInfoKeepsTheMinimum", "SIZE=1><TT><U>",
+                                  "font-family:monospace;text-decoration:underline;font-size:12px;"},
+                      TMarkupCase{"LargeComment", "SIZE=6>", "font-size:32px;"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace lorvane

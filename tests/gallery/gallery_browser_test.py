@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""The gallery page in headless Chromium, driven through the DevTools protocol.
+
+gallery_browser_test.py GALLERY_ALBUM_MAKER
+Makes the test album with the given program, opens it in chromium-headless-shell and checks
+the phone layout, the viewer (click, arrow keys, Esc, Back, links to a photo) and the page
+without JavaScript. Exits 77 (skipped) when Chromium or python3-websocket is missing.
+With LORVANE_SHOTS=<folder> it also saves screenshots of the grid and the viewer there.
+"""
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+try:
+    import websocket
+except ImportError:
+    print("python3-websocket is not installed: skipped")
+    sys.exit(77)
+
+CHROMIUM = shutil.which("chromium-headless-shell")
+if not CHROMIUM:
+    print("no chromium-headless-shell on the PATH: skipped")
+    sys.exit(77)
+
+SPECIAL = 'a&b <c> "d" #1 100%.jpg'
+JAPANESE = "写真 夏.jpg"
+failures = []
+SHOT_TAG = "en"
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+
+
+class Browser:
+    """One headless Chromium and its first tab."""
+
+    def __init__(self, profile):
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--remote-debugging-port=0", "--user-data-dir=" + profile, "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("Chromium did not start")
+            time.sleep(0.05)
+        port = open(port_file).read().split()[0]
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port))
+        page = next(t for t in targets if t["type"] == "page")
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60)
+        self.next_id = 0
+        self.events = []
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def wait_event(self, method, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for i, event in enumerate(self.events):
+                if event["method"] == method:
+                    del self.events[i]
+                    return event
+            self.socket.settimeout(max(0.1, deadline - time.monotonic()))
+            try:
+                self.events.append(json.loads(self.socket.recv()))
+            except websocket.WebSocketTimeoutException:
+                break
+        raise RuntimeError("no " + method)
+
+    def open(self, url):
+        self.events.clear()
+        self.call("Page.navigate", url=url)
+        self.wait_event("Page.loadEventFired")
+
+    def eval(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("script failed: %s" % result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.eval(expression):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def size(self, width, height, mobile):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=3 if mobile else 1, mobile=mobile)
+
+    def centre(self, selector):
+        return self.eval("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                         " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
+
+    def click(self, selector, box=None):
+        box = box or self.centre(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
+
+    def key(self, name, code):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=name, code=name,
+                      windowsVirtualKeyCode=code, nativeVirtualKeyCode=code)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+
+VIEWER_SHOWS = ("(() => { const v = document.getElementById('viewer'), i = document.getElementById('viewer-image');"
+                " return !v.hidden && i.complete && i.naturalWidth > 0 &&"
+                " decodeURIComponent(i.src).endsWith('/display/' + %s); })()")
+
+
+def shows(browser, name):
+    return browser.wait_for(VIEWER_SHOWS % json.dumps(name))
+
+
+def main():
+    maker = sys.argv[1]
+    work = tempfile.mkdtemp(prefix="lorvane-gallery-")
+    shots = os.environ.get("LORVANE_SHOTS", "")
+    global SHOT_TAG
+    SHOT_TAG = os.environ.get("LORVANE_LANG", "en")
+    try:
+        if subprocess.call([maker, work]) != 0:
+            check(False, "the album is made")
+            return
+        page_path = os.path.join(work, "album", "thumbnail.htm")
+        tidy = shutil.which("tidy")
+        if tidy:
+            # tidy: 0 clean, 1 warnings only, 2 errors.
+            result = subprocess.run([tidy, "-q", "-e", "-utf8", page_path], capture_output=True, text=True)
+            check(result.returncode < 2, "tidy finds no errors in the page\n" + result.stderr)
+        page = "file://" + urllib.parse.quote(page_path)
+        browser = Browser(os.path.join(work, "profile"))
+        try:
+            run_checks(browser, page, shots)
+        finally:
+            browser.close()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_checks(b, page, shots):
+    # A phone: two to four thumbnails a row, no horizontal scrolling, readable captions.
+    b.size(390, 844, True)
+    b.open(page)
+    columns = b.eval("getComputedStyle(document.querySelector('.grid')).gridTemplateColumns.split(' ').length")
+    check(2 <= columns <= 4, "at 390 x 844 the grid has 2 to 4 columns (%s)" % columns)
+    check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at 390")
+    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.info')).fontSize) >= 12"),
+          "captions at least 12 CSS pixels")
+    check(b.eval("document.querySelectorAll('.grid img[loading=lazy]').length > 0 &&"
+                 " !document.querySelector('.grid img').hasAttribute('loading')"),
+          "thumbnails below the first screen load lazily, the first at once")
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-grid-390-%s.png" % SHOT_TAG))
+
+    # Click the second thumbnail: its display image fills the viewport.
+    b.click(".grid li:nth-child(2) a")
+    check(shows(b, "photo02.jpg"), "clicking the second thumbnail shows its display image")
+    check(b.eval("(() => { const r = document.getElementById('viewer-image').getBoundingClientRect();"
+                 " return Math.round(r.width) == window.innerWidth && r.height > window.innerHeight * 0.8; })()"),
+          "the display image fills the viewport")
+    check(b.eval("document.getElementById('viewer-image').naturalWidth > 300"),
+          "the viewer shows the display image, not the thumbnail")
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-viewer-390-%s.png" % SHOT_TAG))
+    b.key("ArrowRight", 39)
+    check(shows(b, "photo03.jpg"), "ArrowRight shows the third photo")
+    check(b.eval("location.hash") == "#photo03.jpg", "the address names the third photo")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Esc closes the viewer")
+    check(b.eval("document.activeElement === document.querySelector('.grid li:nth-child(3) a')"),
+          "focus is on the third thumbnail")
+    check(b.eval("location.hash") == "", "the address names no photo after closing")
+
+    # The browser's Back closes the viewer as well.
+    b.click(".grid li:nth-child(1) a")
+    check(shows(b, "photo01.jpg"), "clicking the first thumbnail shows it")
+    b.eval("history.back()")
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Back closes the viewer")
+    check(b.wait_for("document.activeElement === document.querySelector('.grid li:nth-child(1) a')"),
+          "focus is on the first thumbnail after Back")
+
+    # A photo can be linked: the fragment is its percent-encoded name.
+    for name in (SPECIAL, JAPANESE):
+        b.open("about:blank")
+        b.open(page + "#" + urllib.parse.quote(name, safe=""))
+        check(shows(b, name), "opening page#<%s> shows that photo" % name)
+        caption = b.eval("document.getElementById('viewer-caption').textContent")
+        check(caption.startswith(name + " \u00b7 "), "the caption shows the name as itself: %r" % caption)
+        alt = b.eval("document.getElementById('viewer-image').alt")
+        check(alt == name, "the viewer's image has the name as alt text")
+
+    # A wide screen: screenshots only.
+    if shots:
+        b.size(1280, 900, False)
+        b.open("about:blank")
+        b.open(page)
+        b.screenshot(os.path.join(shots, "gallery-grid-1280-%s.png" % SHOT_TAG))
+        b.click(".grid li:nth-child(5) a")
+        shows(b, JAPANESE)
+        b.screenshot(os.path.join(shots, "gallery-viewer-1280-%s.png" % SHOT_TAG))
+
+    # Without JavaScript every thumbnail still leads to its display image.
+    # (The page lays out the same without its script: the place is taken with it.)
+    b.size(390, 844, True)
+    b.open("about:blank")
+    b.open(page)
+    box = b.centre(".grid li:nth-child(2) a")
+    b.open("about:blank")
+    b.call("Emulation.setScriptExecutionDisabled", value=True)
+    b.open(page)
+    b.events.clear()
+    b.click(None, box)
+    b.wait_event("Page.loadEventFired")
+    history = b.call("Page.getNavigationHistory")
+    url = history["entries"][history["currentIndex"]]["url"]
+    check(url.endswith("/thumbnail/display/photo02.jpg"), "without JavaScript the link leads to the display image")
+    b.call("Emulation.setScriptExecutionDisabled", value=False)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as error:  # a browser that fails to start or answer is a failure too
+        check(False, "the browser session ran: %s" % error)
+    sys.exit(1 if failures else 0)
