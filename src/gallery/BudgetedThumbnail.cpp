@@ -4,6 +4,7 @@
 
 #include "DecodeArena.h"
 #include "DecodeMemory.h"
+#include "JpegDecoder.h"
 
 namespace lorvane {
 
@@ -57,6 +58,15 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
     }
   }
   TThumbnailResult result = MakeThumbnail(sourcePath, options);
+  // A picture the decoder refuses for its size is a readable JPEG: said to be too large,
+  // with its size, not unreadable.
+  int width = 0, height = 0;
+  if (!result.Ok && ReadJpegSize(TJpegInput::File(sourcePath), width, height) &&
+      uint64_t(width) * uint64_t(height) > MaxJpegPixels) {
+    result.TooLarge = true;
+    result.ImageWidth = width;
+    result.ImageHeight = height;
+  }
 
   // Between pictures the thread holds exactly what its arena keeps.
   const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();

@@ -153,7 +153,7 @@ TEST(GenerationRun, ThumbnailFolderBlockedByAFile) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   test::WriteBytes(f.Out / "thumbnail", "");
-  EXPECT_EQ(f.RunError(), "Cannot create Directory");
+  EXPECT_EQ(f.RunError(), "フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)");
   EXPECT_EQ(f.Host.Calls, (Calls{"ShowThumbnailPage", "DisableControls", "EnableControls"}));
   EXPECT_EQ(test::ListTree(f.Out.Path()), std::set<std::string>{"thumbnail"});
 }
@@ -163,7 +163,7 @@ TEST(GenerationRun, CopyFolderBlockedByAFile) {
   f.Settings.PageKind = pkCDROM;
   f.Settings.CopyOriginals = true;
   test::WriteBytes(f.Out / "picture", "");
-  EXPECT_EQ(f.RunError(), "Cannot create Directory");
+  EXPECT_EQ(f.RunError(), "フォルダ " + f.Out / "picture" + " を作成できません (File exists)");
   ExpectFailedRunEnd(f);
   EXPECT_EQ(test::ListTree(f.Out.Path()), (std::set<std::string>{"picture", "thumbnail/"}));
 }
@@ -191,7 +191,9 @@ TEST(GenerationRun, PageThatCannotBeCreatedEndsTheRun) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   f.Settings.IndexName = "missing/thumbnail"; // a folder that is not there
-  EXPECT_EQ(f.RunError(), "I/O エラー (2)");
+  // The path and what the system said, never a bare error number.
+  EXPECT_EQ(f.RunError(),
+            "ファイル " + f.Out / "missing/thumbnail.htm" + " を作成できません (No such file or directory)");
   ExpectFailedRunEnd(f);
   EXPECT_FALSE(std::filesystem::exists(f.Out / "autorun.inf"));
 }
@@ -202,7 +204,7 @@ TEST(GenerationRun, AutorunFailureAfterTheCopy) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   std::filesystem::create_directory(f.Out / "autorun.inf");
-  EXPECT_EQ(f.RunError(), "ファイル " + f.Out / "autorun.inf" + " を作成できません");
+  EXPECT_EQ(f.RunError(), "ファイル " + f.Out / "autorun.inf" + " を作成できません (Is a directory)");
   EXPECT_EQ(f.Host.Calls.back(), "EnableControls");
   EXPECT_EQ(f.Host.CallsStartingWith("CopyProgress").size(), 3u);
   EXPECT_TRUE(f.Host.CallsStartingWith("OpenPage").empty());
