@@ -97,8 +97,8 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
   }
   FConsole.Err << FPosition << "/" << FCount << " " << name;
   if (result.TooLarge && uint64_t(result.ImageWidth) * uint64_t(result.ImageHeight) > MaxJpegPixels)
-    FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight << " is too large to read (at most "
-                 << MaxJpegPixels << " pixels), skipped";
+    FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
+                 << " is too large to read (at most " << MaxJpegPixels << " pixels), skipped";
   else if (result.TooLarge)
     FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
   else if (!result.Ok)

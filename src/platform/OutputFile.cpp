@@ -8,8 +8,8 @@
 
 #include "IoError.h"
 #include "MessageText.h"
-#include "UserError.h"
 #include "TempFiles.h"
+#include "UserError.h"
 
 namespace lorvane {
 

@@ -74,7 +74,9 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen);
 }
 
-TAlbumSettings DefaultSettings(const TScreenMetrics &screen) { return SettingsFromProfile(TIniSnapshot(), screen); }
+TAlbumSettings DefaultSettings(const TScreenMetrics &screen) {
+  return SettingsFromProfile(TIniSnapshot(), screen);
+}
 
 TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen) {
   TAlbumSettings s;

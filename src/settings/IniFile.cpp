@@ -23,7 +23,8 @@ std::string FullPath(const std::string &path) {
 
 TIniSnapshot::TIniSnapshot(std::string bytes) : FBytes(std::move(bytes)) {}
 
-std::optional<std::string> TIniSnapshot::ReadStored(const std::string &section, const std::string &key) const {
+std::optional<std::string> TIniSnapshot::ReadStored(const std::string &section,
+                                                    const std::string &key) const {
   const TProfileBytes file = Classified();
   return FindProfileValue(file.Body, TextToStored(section, file), TextToStored(key, file), file.Encoding);
 }

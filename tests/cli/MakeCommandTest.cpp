@@ -9,8 +9,8 @@
 #include "CliFixture.h"
 #include "FolderLock.h"
 #include "IniFile.h"
-#include "SafeFile.h"
 #include "RunTexts.h"
+#include "SafeFile.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
 
@@ -89,7 +89,8 @@ TEST(MakeCommand, RunErrorGivesStatusOne) {
   TCliFixture f;
   test::WriteBytes(f.Out / "thumbnail", "in the way");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
-  EXPECT_EQ(f.ErrText.str(), "lorvane-make: フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)\n");
+  EXPECT_EQ(f.ErrText.str(),
+            "lorvane-make: フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)\n");
   EXPECT_EQ(ListTree(f.Out.Path()), Tree{"thumbnail"});
 }
 
@@ -215,7 +216,8 @@ TEST(MakeCommand, CopyFailuresGiveStatusOne) {
   std::filesystem::create_directories(f.Out / "picture/a.jpg/in the way");
   EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path()}), esError);
   const std::string err = f.ErrText.str();
-  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 3 made, 0 reused, 1 failed; ")) << err;
+  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 3 made, 0 reused, 1 failed; "))
+      << err;
   EXPECT_TRUE(std::filesystem::exists(f.Out / "picture/c.jpg"));
 }
 

@@ -252,16 +252,17 @@ TGuessCase Kana(const char *name, const std::string &text) {
 }
 TGuessCase Utf8(const char *name, const std::string &text) { return TGuessCase{name, text, text, peUtf8}; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, EncodingGuessTest,
-    testing::Values(Kana("Cat", "ﾈｺ"), Kana("Bug", "ﾑｼ"), Kana("Squirrel", "ﾘｽ"), Kana("Yes", "ﾊｲ"),
-                    Kana("Trout", "ﾏｽ"), Kana("Noh", "ﾉｳ"), Kana("TwoWords", "ﾈｺ ﾘｽ"),
-                    Kana("WithAscii", "ﾈｺ 2024"), Utf8("Cafe", "café"), Utf8("Naive", "naïve"),
-                    Utf8("Degrees", "20°C"), Utf8("Copyright", "© 2024"), Utf8("Greeting", "Grüße"),
-                    Utf8("Dessert", "Crème brûlée"), Utf8("Danish", "Ærø"), Utf8("Russian", "Привет"),
-                    Utf8("Greek", "Καλημέρα"), Utf8("Japanese", "写真"), Utf8("Tokyo", "東京タワー"),
-                    Utf8("HalfWidthKanaInUtf8", "ﾈｺ")),
-    [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Words, EncodingGuessTest,
+                         testing::Values(Kana("Cat", "ﾈｺ"), Kana("Bug", "ﾑｼ"), Kana("Squirrel", "ﾘｽ"),
+                                         Kana("Yes", "ﾊｲ"), Kana("Trout", "ﾏｽ"), Kana("Noh", "ﾉｳ"),
+                                         Kana("TwoWords", "ﾈｺ ﾘｽ"), Kana("WithAscii", "ﾈｺ 2024"),
+                                         Utf8("Cafe", "café"), Utf8("Naive", "naïve"),
+                                         Utf8("Degrees", "20°C"), Utf8("Copyright", "© 2024"),
+                                         Utf8("Greeting", "Grüße"), Utf8("Dessert", "Crème brûlée"),
+                                         Utf8("Danish", "Ærø"), Utf8("Russian", "Привет"),
+                                         Utf8("Greek", "Καλημέρα"), Utf8("Japanese", "写真"),
+                                         Utf8("Tokyo", "東京タワー"), Utf8("HalfWidthKanaInUtf8", "ﾈｺ")),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane

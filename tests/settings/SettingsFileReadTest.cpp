@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TRefusedCase{"Folder", [](const std::string &p) { std::filesystem::create_directory(p); }, rfFolder},
         // Opening a FIFO without a writer would wait for ever.
-        TRefusedCase{"Fifo", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, rfNotRegular},
+        TRefusedCase{"Fifo", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                     rfNotRegular},
         TRefusedCase{"OverOneMiB",
                      [](const std::string &p) {
                        WriteBytes(p, "[HTMLTitle]\r\nTitle=a\r\n;" + std::string(MaxSettingsFileBytes, 'x'));

@@ -60,8 +60,10 @@ std::set<TKey> KeysOf(const std::string &bytes) {
   std::string line, section;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 2 && line[0] == '[') section = line.substr(1, line.find(']') - 1);
-    else if (line.find('=') != std::string::npos) keys.insert({section, line.substr(0, line.find('='))});
+    if (line.size() > 2 && line[0] == '[')
+      section = line.substr(1, line.find(']') - 1);
+    else if (line.find('=') != std::string::npos)
+      keys.insert({section, line.substr(0, line.find('='))});
   }
   return keys;
 }

@@ -30,7 +30,8 @@ TEST(DocumentOpener, OpenerEndingWithAnErrorFails) { EXPECT_EQ(Outcome("false"),
 TEST(DocumentOpener, OpenerEndingWellSucceeds) { EXPECT_EQ(Outcome("true"), true); }
 
 TEST(DocumentOpener, TheMessageNamesTheDocument) {
-  EXPECT_EQ(OpenFailedText("/tmp/album/thumbnail.htm"), "/tmp/album/thumbnail.htm を既定のプログラムで開けませんでした");
+  EXPECT_EQ(OpenFailedText("/tmp/album/thumbnail.htm"),
+            "/tmp/album/thumbnail.htm を既定のプログラムで開けませんでした");
 }
 
 } // namespace
