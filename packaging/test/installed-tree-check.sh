@@ -75,6 +75,7 @@ if command -v lintian >/dev/null 2>&1; then
   deb=$(ls "$work"/package/*.deb)
   lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true
   if grep -q "^E: " "$work/lintian.txt"; then cat "$work/lintian.txt"; fail "lintian reports errors"; fi
+  grep "^W: " "$work/lintian.txt" >&2 || true
   echo "lintian: no errors ($(grep -c '^W: ' "$work/lintian.txt" || true) warnings)"
 else
   echo "lintian not installed: the package's check skipped"

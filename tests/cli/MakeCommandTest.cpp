@@ -141,7 +141,7 @@ TFileReadResult CountSettingsReads(const std::string &path, std::string &bytes, 
 
 TEST(MakeCommand, ARunReadsItsSettingsFileOnce) {
   TCliFixture f;
-  f.AddSettings("[HTMLTitle]\r\nTitle=Autumn\r\n");
+  f.AddSettings("[Comment]\r\nText=Autumn leaves\r\n");
   CountedPath = f.Settings;
   SettingsReads = 0;
   const TFileReader previous = SetSettingsFileReader(CountSettingsReads);
@@ -149,7 +149,8 @@ TEST(MakeCommand, ARunReadsItsSettingsFileOnce) {
   SetSettingsFileReader(previous);
   EXPECT_EQ(status, esMade) << f.ErrText.str();
   EXPECT_EQ(SettingsReads, 1);
-  EXPECT_TRUE(Has(f.Page(), "<TITLE>Autumn</TITLE>"));
+  EXPECT_TRUE(Has(f.Page(), "<TITLE>Trip</TITLE>"));
+  EXPECT_TRUE(Has(f.Page(), "Autumn leaves"));
 }
 
 // A settings path that is a folder, a FIFO or a file over 1 MiB: refused with the reason,

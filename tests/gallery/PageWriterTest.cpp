@@ -348,7 +348,7 @@ TEST(PageWriter, FullDiskIsReported) {
     page.Close();
     FAIL() << "no error";
   } catch (const EUserError &e) {
-    EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
+    EXPECT_STREQ(e.what(), "/dev/full に書き込めません (ディスクがいっぱいです)");
   }
   EXPECT_FALSE(page.IsOpen());
 }
