@@ -50,6 +50,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
 
   if (!options.OutputFolder.empty()) {
+    std::error_code ec;
     plan.OutputFolder = AbsoluteFolder(options.OutputFolder);
     // Made with its parents, as comparable commands do; not by --dry-run, which lists it.
     plan.MakeOutputFolder = !std::filesystem::exists(std::filesystem::symlink_status(plan.OutputFolder, ec));
