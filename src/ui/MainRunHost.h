@@ -9,11 +9,11 @@
 
 namespace lorvane {
 
-class TFormMain;
+class TMainView;
 
 class TMainRunHost : public TRunHost {
 public:
-  explicit TMainRunHost(TFormMain &form) : FForm(form) {}
+  explicit TMainRunHost(TMainView &view) : FView(view) {}
 
   void ShowThumbnailPage() override;
   void ShowNoSelection(const std::string &text) override;
@@ -39,8 +39,7 @@ public:
   QProgressDialog *CopyProgressBox() const { return FCopyProgress.get(); }
 
 private:
-  void SetControlsEnabled(bool on);
-  TFormMain &FForm;
+  TMainView &FView;
   std::unique_ptr<QProgressDialog> FCopyProgress;
   QElapsedTimer FCopyClock;
   qint64 FCopyProgressDelay = 500;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "FileListBox.h"
+#include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
 
@@ -176,6 +177,105 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->addWidget(plTop, 0, Qt::AlignHCenter);
   page->addLayout(middle, 1);
   page->addWidget(pbList);
+
+  connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+  connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
+  connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
+  connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
+  connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
+  connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
+  connect(seSizeY, &TSpinEdit::Exit, this, [this] { emit SizeExit(false); });
+  for (QCheckBox *cb : {cbQuality, cbSharp})
+    connect(cb, &QCheckBox::clicked, this, &TThumbnailPage::ApplyEnablingRules);
+}
+
+void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
+  Splitter1->setSizes({s.TreeWidth, s.ListWidth});
+  seSizeX->setValue(s.ThumbSizeX);
+  seSizeY->setValue(s.ThumbSizeY);
+  cbSharp->setChecked(s.SharpenOn);
+  (s.SharpenStrong ? rbSharp2 : rbSharp1)->setChecked(true);
+  cbQuality->setChecked(s.QualityOn);
+  seQuality->setValue(s.QualityValue);
+  cbSet->setChecked(s.SaveSettings);
+  ApplyEnablingRules();
+}
+
+void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
+  const QList<int> widths = Splitter1->sizes();
+  if (widths.size() == 2) {
+    s.TreeWidth = widths[0];
+    s.ListWidth = widths[1];
+  }
+  s.ThumbSizeX = seSizeX->ClampedValue();
+  s.ThumbSizeY = seSizeY->ClampedValue();
+  s.SharpenOn = cbSharp->isChecked();
+  s.SharpenStrong = rbSharp2->isChecked();
+  s.QualityOn = cbQuality->isChecked();
+  s.QualityValue = seQuality->ClampedValue();
+  s.SaveSettings = cbSet->isChecked();
+}
+
+void TThumbnailPage::ApplyEnablingRules() {
+  seQuality->setEnabled(cbQuality->isChecked());
+  rbSharp1->setEnabled(cbSharp->isChecked());
+  rbSharp2->setEnabled(cbSharp->isChecked());
+}
+
+TThumbnailOptions TThumbnailPage::ThumbnailOptions() const {
+  TThumbnailOptions options;
+  options.BoxWidth = seSizeX->ClampedValue();
+  options.BoxHeight = seSizeY->ClampedValue();
+  // With neither strength ticked the thumbnail stays unsharpened.
+  options.SharpenOn = cbSharp->isChecked() && (rbSharp1->isChecked() || rbSharp2->isChecked());
+  options.SharpenStrong = rbSharp2->isChecked();
+  return options;
+}
+
+int TThumbnailPage::ThumbSize(bool width) const { return (width ? seSizeX : seSizeY)->Value(); }
+void TThumbnailPage::SetThumbSize(bool width, int value) { (width ? seSizeX : seSizeY)->setValue(value); }
+void TThumbnailPage::FocusThumbSize(bool width) { (width ? seSizeX : seSizeY)->setFocus(); }
+
+void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *selection) {
+  FileListBox1->setModel(model);
+  QItemSelectionModel *own = FileListBox1->selectionModel();
+  FileListBox1->setSelectionModel(selection);
+  if (own != selection) delete own;
+}
+
+void TThumbnailPage::ScrollToFolder() { ShellTreeView1->scrollTo(ShellTreeView1->currentIndex()); }
+void TThumbnailPage::CentreFolder() {
+  if (ShellTreeView1->currentIndex().isValid())
+    ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TThumbnailPage::FocusTree() { ShellTreeView1->setFocus(); }
+
+void TThumbnailPage::FitPreviewBox() {
+  sbImageView->resize(seSizeX->ClampedValue(), seSizeY->ClampedValue());
+}
+
+void TThumbnailPage::ShowPreview(const QImage &image) {
+  FitPreviewBox();
+  ImageView->setPixmap(QPixmap::fromImage(image));
+  ImageView->repaint();
+}
+
+void TThumbnailPage::ClearPreview() {
+  plStatusBar->clear();
+  ImageView->clear();
+}
+
+void TThumbnailPage::SetStatusText(const QString &text) {
+  plStatusBar->setText(text);
+  plStatusBar->repaint();
+}
+
+void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
+
+void TThumbnailPage::SetProgressPosition(int position) {
+  if (position < pbList->minimum()) pbList->setRange(0, pbList->maximum());
+  pbList->setValue(position);
 }
 
 QSize TThumbnailPage::sizeHint() const {

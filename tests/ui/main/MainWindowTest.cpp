@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -27,6 +27,7 @@
 
 #include "ExifFixture.h"
 #include "FileListBox.h"
+#include "FileListModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "JpegEncoder.h"
@@ -41,6 +42,7 @@
 namespace lorvane {
 namespace {
 
+using test::Child;
 using test::FileBytes;
 using test::TFakeMessages;
 using test::TTempFolder;
@@ -56,6 +58,9 @@ void WriteJpeg(const std::string &path, int width, int height) {
 void WriteText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// A widget of the window by its object name.
+template <class T> T *W(const QWidget &form, const char *name) { return Child<T>(form, name); }
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -77,28 +82,32 @@ protected:
   }
   TFormMain &OpenOnPhotos(const std::string &iniText = std::string()) {
     TFormMain &form = Open(iniText);
-    EXPECT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(Photos)));
+    EXPECT_TRUE(form.SelectFolder(QString::fromStdString(Photos)));
     return form;
   }
-  QListWidget *List() { return Form->tsThumbnail->FileListBox1; }
+  QListView *List() { return W<QListView>(*Form, "FileListBox1"); }
   QStringList Names() {
     QStringList names;
-    for (int i = 0; i < List()->count(); ++i)
-      names << List()->item(i)->text();
+    for (int i = 0; i < Form->FileList().Count(); ++i)
+      names << Form->FileList().ShownName(i);
     return names;
   }
   QStringList SelectedNames() {
     QStringList names;
-    for (int i = 0; i < List()->count(); ++i)
-      if (List()->item(i)->isSelected()) names << List()->item(i)->text();
+    for (int i = 0; i < Form->FileList().Count(); ++i)
+      if (Form->FileSelection().isRowSelected(i, QModelIndex())) names << Form->FileList().ShownName(i);
     return names;
   }
   // Selects exactly the given rows and makes `current` the current entry.
-  void Select(std::initializer_list<int> rows, int current) {
-    List()->clearSelection();
-    List()->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  template <class TRows> void Select(const TRows &rows, int current) {
+    QItemSelectionModel &selection = Form->FileSelection();
+    selection.clear();
+    selection.setCurrentIndex(Form->FileList().index(current), QItemSelectionModel::NoUpdate);
     for (int r : rows)
-      List()->item(r)->setSelected(true);
+      selection.select(Form->FileList().index(r), QItemSelectionModel::Select);
+  }
+  void Select(std::initializer_list<int> rows, int current) {
+    Select<std::initializer_list<int>>(rows, current);
   }
 
   TFakeMessages Boxes;
@@ -110,11 +119,11 @@ protected:
 
 TEST_F(MainWindowTest, OpensOnTheThumbnailPageWithTheThreePages) {
   TFormMain &form = Open();
-  ASSERT_EQ(form.PageControl1->count(), 3);
-  EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("  サムネイル  "));
-  EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral(" HTML 基本設定 "));
-  EXPECT_EQ(form.PageControl1->tabText(2), QStringLiteral(" HTML カラー・出力 "));
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  ASSERT_EQ(W<QTabWidget>(form, "PageControl1")->count(), 3);
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(0), QStringLiteral("  サムネイル  "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(1), QStringLiteral(" HTML 基本設定 "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(2), QStringLiteral(" HTML カラー・出力 "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->currentWidget(), W<TThumbnailPage>(form, "tsThumbnail"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Lorvane"));
   for (const char *name :
        {"ShellTreeView1", "FileListBox1", "Splitter1", "plViewArea", "plStatusBar", "btnSelAll", "btnView",
@@ -126,7 +135,7 @@ TEST_F(MainWindowTest, OpensOnTheThumbnailPageWithTheThreePages) {
 
 TEST_F(MainWindowTest, CloseWritesTheSettings) {
   TFormMain &form = OpenOnPhotos();
-  form.tsHTML1->etTitle->setText(QStringLiteral("夏"));
+  W<QLineEdit>(form, "etTitle")->setText(QStringLiteral("夏"));
   form.close();
   const std::string ini = FileBytes(IniPath);
   EXPECT_NE(ini.find("[HTMLSet]\r\nSet=1\r\n"), std::string::npos);
@@ -135,14 +144,14 @@ TEST_F(MainWindowTest, CloseWritesTheSettings) {
             std::string::npos);
   // A new window loads what the first one saved.
   TFormMain &again = Open();
-  EXPECT_EQ(again.tsHTML1->etTitle->text(), QStringLiteral("夏"));
-  EXPECT_EQ(again.tsThumbnail->SelectedFolder(), QString::fromStdString(Photos));
+  EXPECT_EQ(W<QLineEdit>(again, "etTitle")->text(), QStringLiteral("夏"));
+  EXPECT_EQ(again.SelectedFolder(), QString::fromStdString(Photos));
 }
 
 TEST_F(MainWindowTest, CloseWithSavingOffWritesOnlyTheSwitch) {
   TFormMain &form = Open("[HTMLTitle]\r\nTitle=old\r\n");
-  form.tsThumbnail->cbSet->setChecked(false);
-  form.tsHTML1->etTitle->setText("new");
+  W<QCheckBox>(form, "cbSet")->setChecked(false);
+  W<QLineEdit>(form, "etTitle")->setText("new");
   form.close();
   EXPECT_EQ(FileBytes(IniPath), "[HTMLTitle]\r\nTitle=old\r\n[HTMLSet]\r\nSet=0\r\n");
 }
@@ -157,7 +166,7 @@ TEST_F(MainWindowTest, FolderChangeFillsTheListSortedAndUnselected) {
 
 TEST_F(MainWindowTest, FolderChangeAppliesTheFolderNameOptions) {
   TFormMain &form = OpenOnPhotos("[Make]\r\nF2N=1\r\nF2T=1\r\nF2H=1\r\nF2R=1\r\n");
-  EXPECT_EQ(form.tsHTML1->etTitle->text(), QStringLiteral("旅行"));
+  EXPECT_EQ(W<QLineEdit>(form, "etTitle")->text(), QStringLiteral("旅行"));
   EXPECT_EQ(form.Settings().IndexName, "旅行");
   EXPECT_EQ(form.Settings().ThumbFolderName, "旅行");
   EXPECT_EQ(form.Settings().OriginalFolderName, "_旅行");
@@ -172,25 +181,25 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
   TFormMain &form = OpenOnPhotos();
   Select({}, 0);
   form.FileListBox1Click(); // current but not selected: nothing
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   EXPECT_TRUE(form.ImageFull().Empty());
 
   Select({1}, 1);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
-  ASSERT_FALSE(form.tsThumbnail->ImageView->pixmap().isNull());
-  EXPECT_EQ(form.tsThumbnail->ImageView->pixmap().size(), QSize(150, 112));
+  ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
 }
 
 TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
   TFormMain &form = Open();
   QPixmap red(20, 10);
   red.fill(Qt::red);
-  form.tsThumbnail->ImageView->setPixmap(red);
-  form.tsThumbnail->ImageView->resize(20, 10);
-  form.tsThumbnail->setEnabled(false); // as during a run
-  const QImage shown = form.tsThumbnail->ImageView->grab().toImage();
+  W<QLabel>(form, "ImageView")->setPixmap(red);
+  W<QLabel>(form, "ImageView")->resize(20, 10);
+  W<QWidget>(form, "tsThumbnail")->setEnabled(false); // as during a run
+  const QImage shown = W<QLabel>(form, "ImageView")->grab().toImage();
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
 }
 
@@ -198,11 +207,11 @@ TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
   form.FileListBox1Click();
-  const QString status = form.tsThumbnail->plStatusBar->text();
+  const QString status = W<QLabel>(form, "plStatusBar")->text();
   WriteText(Photos + "/b.JPG", "broken");
   Select({1}, 1);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), status);
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
 
@@ -212,28 +221,28 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &down);
   EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   // A key that changes nothing makes nothing.
   WriteText(Photos + "/b.JPG", "broken");
-  form.tsThumbnail->plStatusBar->clear();
+  W<QLabel>(form, "plStatusBar")->clear();
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &shift);
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
   TFormMain &form = OpenOnPhotos();
   form.show();
   Select({0}, 0);
-  const QPoint at = List()->visualItemRect(List()->item(0)).center();
+  const QPoint at = List()->visualRect(form.FileList().index(0)).center();
   QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &right);
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &left);
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 320×240 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
 }
 
 TEST_F(MainWindowTest, MissingStoredFolderLeavesTheOutputFieldEmpty) {
@@ -267,19 +276,16 @@ TEST_F(MainWindowTest, MoveUpAndDown) {
   TFormMain &form = OpenOnPhotos();
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    form.tsThumbnail->SelectFolder(QDir::tempPath()); // refill the list in its sorted order
-    form.tsThumbnail->SelectFolder(QString::fromStdString(Photos));
-    List()->clearSelection();
-    List()->setCurrentRow(c.Current, QItemSelectionModel::NoUpdate);
-    for (int r : c.Selected)
-      List()->item(r)->setSelected(true);
-    const QString moved = List()->item(c.Current)->text();
+    form.SelectFolder(QDir::tempPath()); // refill the list in its sorted order
+    form.SelectFolder(QString::fromStdString(Photos));
+    Select(c.Selected, c.Current);
+    const QString moved = form.FileList().ShownName(c.Current);
     c.Delta < 0 ? form.btnUpClick() : form.btnDownClick();
     EXPECT_EQ(Names(), c.After);
     if (c.Selected.size() == 1) {
       // The moved entry stays the one selected, current entry.
       EXPECT_EQ(SelectedNames(), QStringList{moved});
-      EXPECT_EQ(List()->currentItem()->text(), moved);
+      EXPECT_EQ(form.FileList().ShownName(form.FileSelection().currentIndex().row()), moved);
     }
   }
 }
@@ -315,28 +321,26 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
 TEST_F(MainWindowTest, EnablingRulesFollowTheSwitches) {
   TFormMain &form =
       Open("[JPEG]\r\nQuality=1\r\n[USM]\r\nSet=0\r\n[Make]\r\nHTML=0\r\nTable=1\r\nImgTable=0\r\n");
-  TThumbnailPage *t = form.tsThumbnail;
-  THtmlBasicPage *h = form.tsHTML1;
-  EXPECT_TRUE(t->seQuality->isEnabled());
-  EXPECT_FALSE(t->rbSharp1->isEnabled());
-  EXPECT_FALSE(t->rbSharp2->isEnabled());
-  EXPECT_FALSE(h->rbHTML->isEnabled());
-  EXPECT_FALSE(h->btnHTML->isEnabled());
-  EXPECT_TRUE(h->seBorder->isEnabled());
-  EXPECT_FALSE(h->seImageBorder->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seQuality")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbSharp1")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbSharp2")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbHTML")->isEnabled());
+  EXPECT_FALSE(W<QPushButton>(form, "btnHTML")->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seBorder")->isEnabled());
+  EXPECT_FALSE(W<TSpinEdit>(form, "seImageBorder")->isEnabled());
 
-  t->cbQuality->click();
-  t->cbSharp->click();
-  h->cbHTML->click();
-  h->cbTable->click();
-  h->cbImageBorder->click();
-  EXPECT_FALSE(t->seQuality->isEnabled());
-  EXPECT_TRUE(t->rbSharp1->isEnabled());
-  EXPECT_TRUE(h->rbCDR->isEnabled());
-  EXPECT_TRUE(h->rbLocal->isEnabled());
-  EXPECT_TRUE(h->btnHTML->isEnabled());
-  EXPECT_FALSE(h->seBorder->isEnabled());
-  EXPECT_TRUE(h->seImageBorder->isEnabled());
+  W<QCheckBox>(form, "cbQuality")->click();
+  W<QCheckBox>(form, "cbSharp")->click();
+  W<QCheckBox>(form, "cbHTML")->click();
+  W<QCheckBox>(form, "cbTable")->click();
+  W<QCheckBox>(form, "cbImageBorder")->click();
+  EXPECT_FALSE(W<TSpinEdit>(form, "seQuality")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbSharp1")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbCDR")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbLocal")->isEnabled());
+  EXPECT_TRUE(W<QPushButton>(form, "btnHTML")->isEnabled());
+  EXPECT_FALSE(W<TSpinEdit>(form, "seBorder")->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seImageBorder")->isEnabled());
 }
 
 TEST_F(MainWindowTest, ThumbnailSizeCheck) {
@@ -358,7 +362,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
     Boxes.Boxes.clear();
-    TSpinEdit *field = c.Width ? form.tsThumbnail->seSizeX : form.tsThumbnail->seSizeY;
+    TSpinEdit *field = c.Width ? W<TSpinEdit>(form, "seSizeX") : W<TSpinEdit>(form, "seSizeY");
     field->findChild<QLineEdit *>()->setText(c.Typed);
     c.Width ? form.seSizeXExit() : form.seSizeYExit();
     EXPECT_EQ(field->Value(), c.Value);
@@ -375,7 +379,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
 
 TEST_F(MainWindowTest, LeavingTheApplicationIsNoExitFromTheSizeField) {
   TFormMain &form = Open();
-  TSpinEdit *field = form.tsThumbnail->seSizeX;
+  TSpinEdit *field = W<TSpinEdit>(form, "seSizeX");
   bool exited = false;
   QObject::connect(field, &TSpinEdit::Exit, [&] { exited = true; });
   field->findChild<QLineEdit *>()->setText("250");
@@ -389,8 +393,8 @@ TEST_F(MainWindowTest, LeavingTheApplicationIsNoExitFromTheSizeField) {
 
 TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
   TFormMain &form = Open();
-  form.tsHTML1->seColumn->findChild<QLineEdit *>()->setText("x");
-  form.tsHTML1->seRow->findChild<QLineEdit *>()->setText("y");
+  W<TSpinEdit>(form, "seColumn")->findChild<QLineEdit *>()->setText("x");
+  W<TSpinEdit>(form, "seRow")->findChild<QLineEdit *>()->setText("y");
   TAlbumSettings s = form.CollectSettings();
   EXPECT_EQ(s.Columns, 4);
   EXPECT_EQ(s.Rows, 5);
@@ -398,12 +402,13 @@ TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
 
 TEST_F(MainWindowTest, MakeWithNothingSelectedAsksForFiles) {
   TFormMain &form = OpenOnPhotos();
-  form.PageControl1->setCurrentIndex(2);
+  W<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
+  QCoreApplication::processEvents(); // the page lays itself out as it shows
   form.btnSaveClick();
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Confirmation);
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("ファイルを選択して下さい。"));
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->currentWidget(), W<TThumbnailPage>(form, "tsThumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail.htm"));
 }
@@ -424,8 +429,11 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
   EXPECT_EQ(thumbs, 3u);
   EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/thumbnail/" + UpdateStateFileName));
   EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
-  for (QWidget *w : std::initializer_list<QWidget *>{form.tsThumbnail, form.tsHTML1, form.tsHTML2,
-                                                     form.btnSave, form.btnHelp, form.btnAbout, form.btnExit})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           W<TThumbnailPage>(form, "tsThumbnail"), W<THtmlBasicPage>(form, "tsHTML1"),
+           W<THtmlColorPage>(form, "tsHTML2"), W<QPushButton>(form, "btnSave"),
+           W<QPushButton>(form, "btnHelp"), W<QPushButton>(form, "btnAbout"),
+           W<QPushButton>(form, "btnExit")})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(form.Running());
 }
@@ -466,9 +474,9 @@ TEST_F(MainWindowTest, TreeAndListWidthsRoundTrip) {
     TFormMain &form = Open(c.Ini);
     form.show();
     // The tree and the list are shown at the stored widths.
-    EXPECT_EQ(form.tsThumbnail->Splitter1->sizes(), (QList<int>{c.Tree, c.List}));
-    EXPECT_EQ(form.tsThumbnail->ShellTreeView1->width(), c.Tree);
-    EXPECT_EQ(form.tsThumbnail->FileListBox1->width(), c.List);
+    EXPECT_EQ(W<QSplitter>(form, "Splitter1")->sizes(), (QList<int>{c.Tree, c.List}));
+    EXPECT_EQ(W<QTreeView>(form, "ShellTreeView1")->width(), c.Tree);
+    EXPECT_EQ(W<QListView>(form, "FileListBox1")->width(), c.List);
     form.close();
     EXPECT_NE(FileBytes(IniPath).find("[ViewSize]\r\nTree=" + std::to_string(c.Tree) +
                                       "\r\nList=" + std::to_string(c.List) + "\r\n"),
@@ -486,8 +494,8 @@ TEST_F(MainWindowTest, StoredFolderIsInViewInTheFirstFrame) {
   WriteJpeg(stored + "/p.jpg", 64, 48);
   TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + stored + "\r\n");
   form.show(); // no turn of the event loop from here on
-  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
-  EXPECT_EQ(form.tsThumbnail->SelectedFolder(), QString::fromStdString(stored));
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(stored));
   EXPECT_EQ(Names(), QStringList{"p.jpg"});
   const QRect shown = tree->visualRect(tree->currentIndex());
   EXPECT_TRUE(shown.intersects(tree->viewport()->rect()))
@@ -499,7 +507,7 @@ TEST_F(MainWindowTest, ExitWithoutTouchingTheTreeKeepsTheStoredNames) {
   TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=/no/such/folder\r\n[HTMLTitle]\r\nTitle=Summer\r\n"
                          "[Index]\r\nName=page\r\n[Make]\r\nF2T=1\r\nF2N=1\r\nF2H=1\r\n");
   form.show();
-  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
   tree->setFocus();
   QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
   QCoreApplication::sendEvent(tree, &in);
@@ -518,7 +526,7 @@ TEST_F(MainWindowTest, SelectAllThenViewInAFolderOfOneFile) {
   std::filesystem::create_directories(one);
   WriteJpeg(one + "/only.jpg", 120, 90);
   TFormMain &form = Open();
-  ASSERT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(one)));
+  ASSERT_TRUE(form.SelectFolder(QString::fromStdString(one)));
   form.btnSelAllClick();
   form.btnViewClick();
   ASSERT_EQ(form.Viewers().size(), 1);
@@ -528,10 +536,11 @@ TEST_F(MainWindowTest, SelectAllThenViewInAFolderOfOneFile) {
 TEST_F(MainWindowTest, ProgressKeepsFullContrastWhileThePageIsDisabled) {
   TFormMain &form = Open();
   form.show();
-  TThumbnailPage *t = form.tsThumbnail;
-  t->pbList->setValue(50);
-  t->plStatusBar->setText(QStringLiteral("3 / 7"));
-  for (QWidget *w : std::initializer_list<QWidget *>{t->pbList, t->plStatusBar}) {
+  TThumbnailPage *t = W<TThumbnailPage>(form, "tsThumbnail");
+  W<QProgressBar>(form, "pbList")->setValue(50);
+  W<QLabel>(form, "plStatusBar")->setText(QStringLiteral("3 / 7"));
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{W<QProgressBar>(form, "pbList"), W<QLabel>(form, "plStatusBar")}) {
     SCOPED_TRACE(w->objectName().toStdString());
     t->setEnabled(true);
     const QImage enabled = w->grab().toImage();
@@ -543,20 +552,22 @@ TEST_F(MainWindowTest, ProgressKeepsFullContrastWhileThePageIsDisabled) {
 TEST_F(MainWindowTest, RelatedControlsSitSideBySide) {
   TFormMain &form = Open();
   form.show();
-  TThumbnailPage *t = form.tsThumbnail;
   QWidget *times = nullptr;
-  for (QLabel *l : t->gbThumbSize->findChildren<QLabel *>())
+  for (QLabel *l : W<QGroupBox>(form, "gbThumbSize")->findChildren<QLabel *>())
     if (l->text() == QStringLiteral("×")) times = l;
   ASSERT_NE(times, nullptr);
   const std::pair<QWidget *, QWidget *> pairs[] = {
-      {t->seSizeX, times}, {times, t->seSizeY}, {t->cbQuality, t->seQuality}, {t->cbSharp, t->rbSharp1}};
+      {W<TSpinEdit>(form, "seSizeX"), times},
+      {times, W<TSpinEdit>(form, "seSizeY")},
+      {W<QCheckBox>(form, "cbQuality"), W<TSpinEdit>(form, "seQuality")},
+      {W<QCheckBox>(form, "cbSharp"), W<QRadioButton>(form, "rbSharp1")}};
   for (auto [left, right] : pairs) {
     SCOPED_TRACE(left->objectName().toStdString() + " " + right->objectName().toStdString());
     const int gap = right->mapTo(&form, QPoint(0, 0)).x() - left->mapTo(&form, QPoint(left->width(), 0)).x();
     EXPECT_LE(gap, 12);
   }
   // The output folder takes the width of its page.
-  EXPECT_GE(form.tsHTML2->etHTMLDir->width(), form.tsHTML2->width() - 60);
+  EXPECT_GE(W<QLineEdit>(form, "etHTMLDir")->width(), W<QWidget>(form, "tsHTML2")->width() - 60);
 }
 
 TEST_F(MainWindowTest, ReplaceQuestionIsNeverBehindTheCopyProgress) {
@@ -633,8 +644,8 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 200×320 Pixels"));
-  const QPixmap preview = form.tsThumbnail->ImageView->pixmap();
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 200×320 Pixels"));
+  const QPixmap preview = W<QLabel>(form, "ImageView")->pixmap();
   EXPECT_EQ(preview.size(), QSize(93, 150));
   ExpectUpright(preview.toImage());
   EXPECT_EQ(form.ImageFull().Width, 200);
@@ -659,7 +670,7 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 240×180 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 240×180 Pixels"));
   EXPECT_FALSE(form.ImageFull().Empty());
   EXPECT_EQ(form.ListEntries().back().FileName, name);
   form.btnViewClick();
@@ -694,7 +705,7 @@ TEST_F(MainWindowTest, MakeWithAnEmptyChosenOutputFolderIsRefused) {
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("出力フォルダが選択されていません."));
   EXPECT_FALSE(std::filesystem::exists("/thumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
-  EXPECT_TRUE(form.btnSave->isEnabled());
+  EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
 }
 
 } // namespace
