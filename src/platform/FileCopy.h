@@ -20,6 +20,8 @@ public:
   virtual void CopyProgress(int index, int count, const std::string &fileName) = 0;
   // A file could not be copied; the copy goes on with the next one.
   virtual void ReportCopyFailure(const std::string &text) = 0;
+  // True once the user stopped the copy: it ends before the next file.
+  virtual bool CopyCancelled() const { return false; }
 };
 
 // Copies each source file (full paths, in order) into destinationFolder under its own name.
