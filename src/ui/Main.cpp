@@ -4,15 +4,20 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -33,6 +38,7 @@
 #include "ThumbnailPage.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
+#include "WindowPlace.h"
 
 namespace lorvane {
 
@@ -40,14 +46,38 @@ namespace {
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 std::string S(const QString &s) { return s.toStdString(); }
 
+// A page that scrolls when the window is lower than the page, and otherwise asks for the
+// page's own size, so that the window's default size is the pages' size.
+class TPageScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
+// XDG_PICTURES_DIR, else the home folder.
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The local paths a drag carries; none when it carries no local file.
+QStringList LocalPaths(const QMimeData *data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl &url : data->urls())
+    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) paths << url.toLocalFile();
+  return paths;
+}
 } // namespace
 
 TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FIniPath(std::move(iniPath)) {
   setObjectName("FormMain");
   setWindowTitle(QStringLiteral("Lorvane"));
-  // Can be minimised, not maximised; the size follows the content.
+  // The window grows: the tree and the file list take the room.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // A folder dropped on the window opens in the tree; photos dropped open their folder.
+  setAcceptDrops(true);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -57,8 +87,17 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   tsHTML2->setObjectName("tsHTML2");
   tsHTML2->SetIniPath(FIniPath);
   PageControl1->addTab(tsThumbnail, tr("  サムネイル  "));
-  PageControl1->addTab(tsHTML1, tr(" HTML 基本設定 "));
-  PageControl1->addTab(tsHTML2, tr(" HTML カラー・出力 "));
+  // The two HTML pages scroll when a small screen makes the window lower than they are.
+  auto scrolled = [this](QWidget *page) {
+    auto *area = new TPageScroll(PageControl1);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+  };
+  PageControl1->addTab(scrolled(tsHTML1), tr(" HTML 基本設定 "));
+  PageControl1->addTab(scrolled(tsHTML2), tr(" HTML カラー・出力 "));
 
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
     auto *b = new QPushButton(caption, this);
@@ -78,8 +117,11 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The default size is the one the pages had when the window could not grow; below it,
+  // the window may shrink to fit a small screen.
   PageControl1->setMinimumSize(384, 452);
+  FDefaultSize = sizeHint();
+  PageControl1->setMinimumSize(0, 0);
 
   // The list's entries and selection belong to the window; the page only shows them.
   FFileList = new TFileListModel(this);
@@ -112,18 +154,29 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
   QScreen *screen = QGuiApplication::primaryScreen();
   QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-  QSize windowSize = sizeHint();
   FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(),
-                                                    windowSize.width(), windowSize.height()});
+                                                    FDefaultSize.width(), FDefaultSize.height()});
   SettingsToControls();
-  // Left/Top are the frame's position, title bar included.
-  move(FSettings.WindowLeft, FSettings.WindowTop);
-  FPlacedAt = pos();
+  // Left/Top are the frame's position, title bar included. The window goes wholly onto the
+  // screen it opens on, and is never larger than that screen's room for windows; once the
+  // window manager has framed it, the frame is checked again (moveEvent).
+  QSize size = FSettings.WindowWidth > 0 && FSettings.WindowHeight > 0
+                   ? QSize(FSettings.WindowWidth, FSettings.WindowHeight)
+                   : FDefaultSize;
+  const QRect stored(QPoint(FSettings.WindowLeft, FSettings.WindowTop), size);
+  const QRect fitted = FitIntoArea(stored, ScreenForFrame(stored)->availableGeometry());
+  resize(fitted.size());
+  move(fitted.topLeft());
+  FPlacedAt = fitted.topLeft();
   FPlacing = true;
   // Lay the pages out now, so the tree knows its height when it scrolls the folder into view.
   layout()->activate();
-  // A folder that is gone leaves the tree's first selection as it is, silently.
-  if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
+  if (FSettings.SourceDirectory.empty()) {
+    // A first start opens at the user's pictures.
+    tsThumbnail->SelectFolder(PicturesFolder());
+    tsThumbnail->ExpandFolder();
+  } else if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
+    // A folder that is gone leaves the tree's first selection as it is, silently.
     FSettings.SourceDirectory.clear();
     tsHTML2->SourceDirectoryChanged(QString());
   }
@@ -147,6 +200,12 @@ TAlbumSettings TFormMain::CollectSettings() {
   const QPoint at = frameGeometry().topLeft();
   s.WindowLeft = at.x();
   s.WindowTop = at.y();
+  // A maximised window keeps the size it comes back to.
+  const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+  if (!size.isEmpty()) {
+    s.WindowWidth = size.width();
+    s.WindowHeight = size.height();
+  }
   tsThumbnail->StoreTo(s);
   tsHTML1->StoreTo(s);
   tsHTML2->StoreTo(s);
@@ -196,7 +255,7 @@ bool TFormMain::MakeThumbnail(const std::string &fileName) {
   return ShowThumbnail(lorvane::MakeThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
 }
 
-bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
+bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
   if (!result.Ok) return false; // a file that cannot be read leaves the preview as it was
   const TBitmap24 &bmp = result.Thumb;
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
@@ -205,7 +264,7 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
   // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
   if (!FImageFull.LoadFromFile(result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation))
     return false;
-  tsThumbnail->SetStatusText(Q(result.StatusText));
+  if (withStatus) tsThumbnail->SetStatusText(Q(result.StatusText));
   return true;
 }
 
@@ -319,6 +378,50 @@ void TFormMain::btnHTMLClick() {
   dialog.exec();
 }
 
+bool TFormMain::OpenDropped(const QStringList &paths) {
+  if (FRunning || paths.isEmpty()) return false;
+  const QFileInfo first(paths.front());
+  if (first.isDir()) return SelectFolder(first.absoluteFilePath());
+  const QString folder = first.absolutePath();
+  if (!SelectFolder(folder)) return false;
+  // The dropped photos of that folder, selected; the first of them current and previewed.
+  FFileSelection->clear();
+  int firstRow = -1;
+  for (const QString &path : paths) {
+    const QFileInfo file(path);
+    if (file.absolutePath() != folder) continue;
+    const int row = FFileList->RowOf(QFile::encodeName(file.fileName()).toStdString());
+    if (row < 0) continue;
+    FFileSelection->select(FFileList->index(row), QItemSelectionModel::Select);
+    if (firstRow < 0) firstRow = row;
+  }
+  if (firstRow >= 0) {
+    FFileSelection->setCurrentIndex(FFileList->index(firstRow), QItemSelectionModel::NoUpdate);
+    FileListBox1Click();
+  }
+  return true;
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  tsThumbnail->SetPanelRoom(size() - FDefaultSize);
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent *event) {
+  if (!FRunning && !LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent *event) {
+  if (OpenDropped(LocalPaths(event->mimeData()))) event->acceptProposedAction();
+}
+
+void TFormMain::ComeForward() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
 void TFormMain::btnHelpClick() { OpenHelp(); }
 void TFormMain::btnAboutClick() { ShowAbout(this); }
 void TFormMain::btnExitClick() { close(); }
@@ -332,6 +435,8 @@ QList<TFormPreview *> TFormMain::Viewers() const {
 
 void TFormMain::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  // A platform that frames the window as it shows it sends no move: the frame is known now.
+  PlaceFrame();
   if (FShownOnce) return;
   FShownOnce = true;
   // The tree has its final height now: centre the stored folder before the first paint.
@@ -341,12 +446,20 @@ void TFormMain::showEvent(QShowEvent *event) {
 void TFormMain::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!FPlacing || !isVisible()) return;
+  PlaceFrame();
+}
+
+void TFormMain::PlaceFrame() {
   // A window manager may frame the window after it was placed and put the client area
-  // where the frame was meant to go: once the frame is known, put the frame there.
+  // where the frame was meant to go: once the frame is known, put the frame there, with
+  // the frame, title bar included, wholly on the screen.
   const QRect frame = frameGeometry();
-  if (frame == geometry()) return;
+  if (!FPlacing || frame == geometry()) return;
   FPlacing = false;
-  if (frame.topLeft() != FPlacedAt) move(FPlacedAt);
+  const QRect wanted(FPlacedAt, frame.size());
+  const QRect fitted = FitIntoArea(wanted, ScreenForFrame(wanted)->availableGeometry());
+  if (fitted.size() != frame.size()) resize(size() - (frame.size() - fitted.size()));
+  if (frame.topLeft() != fitted.topLeft()) move(fitted.topLeft());
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

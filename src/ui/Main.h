@@ -59,7 +59,7 @@ public:
   void SetProgressPosition(int position) override;
   // Shows a made thumbnail: preview, full picture and status text. False when the result
   // failed (nothing changes) or the full picture could not be read back.
-  bool ShowThumbnail(const TThumbnailResult &result) override;
+  bool ShowThumbnail(const TThumbnailResult &result, bool withStatus = true) override;
   QWidget *DialogOwner() override { return this; }
   void Activate() override { activateWindow(); }
 
@@ -83,6 +83,12 @@ public:
   void btnAboutClick();
   void ApplyEnablingRules();
 
+  // Opens what was dropped on the window: a folder in the tree; photos in their folder,
+  // selected. False when nothing could be opened.
+  bool OpenDropped(const QStringList &paths);
+  // Un-minimised, raised and active, as a second start asks.
+  void ComeForward();
+
   // The viewers now open.
   QList<TFormPreview *> Viewers() const;
   // Whether a generation run is under way.
@@ -92,9 +98,14 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
 private:
   void FormCreate();
+  // Puts the frame where it was placed, wholly on the screen, once it is known.
+  void PlaceFrame();
   void SettingsToControls();
   void OpenTextStyle(TStyledLine line);
   void FillFileList(const QString &folder);
@@ -124,6 +135,7 @@ private:
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.
   QPoint FPlacedAt;
+  QSize FDefaultSize;
   bool FPlacing = false;
   bool FShownOnce = false;
 };

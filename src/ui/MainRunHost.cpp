@@ -26,13 +26,36 @@ void TMainRunHost::EnableControls() {
   FCopyProgress.reset(); // the copy is over by now, or never ran
   FView.SetControlsEnabled(true);
   if (hadProgress) FView.Activate();
+  if (FCancelled) {
+    FinishCopiedFile();
+    ShowInformation(
+        FView.DialogOwner(),
+        QCoreApplication::translate("lorvane::TMainRunHost",
+                                    "元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。")
+            .arg(FCopied)
+            .arg(FCopyCount));
+    FCancelled = false;
+  }
+}
+
+void TMainRunHost::FinishCopiedFile() {
+  if (FFileUnderWay && FFileOk) ++FCopied;
+  FFileUnderWay = false;
+}
+
+bool TMainRunHost::CopyCancelled() const {
+  if (!FCancelled && FCopyProgress && FCopyProgress->wasCanceled()) {
+    FCancelled = true;
+    FFileOk = false; // stopped before this file was copied
+  }
+  return FCancelled;
 }
 
 void TMainRunHost::SetStatusText(const std::string &text) { FView.SetStatusText(Q(text)); }
 void TMainRunHost::ClearStatusText() { FView.SetStatusText(QString()); }
 void TMainRunHost::SetProgressRange(int min, int max) { FView.SetProgressRange(min, max); }
 void TMainRunHost::SetProgressPosition(int position) { FView.SetProgressPosition(position); }
-void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FView.ShowThumbnail(result); }
+void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FView.ShowThumbnail(result, false); }
 
 void TMainRunHost::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
@@ -56,6 +79,7 @@ TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   TMsgButton b =
       ShowConfirmation(owner, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
                        {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
+  if (b != TMsgButton::Yes && b != TMsgButton::YesToAll) FFileOk = false;
   // The time spent answering is no reason to show the progress box.
   if (FCopyProgress) FCopyClock.restart();
   FView.Activate();
@@ -78,6 +102,8 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
     FCopyProgress = std::make_unique<QProgressDialog>(
         QCoreApplication::translate("lorvane::TMainRunHost", "元画像をコピーしています..."), QString(), 0,
         count, FView.DialogOwner());
+    // Stops the copy between two files; the files copied so far stay.
+    FCopyProgress->setCancelButtonText(ButtonText(TMsgButton::Cancel));
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setWindowModality(Qt::WindowModal);
     FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());
@@ -86,13 +112,22 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
     FCopyProgress->reset(); // stops any timer the box started for itself
     FCopyClock.start();
   }
+  if (!FCancelled) {
+    FinishCopiedFile();
+    FCopyCount = count;
+    FFileUnderWay = true;
+    FFileOk = true;
+  }
   FCopyProgress->setLabelText(Q(fileName));
   FCopyProgress->setValue(index - 1);
   if (!FCopyProgress->isVisible() && FCopyClock.elapsed() >= FCopyProgressDelay) FCopyProgress->show();
   QCoreApplication::processEvents();
 }
 
-void TMainRunHost::ReportCopyFailure(const std::string &text) { ShowErrorBox(FView.DialogOwner(), Q(text)); }
+void TMainRunHost::ReportCopyFailure(const std::string &text) {
+  FFileOk = false;
+  ShowErrorBox(FView.DialogOwner(), Q(text));
+}
 
 void TMainRunHost::OpenPage(const std::string &pagePath, const std::string &) {
   Messages().OpenDocument(Q(pagePath));

@@ -21,7 +21,9 @@ public:
   virtual void SetProgressRange(int min, int max) = 0;
   // A position below the range's start empties the bar.
   virtual void SetProgressPosition(int position) = 0;
-  virtual bool ShowThumbnail(const TThumbnailResult &result) = 0;
+  // The preview of a made thumbnail; its size in the status line too when withStatus (a run
+  // keeps the file being made there instead, so the line does not flicker between the two).
+  virtual bool ShowThumbnail(const TThumbnailResult &result, bool withStatus) = 0;
   // The window that questions and progress boxes belong to.
   virtual QWidget *DialogOwner() = 0;
   // Gives the window the focus back, after a box that had it is gone.

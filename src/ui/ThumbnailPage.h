@@ -56,6 +56,11 @@ public:
   void ScrollToFolder();
   void CentreFolder();
   void FocusTree();
+  // The window is this much larger than its default size (smaller when negative): the tree
+  // and the list share it. At the default size they have the widths stored for them.
+  void SetPanelRoom(QSize extra);
+  // Opens the tree's current folder.
+  void ExpandFolder();
 
   // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
   void FitPreviewBox();

@@ -161,8 +161,9 @@ TEST_F(EnglishTest, AlbumBytesDoNotDependOnTheLanguage) {
     Form.reset();
     album[i] = TreeBytes(Photos);
     // The window's place is the window system's to give: the offscreen platform may add its
-    // frame to a move or not.
-    settingsFile[i] = std::regex_replace(FileBytes(IniPath), std::regex("(Left|Top)=-?[0-9]+"), "$1=");
+    // frame to a move or not. Its size follows the length of the texts it shows.
+    settingsFile[i] =
+        std::regex_replace(FileBytes(IniPath), std::regex("(Left|Top|Width|Height)=-?[0-9]+"), "$1=");
     // The next run starts from the photos alone.
     for (const auto &entry : fs::directory_iterator(Photos))
       if (entry.is_directory() || entry.path().extension() != ".jpg") fs::remove_all(entry.path());

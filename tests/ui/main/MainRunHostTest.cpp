@@ -25,7 +25,8 @@ public:
     Calls.push_back("range " + std::to_string(min) + " " + std::to_string(max));
   }
   void SetProgressPosition(int position) override { Calls.push_back("position " + std::to_string(position)); }
-  bool ShowThumbnail(const TThumbnailResult &result) override {
+  bool ShowThumbnail(const TThumbnailResult &result, bool withStatus) override {
+    EXPECT_FALSE(withStatus); // the status line keeps the file being made
     Calls.push_back("thumbnail " + result.FileName);
     return result.Ok;
   }
@@ -64,6 +65,48 @@ TEST(MainRunHostTest, QuestionsBelongToTheViewsWindow) {
   ASSERT_EQ(boxes.Parents.size(), 3u);
   for (QWidget *parent : boxes.Parents)
     EXPECT_EQ(parent, &view.Window);
+}
+
+// Presses the progress box's Cancel while file `CancelAt` is under way.
+class TCancellingHost : public TMainRunHost {
+public:
+  using TMainRunHost::TMainRunHost;
+  void CopyProgress(int index, int count, const std::string &fileName) override {
+    TMainRunHost::CopyProgress(index, count, fileName);
+    QPushButton *cancel = CopyProgressBox()->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    CancelText = cancel->text();
+    if (index == CancelAt) cancel->click();
+  }
+  int CancelAt = 2;
+  QString CancelText;
+};
+
+TEST(MainRunHostTest, CopyProgressCancelStopsBetweenFilesAndSaysWhatWasCopied) {
+  TFakeMessages boxes;
+  TTempFolder temp;
+  const std::string from = temp.File("from"), to = temp.File("to");
+  std::filesystem::create_directories(from);
+  std::filesystem::create_directories(to);
+  std::vector<std::string> sources;
+  for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    sources.push_back(from + "/" + name);
+    std::ofstream(sources.back()) << name;
+  }
+  TRecordingView view;
+  TCancellingHost host(view);
+  host.SetCopyProgressDelay(0);
+  host.DisableControls();
+  EXPECT_EQ(CopyFiles(sources, to, host), 0);
+  host.EnableControls();
+  EXPECT_EQ(host.CancelText, QStringLiteral("キャンセル"));
+  EXPECT_EQ(FileBytes(to + "/a.jpg"), "a.jpg");
+  EXPECT_EQ(FileBytes(to + "/b.jpg"), "<missing>");
+  EXPECT_EQ(FileBytes(to + "/c.jpg"), "<missing>");
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Kind, TMsgKind::Information);
+  EXPECT_EQ(boxes.Boxes[0].Text,
+            QStringLiteral("元画像のコピーを中止しました。1 / 3 ファイルをコピーしました。"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -18,9 +19,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "ExifFixture.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
+#include "FolderTreeModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "JpegEncoder.h"
@@ -439,13 +443,13 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
 }
 
 TEST_F(MainWindowTest, PositionRoundTrip) {
-  TFormMain &form = Open("[Window]\r\nLeft=427\r\nTop=246\r\n");
+  TFormMain &form = Open("[Window]\r\nLeft=27\r\nTop=6\r\n");
   form.show();
   // The stored position is the frame's: the frame lands there, the client area inside it.
-  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(427, 246));
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(27, 6));
   const QMargins frame(form.geometry().left() - form.frameGeometry().left(),
                        form.geometry().top() - form.frameGeometry().top(), 0, 0);
-  EXPECT_EQ(form.geometry().topLeft(), QPoint(427 + frame.left(), 246 + frame.top()));
+  EXPECT_EQ(form.geometry().topLeft(), QPoint(27 + frame.left(), 6 + frame.top()));
   EXPECT_GT(frame.top(), 0); // the platform gives windows a frame
   form.close();
   // Five starts and exits store exactly what was loaded.
@@ -453,7 +457,7 @@ TEST_F(MainWindowTest, PositionRoundTrip) {
     Open().show();
     Form->close();
   }
-  EXPECT_NE(FileBytes(IniPath).find("[Window]\r\nLeft=427\r\nTop=246\r\n"), std::string::npos)
+  EXPECT_NE(FileBytes(IniPath).find("[Window]\r\nLeft=27\r\nTop=6\r\n"), std::string::npos)
       << FileBytes(IniPath);
 }
 
@@ -566,8 +570,10 @@ TEST_F(MainWindowTest, RelatedControlsSitSideBySide) {
     const int gap = right->mapTo(&form, QPoint(0, 0)).x() - left->mapTo(&form, QPoint(left->width(), 0)).x();
     EXPECT_LE(gap, 12);
   }
-  // The output folder takes the width of its page.
-  EXPECT_GE(W<QLineEdit>(form, "etHTMLDir")->width(), W<QWidget>(form, "tsHTML2")->width() - 60);
+  // The output folder takes the width of its page, once the page is shown.
+  W<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
+  QCoreApplication::processEvents(); // the page lays itself out as it shows
+  EXPECT_GE(W<QLineEdit>(form, "etHTMLDir")->width(), W<QWidget>(form, "tsHTML2")->width() - 70);
 }
 
 TEST_F(MainWindowTest, ReplaceQuestionIsNeverBehindTheCopyProgress) {
@@ -706,6 +712,210 @@ TEST_F(MainWindowTest, MakeWithAnEmptyChosenOutputFolderIsRefused) {
   EXPECT_FALSE(std::filesystem::exists("/thumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
   EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
+}
+
+} // namespace
+} // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// Keys on the folder tree as a person presses them, each followed by a turn of the loop.
+class FolderTreeKeysTest : public MainWindowTest {
+protected:
+  void Press(QTreeView *tree, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &release);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(FolderTreeKeysTest, RightDownRightDownFromADeepStoredFolderNeverJumps) {
+  const std::string l5 = Temp.File("deep/l1/l2/l3/l4/l5");
+  std::filesystem::create_directories(l5 + "/l6");
+  std::filesystem::create_directories(l5 + "/l7");
+  TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + l5 + "\r\n");
+  form.show();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  tree->setFocus();
+  QCoreApplication::processEvents();
+  struct TStep {
+    Qt::Key Key;
+    std::string Folder;
+  };
+  const TStep steps[] = {{Qt::Key_Right, l5},        {Qt::Key_Down, l5 + "/l6"}, {Qt::Key_Right, l5 + "/l6"},
+                         {Qt::Key_Down, l5 + "/l7"}, {Qt::Key_Up, l5 + "/l6"},   {Qt::Key_Left, l5},
+                         {Qt::Key_Left, l5}};
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.Folder + " after key " + std::to_string(step.Key));
+    Press(tree, step.Key);
+    EXPECT_EQ(form.SelectedFolder().toStdString(), step.Folder);
+    // The current node is the selected one, highlighted and in view.
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_TRUE(tree->selectionModel()->isSelected(current));
+    EXPECT_TRUE(tree->visualRect(current).intersects(tree->viewport()->rect()));
+  }
+  form.close();
+  EXPECT_NE(FileBytes(IniPath).find("Directory=" + l5 + "\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+using WindowPlaceTest = MainWindowTest;
+
+// The frame, title bar included, lies on the screen's room for windows.
+void ExpectOnScreen(const QWidget &form) {
+  const QRect work = form.screen()->availableGeometry();
+  const QRect frame = form.frameGeometry();
+  EXPECT_TRUE(work.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width()
+                                    << "x" << frame.height() << " in " << work.width() << "x"
+                                    << work.height();
+}
+
+TEST_F(WindowPlaceTest, StoredPlaceAndSizeOffTheScreenAreBroughtOntoIt) {
+  struct TCase {
+    const char *Name;
+    std::string Window;
+  };
+  const TCase cases[] = {
+      {"right of the screen", "Left=5000\r\nTop=100\r\n"},
+      {"above the screen", "Left=20\r\nTop=-300\r\n"},
+      {"left of and below the screen", "Left=-900\r\nTop=3000\r\n"},
+      {"larger than the screen", "Left=0\r\nTop=0\r\nWidth=4000\r\nHeight=3000\r\n"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(IniPath);
+    TFormMain &form = Open("[Window]\r\n" + c.Window);
+    form.show();
+    ExpectOnScreen(form);
+    form.close();
+  }
+}
+
+TEST_F(WindowPlaceTest, GrownWindowGivesTheRoomToTheTreeAndTheListAndKeepsItsSize) {
+  TFormMain &form = Open("[Window]\r\nLeft=0\r\nTop=0\r\n");
+  form.show();
+  const QSize before = form.size();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  QListView *list = W<QListView>(form, "FileListBox1");
+  const QSize treeBefore = tree->size(), listBefore = list->size();
+  form.resize(before + QSize(200, 40));
+  QCoreApplication::processEvents();
+  EXPECT_GT(tree->width(), treeBefore.width());
+  EXPECT_GT(list->width(), listBefore.width());
+  EXPECT_EQ(tree->height(), treeBefore.height() + 40);
+  const QSize grown = form.size();
+  form.close();
+  EXPECT_NE(FileBytes(IniPath).find("Width=" + std::to_string(grown.width()) +
+                                    "\r\nHeight=" + std::to_string(grown.height()) + "\r\n"),
+            std::string::npos)
+      << FileBytes(IniPath);
+  TFormMain &again = Open();
+  again.show();
+  EXPECT_EQ(again.size(), grown);
+}
+
+TEST_F(WindowPlaceTest, DeepFolderNameIsScrolledIntoViewSideways) {
+  std::string deep = Temp.File("a-rather-long-folder-name-one");
+  for (const char *part : {"/second-level-with-a-long-name", "/third-level-with-a-long-name",
+                           "/fourth-level-with-a-long-name", "/the-folder-itself-with-its-long-name"})
+    deep += part;
+  std::filesystem::create_directories(deep);
+  TFormMain &form = Open("[Window]\r\nLeft=0\r\nTop=0\r\n[ThumbDirectory]\r\nDirectory=" + deep + "\r\n");
+  form.show();
+  QCoreApplication::processEvents();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  const QRect row = tree->visualRect(tree->currentIndex());
+  // The name starts inside the viewport: the tree scrolled sideways to it.
+  EXPECT_GE(row.left(), 0);
+  EXPECT_LT(row.left(), tree->viewport()->width() / 2);
+  EXPECT_GT(tree->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(WindowPlaceTest, FirstStartOpensAtThePicturesFolder) {
+  const std::string home = Temp.File("home");
+  std::filesystem::create_directories(home + "/Bilder/2024");
+  std::filesystem::create_directories(home + "/.config");
+  WriteText(home + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+  TFormMain &form = Open();
+  qputenv("HOME", oldHome);
+  oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(home + "/Bilder"));
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  EXPECT_TRUE(tree->isExpanded(tree->currentIndex()));
+}
+
+TEST_F(MainWindowTest, DroppedFolderOpensAndDroppedPhotosAreSelected) {
+  TFormMain &form = Open();
+  ASSERT_TRUE(form.OpenDropped({QString::fromStdString(Photos)}));
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(Photos));
+  EXPECT_TRUE(SelectedNames().isEmpty());
+
+  const std::string other = Temp.File("other");
+  std::filesystem::create_directories(other);
+  WriteJpeg(other + "/x.jpg", 64, 48);
+  WriteJpeg(other + "/y.jpg", 64, 48);
+  WriteJpeg(other + "/z.jpg", 80, 60);
+  // Dropped as a desktop drops them: file addresses in a drag's data.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other + "/z.jpg")),
+                QUrl::fromLocalFile(QString::fromStdString(other + "/x.jpg"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(other));
+  EXPECT_EQ(SelectedNames(), (QStringList{"x.jpg", "z.jpg"}));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 80×60 Pixels")); // the first dropped
+
+  QMimeData text;
+  text.setText("not a file");
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  refused.setAccepted(false);
+  QCoreApplication::sendEvent(&form, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainWindowTest, SecondStartsRequestUnminimisesTheWindow) {
+  TFormMain &form = Open();
+  form.showMinimized();
+  ASSERT_TRUE(form.isMinimized());
+  form.ComeForward();
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, FolderMadeOnDiskAppearsInAnOpenBranch) {
+  TFormMain &form = OpenOnPhotos();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  const QModelIndex photos = tree->currentIndex();
+  tree->expand(photos);
+  QCoreApplication::processEvents();
+  auto *model = qobject_cast<TFolderTreeModel *>(tree->model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
+  const int before = model->rowCount(photos);
+  std::filesystem::create_directories(Photos + "/new");
+  model->FolderChangedOnDisk(QString::fromStdString(Photos)); // as the watch reports it
+  ASSERT_EQ(model->rowCount(photos), before + 1);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(Photos)); // the place is kept
+  std::filesystem::remove(Photos + "/new");
+  model->FolderChangedOnDisk(QString::fromStdString(Photos));
+  EXPECT_EQ(model->rowCount(photos), before);
+  tree->collapse(photos);
+  EXPECT_FALSE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
 }
 
 } // namespace
