@@ -22,6 +22,10 @@ public:
   virtual void ReportCopyFailure(const std::string &text) = 0;
   // True once the user stopped the copy: it ends before the next file.
   virtual bool CopyCancelled() const { return false; }
+  // The file at targetPath was copied, or was kept as it was (the answer No, or the source
+  // itself already at the target).
+  virtual void CopyMade(const std::string &targetPath) { (void)targetPath; }
+  virtual void CopyKept(const std::string &targetPath) { (void)targetPath; }
 };
 
 // Copies each source file (full paths, in order) into destinationFolder under its own name.

@@ -37,6 +37,7 @@
 #include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
+#include "OutputLayout.h"
 #include "Preview.h"
 #include "SpinEdit.h"
 #include "TestSupport.h"
@@ -916,6 +917,19 @@ TEST_F(MainWindowTest, FolderMadeOnDiskAppearsInAnOpenBranch) {
   EXPECT_EQ(model->rowCount(photos), before);
   tree->collapse(photos);
   EXPECT_FALSE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
+}
+
+TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
+  WriteText(Temp.File("victim.htm"), "the user's");
+  TFormMain &form = OpenOnPhotos("[Index]\r\nName=../victim\r\n");
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Error);
+  EXPECT_EQ(Boxes.Boxes[0].Text.toStdString(), NameLeavesOutputFolderText("../victim") + ".");
+  EXPECT_EQ(FileBytes(Temp.File("victim.htm")), "the user's");
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
+  EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
 }
 
 } // namespace
