@@ -386,6 +386,10 @@ Please choose a folder of its own.</translation>
         <source>元画像をコピーしています...</source>
         <translation>Copying the original images...</translation>
     </message>
+    <message>
+        <source>元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。</source>
+        <translation>Copying the original images was stopped. %1 of %2 files were copied.</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TSetHTML</name>

@@ -93,6 +93,8 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   };
   s.WindowLeft = ini.ReadInteger("Window", "Left", (screen.ScreenWidth - screen.WindowWidth) / 2);
   s.WindowTop = ini.ReadInteger("Window", "Top", (screen.ScreenHeight - screen.WindowHeight) / 2);
+  s.WindowWidth = std::max(0, ini.ReadInteger("Window", "Width", 0));
+  s.WindowHeight = std::max(0, ini.ReadInteger("Window", "Height", 0));
   s.TreeWidth = ini.ReadInteger("ViewSize", "Tree", 207);
   s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
   s.SourceDirectory = text("ThumbDirectory", "Directory", "");
@@ -168,6 +170,10 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   }
   ini.WriteInteger("Window", "Left", s.WindowLeft);
   ini.WriteInteger("Window", "Top", s.WindowTop);
+  if (s.WindowWidth > 0 && s.WindowHeight > 0) {
+    ini.WriteInteger("Window", "Width", s.WindowWidth);
+    ini.WriteInteger("Window", "Height", s.WindowHeight);
+  }
   ini.WriteInteger("ViewSize", "Tree", s.TreeWidth);
   ini.WriteInteger("ViewSize", "List", s.ListWidth);
   ini.WriteString("ThumbDirectory", "Directory", s.SourceDirectory);

@@ -30,6 +30,9 @@ struct TAlbumSettings {
   // Window and panes
   int WindowLeft = 0;
   int WindowTop = 0;
+  // The main window's size; 0 when none is stored, and the window opens at its own size.
+  int WindowWidth = 0;
+  int WindowHeight = 0;
   int TreeWidth = 207;
   int ListWidth = 165;
   std::string SourceDirectory;
