@@ -5,7 +5,7 @@
 
 #include "EntrySteps.h"
 #include "FileInfo.h"
-#include "JpegDecoder.h"
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "Thumbnail.h"
 #include "UpdatePlan.h"
@@ -84,11 +84,12 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   for (const TListEntry &entry : plan.Entries) {
     if (!entry.Selected) continue;
     if (update.ReusesThumb(++position)) continue;
-    int width = 0, height = 0;
-    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
+    TImageHeader header;
+    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, entry.FileName)), header)) {
       out << "skip " << entry.FileName << " (not a readable JPEG)\n";
       continue;
     }
+    const int width = header.DisplayWidth(), height = header.DisplayHeight();
     if (IsTooSmall(width, height, s)) {
       out << "skip " << entry.FileName << " (" << width << "x" << height << ", not larger than the box)\n";
       skipped = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DecodeArena.h"
-#include "DecodeMemory.h"
+#include "ImageSource.h"
 
 namespace lorvane {
 
@@ -40,7 +40,14 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
   TThumbnailResult tooLarge;
   tooLarge.FileName = sourcePath;
   tooLarge.TooLarge = true;
-  const uint64_t need = EstimateDecodeMemory(TJpegInput::File(sourcePath));
+  // The header is read once: the estimate at the scale the thumbnail decodes at, then the rows.
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
+  if (!source) {
+    TThumbnailResult failed;
+    failed.FileName = sourcePath;
+    return failed;
+  }
+  const uint64_t need = source->Header().MemoryAt(ThumbnailDecodeScale(source->Header(), options));
   if (need > budget.Total()) return tooLarge;
 
   // The thread already holds budget for what its arena keeps, which this picture reuses:
@@ -56,7 +63,7 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
       hold.Bytes = need;
     }
   }
-  TThumbnailResult result = MakeThumbnail(sourcePath, options);
+  TThumbnailResult result = MakeThumbnail(*source, sourcePath, options);
 
   // Between pictures the thread holds exactly what its arena keeps.
   const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();

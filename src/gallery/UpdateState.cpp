@@ -6,8 +6,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include <jpeglib.h>
-
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
@@ -22,12 +21,6 @@ constexpr int kStampFields = 7;
 // A record line holds a name (at most 255 bytes, twice that escaped) and numbers; key lines a
 // path. Anything longer is damage, and is not read into memory whole.
 constexpr size_t kMaxLine = 16 * 1024;
-
-#ifdef LIBJPEG_TURBO_VERSION_NUMBER
-constexpr long kCodecVersion = LIBJPEG_TURBO_VERSION_NUMBER;
-#else
-constexpr long kCodecVersion = JPEG_LIB_VERSION;
-#endif
 
 // Tabs, line ends and backslashes in names and paths, so every field stays on its line.
 std::string Escape(std::string_view text) {
@@ -187,7 +180,7 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    " sharpen " + (settings.SharpenOn ? (settings.SharpenStrong ? "strong" : "weak") : "off") +
                    " quality " + std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
                    " orientation " + std::to_string(ThumbnailOrientationHandling) + " maker " +
-                   std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(kCodecVersion);
+                   std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(ImageCodecVersion());
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;
 }

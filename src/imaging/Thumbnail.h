@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bitmap24.h"
+#include "ImageSource.h"
 
 namespace lorvane {
 
@@ -16,6 +17,8 @@ struct TThumbnailResult {
   int ImageHeight = 0;
   int Orientation = 1;    // the file's EXIF orientation, 1..8
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
+  // The source's colour profile, to be carried by the thumbnail; empty for none.
+  std::vector<uint8_t> IccProfile;
   // Not made: decoding it needs more memory than the run's whole decode budget.
   bool TooLarge = false;
 };
@@ -34,7 +37,13 @@ struct TSize {
 };
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
+// The scale (one of DecodeScales) a thumbnail of the picture is decoded at.
+int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options);
+
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options);
+// The same from a source already open; fileName only names it in the result.
+TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
+                               const TThumbnailOptions &options);
 
 // The quality a thumbnail is written at: QualityValue when on, else 90.
 inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }

@@ -8,6 +8,7 @@
 #include "Convolve.h"
 #include "ExifFixture.h"
 #include "ExifOrientation.h"
+#include "ImageSource.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
@@ -142,7 +143,7 @@ TEST_P(OrientationTest, StreamedThumbnailEqualsTheWholeBitmapWay) {
   options.SharpenOn = true;
   options.SharpenStrong = true;
   TBitmap24 expected;
-  ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::File(path), expected));
+  ASSERT_TRUE(DecodeJpegBitmap(TImageInput::File(path), expected));
   const TSize seen = FitIntoBox(320, 200, options.BoxWidth, options.BoxHeight);
   const bool swap = SwapsSides(GetParam().Orientation);
   StretchBitmap(&expected, swap ? seen.Height : seen.Width, swap ? seen.Width : seen.Height);
@@ -151,10 +152,11 @@ TEST_P(OrientationTest, StreamedThumbnailEqualsTheWholeBitmapWay) {
 }
 
 TEST_P(OrientationTest, HeaderGivesTheSeenSize) {
-  int width = 0, height = 0;
-  ASSERT_TRUE(ReadJpegDisplaySize(TJpegInput::File(TaggedFile(320, 200)), width, height));
-  EXPECT_EQ(width, 320);
-  EXPECT_EQ(height, 200);
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::File(TaggedFile(320, 200)), header));
+  EXPECT_EQ(header.Orientation, GetParam().Orientation);
+  EXPECT_EQ(header.DisplayWidth(), 320);
+  EXPECT_EQ(header.DisplayHeight(), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, OrientationTest, ::testing::ValuesIn(kOrientCases), [](const auto &info) {

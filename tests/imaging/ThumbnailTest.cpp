@@ -25,7 +25,7 @@ using test::PhotoLike;
 // What the thumbnail maker must equal: decode everything, StretchBitmap, sharpen.
 TBitmap24 Reference(const std::string &file, const TThumbnailOptions &options) {
   TBitmap24 bitmap;
-  if (!DecodeJpegBitmap(TJpegInput::File(file), bitmap)) return {};
+  if (!DecodeJpegBitmap(TImageInput::File(file), bitmap)) return {};
   const TSize size = FitIntoBox(bitmap.Width(), bitmap.Height(), options.BoxWidth, options.BoxHeight);
   StretchBitmap(&bitmap, size.Width, size.Height);
   if (options.SharpenOn) bitmap = SharpenBitmap(std::move(bitmap), options.SharpenStrong);
@@ -178,7 +178,7 @@ TEST(SaveThumbnail, WritesTheBitmapAtTheChosenQuality) {
     const std::vector<uint8_t> bytes = test::ReadBytes(path);
     EXPECT_EQ(test::LuminanceTable(bytes), test::LibjpegLuminanceTable(qualityOn ? value : 90));
     TBitmap24 decoded;
-    ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::Memory(bytes.data(), bytes.size()), decoded));
+    ASSERT_TRUE(DecodeJpegBitmap(TImageInput::Memory(bytes.data(), bytes.size()), decoded));
     EXPECT_EQ(decoded.Width(), 150);
     EXPECT_EQ(decoded.Height(), 112);
   }
@@ -231,7 +231,7 @@ TEST(CorpusThumbnails, EqualTheWholeBitmapReference) {
   if (files.empty()) GTEST_SKIP() << "no corpus: run bench/fetch-corpus.sh";
   for (const std::filesystem::path &file : files) {
     int width = 0, height = 0;
-    ASSERT_TRUE(ReadJpegSize(TJpegInput::File(file.string()), width, height));
+    ASSERT_TRUE(ReadJpegSize(TImageInput::File(file.string()), width, height));
     // Besides the usual boxes: the height reduced by one row, by a factor of 8, to one row.
     for (const TThumbnailOptions &options :
          {TThumbnailOptions{}, TThumbnailOptions{200, 120, true, true}, TThumbnailOptions{width, height - 1},
