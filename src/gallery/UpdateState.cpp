@@ -179,7 +179,8 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
   key.Thumbnails = "box " + std::to_string(settings.ThumbSizeX) + "x" + std::to_string(settings.ThumbSizeY) +
                    " sharpen " + (settings.SharpenOn ? (settings.SharpenStrong ? "strong" : "weak") : "off") +
                    " quality " + std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
-                   " orientation " + std::to_string(ThumbnailOrientationHandling) + " maker " +
+                   " orientation " + std::to_string(ThumbnailOrientationHandling) + " profiles " +
+                   std::to_string(ThumbnailProfileHandling) + " maker " +
                    std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(ImageCodecVersion());
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;

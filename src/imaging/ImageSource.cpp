@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "CmykTransform.h"
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "JpegHeader.h"
@@ -38,15 +39,21 @@ public:
     }
     FHeader.IccProfile = std::move(header.Icc);
     FHeader.Cmyk = header.Cmyk;
+    // An ink picture with its own CMYK profile is converted through it; without one (or
+    // with one Little CMS cannot read) by the plain formula.
+    if (header.Cmyk) FCmyk = TCmykTransform::Create(FHeader.IccProfile, header.Inverted);
     std::memcpy(FHeader.Memory, header.Memory, sizeof FHeader.Memory);
     return true;
   }
 
-  bool ReadRows(int scale, TImageRowSink &sink) override { return DecodeJpegAt(FFile, FInput, scale, sink); }
+  bool ReadRows(int scale, TImageRowSink &sink) override {
+    return DecodeJpegAt(FFile, FInput, scale, sink, FCmyk.get());
+  }
 
 private:
   FILE *const FFile; // null for bytes in memory
   const TImageInput FInput;
+  std::unique_ptr<TCmykTransform> FCmyk;
 };
 
 class TBitmapSink final : public TImageRowSink {

@@ -43,7 +43,8 @@ struct TImageHeader {
   int Width = 0; // the stored size
   int Height = 0;
   int Orientation = 1; // EXIF orientation 1..8; 1 when untagged or unreadable
-  // The embedded ICC profile, whole; empty when there is none or it is damaged.
+  // The embedded ICC profile, whole; empty when there is none or it is damaged. The rows of
+  // an ink picture with a CMYK profile come converted to sRGB through it.
   std::vector<uint8_t> IccProfile;
   // Four ink components (CMYK or YCCK) rather than grey or colour.
   bool Cmyk = false;

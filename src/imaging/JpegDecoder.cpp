@@ -49,7 +49,7 @@ bool Close(jpeg_decompress_struct &cinfo, bool result) {
 }
 
 // Delivers the rows to sink once the decompressor has started; false when one is missing.
-bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink) {
+bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink, const TCmykTransform *transform) {
   const bool cmyk = IsCmyk(cinfo);
   const JDIMENSION width = cinfo.output_width;
   const int rows = cinfo.rec_outbuf_height > 0 ? cinfo.rec_outbuf_height : 1;
@@ -76,7 +76,10 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink) {
     for (JDIMENSION i = 0; i < got; ++i) {
       const uint8_t *row = buffer[i];
       if (cmyk) {
-        CmykToBgr(buffer[i], bgr[0], width, cinfo.saw_Adobe_marker);
+        if (transform)
+          transform->Run(buffer[i], bgr[0], width);
+        else
+          CmykToBgr(buffer[i], bgr[0], width, cinfo.saw_Adobe_marker);
         row = bgr[0];
       }
       if (!sink.Row(y + int(i), row)) return false;
@@ -88,7 +91,8 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink) {
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
 // no destructor is ever skipped. With an arena, the large image memory comes from it (a
 // picture open on it for the whole call).
-bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink, TDecodeArena *arena) {
+bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink, TDecodeArena *arena,
+                const TCmykTransform *cmyk) {
   if (file ? std::fseek(file, 0, SEEK_SET) != 0 : !input.Data || input.Size == 0) return false;
 
   jpeg_decompress_struct cinfo;
@@ -121,7 +125,7 @@ bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_components != (IsCmyk(cinfo) ? 4 : 3)) return Close(cinfo, false);
   if (!sink.Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, false);
-  if (!ReadRows(cinfo, sink)) return Close(cinfo, false);
+  if (!ReadRows(cinfo, sink, cmyk)) return Close(cinfo, false);
   jpeg_finish_decompress(&cinfo);
   return Close(cinfo, true);
 }
@@ -157,11 +161,12 @@ bool ReadJpegSize(const TImageInput &input, int &width, int &height) {
   return true;
 }
 
-bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink) {
+bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
+                  const TCmykTransform *cmyk) {
   if (scale != 1 && scale != 2 && scale != 4 && scale != 8) return false;
   // Outside RunDecoder, so that no jump skips its destructor.
   const TDecodeArenaImage arenaImage;
-  return RunDecoder(file, input, scale, sink, arenaImage.Arena());
+  return RunDecoder(file, input, scale, sink, arenaImage.Arena(), cmyk);
 }
 
 bool DecodeJpeg(const TImageInput &input, TImageRowSink &sink) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Bitmap24.h"
+#include "CmykTransform.h"
 #include "ImageSource.h"
 
 namespace lorvane {
@@ -23,7 +24,9 @@ bool ReadJpegSize(const TImageInput &input, int &width, int &height);
 
 // Decodes from file (rewound to its start) or, when file is null, from input's bytes, at
 // 1/scale (one of DecodeScales). The JPEG codec behind TImageSource.
-bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink);
+// An ink picture goes through cmyk when given, else through the plain formula.
+bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
+                  const TCmykTransform *cmyk = nullptr);
 
 // Decodes the whole picture into sink. True only when every row was delivered: a
 // damaged, truncated (premature end of data), empty or non-JPEG input, a picture over

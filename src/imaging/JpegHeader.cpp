@@ -2,7 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
@@ -23,9 +25,34 @@ bool Close(jpeg_decompress_struct &cinfo, bool result) {
   return result;
 }
 
+// A profile whose header states its own length and carries the ICC signature; libjpeg
+// checks only the markers' sequence, not what they join into.
+bool LooksWhole(const JOCTET *icc, unsigned length) {
+  if (length < 132) return false;
+  const uint32_t stated = uint32_t(icc[0]) << 24 | uint32_t(icc[1]) << 16 | uint32_t(icc[2]) << 8 | icc[3];
+  return stated == length && std::memcmp(icc + 36, "acsp", 4) == 0;
+}
+
+// The profile from the saved APP2 markers; a damaged one (a marker missing, sequence
+// numbers wrong, a cut profile) is left out, and the picture reads on without it.
+void TakeProfile(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &profile) {
+  JOCTET *icc = nullptr;
+  unsigned length = 0;
+  if (jpeg_read_icc_profile(&cinfo, &icc, &length) && LooksWhole(icc, length)) {
+    try {
+      profile.assign(icc, icc + length);
+    } catch (const std::bad_alloc &) {
+      profile.clear();
+    }
+  }
+  std::free(icc);
+}
+
 // What the header holds beyond the size, from a header libjpeg has read.
 void TakeDetails(jpeg_decompress_struct &cinfo, TJpegHeader &header) {
   header.Cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  header.Inverted = cinfo.saw_Adobe_marker;
+  TakeProfile(cinfo, header.Icc);
   for (size_t i = 0; i < std::size(DecodeScales); ++i)
     header.Memory[i] = JpegDecodeMemory(cinfo, DecodeScales[i]);
 }
@@ -47,6 +74,8 @@ bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat
   else
     UseJpegMemorySource(cinfo, input.Data, input.Size);
   if (what != wSize) KeepFirstExifSegment(cinfo, header.Exif);
+  // The colour profile's markers, kept in libjpeg's pool until the decompressor goes.
+  if (what == wAll) jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
   header.Width = int(cinfo.image_width);
   header.Height = int(cinfo.image_height);

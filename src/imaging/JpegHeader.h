@@ -19,6 +19,8 @@ struct TJpegHeader {
   // picture has four ink components, and the decode memory at each of DecodeScales.
   std::vector<uint8_t> Icc;
   bool Cmyk = false;
+  // Ink samples stored inverted (0 is full ink), as with the Adobe marker.
+  bool Inverted = false;
   uint64_t Memory[4] = {0, 0, 0, 0};
 };
 

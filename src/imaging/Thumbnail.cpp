@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "CmykTransform.h"
 #include "Convolve.h"
 #include "ExifOrientation.h"
 #include "HeightPass.h"
@@ -125,7 +126,9 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
     result.ImageWidth = sink.Width();
     result.ImageHeight = sink.Height();
     result.Orientation = sink.Orientation();
-    result.IccProfile = source.Header().IccProfile;
+    // Rows in the profile's colours keep it; rows converted to sRGB (ink) or grey ones
+    // widened to RGB go without.
+    if (IsRgbProfile(source.Header().IccProfile)) result.IccProfile = source.Header().IccProfile;
     // U+00D7 MULTIPLICATION SIGN in UTF-8.
     result.StatusText =
         " " + std::to_string(result.ImageWidth) + "\xC3\x97" + std::to_string(result.ImageHeight) + " Pixels";

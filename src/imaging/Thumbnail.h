@@ -48,8 +48,9 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
 // The quality a thumbnail is written at: QualityValue when on, else 90.
 inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }
 
-// Encodes the bitmap as a baseline JPEG; empty on failure.
-std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality);
+// Encodes the bitmap as a baseline JPEG carrying iccProfile when one is given; empty on failure.
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
+                                     const std::vector<uint8_t> &iccProfile = {});
 // Writes the bitmap as a JPEG at path, replacing any file; a failure is silent.
 void SaveThumbnail(const TBitmap24 &bitmap, const std::string &path, int quality);
 
