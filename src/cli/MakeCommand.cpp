@@ -49,6 +49,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   ApplyFolderNameOptions(plan.Settings, plan.SourceFolder);
   plan.Settings.SourceDirectory = plan.SourceFolder;
   plan.Settings.OpenBrowser = options.Open;
+  if (options.Exact) plan.Settings.ExactThumbnails = true;
 
   if (!options.OutputFolder.empty())
     plan.OutputFolder = AbsoluteFolder(options.OutputFolder);

@@ -22,6 +22,7 @@ TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   options.BoxHeight = settings.ThumbSizeY;
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
+  options.Exact = settings.ExactThumbnails;
   return options;
 }
 

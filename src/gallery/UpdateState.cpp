@@ -178,7 +178,8 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
   key.SourceFolder = settings.SourceDirectory;
   key.Thumbnails = "box " + std::to_string(settings.ThumbSizeX) + "x" + std::to_string(settings.ThumbSizeY) +
                    " sharpen " + (settings.SharpenOn ? (settings.SharpenStrong ? "strong" : "weak") : "off") +
-                   " quality " + std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
+                   " decode " + (settings.ExactThumbnails ? "exact" : "reduced") + " quality " +
+                   std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
                    " orientation " + std::to_string(ThumbnailOrientationHandling) + " profiles " +
                    std::to_string(ThumbnailProfileHandling) + " maker " +
                    std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(ImageCodecVersion());

@@ -100,8 +100,16 @@ private:
 } // namespace
 
 int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options) {
-  (void)header;
-  (void)options;
+  if (options.Exact) return 1;
+  // Three decoded pixels or more per thumbnail pixel keep the area average close to the one
+  // over the full picture (two do not on fine detail).
+  constexpr int MinRatio = 3;
+  const int width = header.DisplayWidth(), height = header.DisplayHeight();
+  const TSize seen = FitIntoBox(width, height, options.BoxWidth, options.BoxHeight);
+  const int64_t needWidth = int64_t(std::max(seen.Width, 1)) * MinRatio;
+  const int64_t needHeight = int64_t(std::max(seen.Height, 1)) * MinRatio;
+  for (const int scale : {8, 4, 2})
+    if (ScaledSide(width, scale) >= needWidth && ScaledSide(height, scale) >= needHeight) return scale;
   return 1;
 }
 

@@ -28,6 +28,9 @@ struct TThumbnailOptions {
   int BoxHeight = 150;
   bool SharpenOn = false;
   bool SharpenStrong = false; // false: once (weak), true: twice (strong)
+  // Decode at full size, for the reference bytes; otherwise at the smallest scale that keeps
+  // at least 3x the thumbnail on both sides.
+  bool Exact = false;
 };
 
 // Fits a W x H picture into the box in single precision; the target size.
@@ -37,7 +40,9 @@ struct TSize {
 };
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
-// The scale (one of DecodeScales) a thumbnail of the picture is decoded at.
+// The scale (one of DecodeScales) a thumbnail of the picture is decoded at: 1 when exact,
+// else the largest of 8, 4, 2 whose decoded picture still has at least 3x the thumbnail's
+// size on both sides, and 1 when none has.
 int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options);
 
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options);

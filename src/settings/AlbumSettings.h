@@ -28,6 +28,7 @@ struct TAlbumSettings {
   int ThumbSizeY = 150;
   bool SharpenOn = false;
   bool SharpenStrong = false;
+  bool ExactThumbnails = false; // decode at full size: slower, the reference bytes
   bool QualityOn = false;
   int QualityValue = 85;
   bool SaveSettings = true;
@@ -91,29 +92,29 @@ struct TScreenMetrics {
 };
 
 // The settings file for an executable: its path with the extension replaced by ".ini".
-std::string SettingsPathFor(const std::string& executablePath);
+std::string SettingsPathFor(const std::string &executablePath);
 // The window's settings file: SettingsPathFor the running executable when that folder is
 // writable or the file exists, else the user's configuration folder, which is made then.
 std::string SettingsPath();
 
 // Load: every field from the file with its missing value, read rule and clamp.
 // SnapToDefault is false on this platform.
-TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
+TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen);
 
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
 // folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.
 // Throws EUserError on a failed write.
-void SaveAtExit(const TAlbumSettings& s, const std::string& iniPath);
+void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath);
 
 // The seven colours, in the order of the page's colour rows.
 enum TColorSlot { csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson };
-TPageColor& ColorField(TAlbumSettings& s, TColorSlot slot);
-const char* ColorValueKey(TColorSlot slot); // "Back"
-const char* ColorHexKey(TColorSlot slot);   // "BackRGB"
+TPageColor &ColorField(TAlbumSettings &s, TColorSlot slot);
+const char *ColorValueKey(TColorSlot slot); // "Back"
+const char *ColorHexKey(TColorSlot slot);   // "BackRGB"
 
 // Immediate writes; each writes its keys in order and stops at the first failing key
 // (EUserError "%s に書き込めません").
-void WriteColor(const std::string& iniPath, TColorSlot slot, const TPageColor& color);
+void WriteColor(const std::string &iniPath, TColorSlot slot, const TPageColor &color);
 
 // The four styled lines and the style a text-style dialog stores for one.
 enum TStyledLine { slTitle, slComment, slInfo, slMaintainer };
@@ -127,8 +128,8 @@ struct TTextStyle {
   bool FolderToTitle = false; // the title only: Make/F2T
   bool SizeInKB = true;       // the information line only: FontInfo/SizeType
 };
-const char* StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
-void WriteTextStyle(const std::string& iniPath, TStyledLine line, const TTextStyle& style);
+const char *StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
+void WriteTextStyle(const std::string &iniPath, TStyledLine line, const TTextStyle &style);
 
 // What the HTML-file options dialog stores on OK.
 struct THtmlOptions {
@@ -142,9 +143,9 @@ struct THtmlOptions {
   int BkTableStored = 0; // 0, 1 or 2 as it goes into Make/BkTable
   std::string BkImageName;
 };
-void WriteHtmlOptions(const std::string& iniPath, const THtmlOptions& options);
+void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options);
 
 // The output-folder chooser's accepted folder: SaveFolder/OpenDir.
-void WriteChooserFolder(const std::string& iniPath, const std::string& folder);
+void WriteChooserFolder(const std::string &iniPath, const std::string &folder);
 
 } // namespace lorvane

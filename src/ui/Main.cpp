@@ -140,6 +140,7 @@ void TFormMain::SettingsToControls() {
   t->seSizeX->setValue(s.ThumbSizeX);
   t->seSizeY->setValue(s.ThumbSizeY);
   t->cbSharp->setChecked(s.SharpenOn);
+  t->cbExact->setChecked(s.ExactThumbnails);
   (s.SharpenStrong ? t->rbSharp2 : t->rbSharp1)->setChecked(true);
   t->cbQuality->setChecked(s.QualityOn);
   t->seQuality->setValue(s.QualityValue);
@@ -191,6 +192,7 @@ TAlbumSettings TFormMain::CollectSettings() {
   s.ThumbSizeY = t->seSizeY->ClampedValue();
   s.SharpenOn = t->cbSharp->isChecked();
   s.SharpenStrong = t->rbSharp2->isChecked();
+  s.ExactThumbnails = t->cbExact->isChecked();
   s.QualityOn = t->cbQuality->isChecked();
   s.QualityValue = t->seQuality->ClampedValue();
   s.SaveSettings = t->cbSet->isChecked();
@@ -263,6 +265,7 @@ bool TFormMain::MakeThumbnail(const std::string &fileName) {
   options.SharpenOn = tsThumbnail->cbSharp->isChecked() &&
                       (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
   options.SharpenStrong = tsThumbnail->rbSharp2->isChecked();
+  options.Exact = tsThumbnail->cbExact->isChecked();
   TThumbnailResult result = lorvane::MakeThumbnail(fileName, options);
   return ShowThumbnail(result);
 }

@@ -145,6 +145,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sharpRow->addWidget(rbSharp2);
   sharpRow->addStretch(1);
 
+  cbExact = Named(new QCheckBox(tr("厳密（低速）"), this), "cbExact");
+  cbExact->setToolTip(tr("写真を縮小せずに読み込む"));
+
   cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
@@ -154,6 +157,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
+  right->addWidget(cbExact);
   right->addWidget(cbSet);
   right->addStretch(1);
 

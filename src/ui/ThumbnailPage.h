@@ -54,6 +54,7 @@ public:
   QCheckBox *cbSharp;
   QRadioButton *rbSharp1;
   QRadioButton *rbSharp2;
+  QCheckBox *cbExact;
   QCheckBox *cbSet;
   QProgressBar *pbList;
 

@@ -107,6 +107,7 @@ TEST_P(ProfiledInk, ConvertedToSrgbThroughItsProfile) {
   test::TTempFolder folder;
   test::WriteBytes(folder.File("ink.jpg"), jpeg);
   TThumbnailOptions options;
+  options.Exact = true;
   const TThumbnailResult result = MakeThumbnail(folder.File("ink.jpg"), options);
   ASSERT_TRUE(result.Ok);
   TBitmap24 scaled = expected;

@@ -74,22 +74,23 @@ TEST_P(MakeThumbnailEqualsReference, BitForBit) {
   EXPECT_EQ(result.Thumb, Reference(path, options));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
-                         ::testing::Values(std::tuple{800, 533, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{533, 800, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{1280, 960, TThumbnailOptions{200, 100, true, true}},
-                                           std::tuple{100, 50, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{150, 300, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false}},
-                                           // Heights reduced by one row, by exact factors
-                                           // (boundaries on row edges), to one row of many,
-                                           // and with the width already right.
-                                           std::tuple{151, 151, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{600, 300, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}));
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MakeThumbnailEqualsReference,
+    ::testing::Values(std::tuple{800, 533, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{533, 800, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{1280, 960, TThumbnailOptions{200, 100, true, true, true}},
+                      std::tuple{100, 50, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{150, 300, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false, true}},
+                      // Heights reduced by one row, by exact factors
+                      // (boundaries on row edges), to one row of many,
+                      // and with the width already right.
+                      std::tuple{151, 151, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{600, 300, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{1, 300, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{700, 997, TThumbnailOptions{150, 13, true, true, true}}));
 
 TEST_F(MakeThumbnailTest, SharpeningChangesTheThumbnail) {
   const std::string path = Photo("s.jpg", 400, 300);
@@ -234,8 +235,10 @@ TEST(CorpusThumbnails, EqualTheWholeBitmapReference) {
     ASSERT_TRUE(ReadJpegSize(TImageInput::File(file.string()), width, height));
     // Besides the usual boxes: the height reduced by one row, by a factor of 8, to one row.
     for (const TThumbnailOptions &options :
-         {TThumbnailOptions{}, TThumbnailOptions{200, 120, true, true}, TThumbnailOptions{width, height - 1},
-          TThumbnailOptions{width / 8, height / 8}, TThumbnailOptions{4000, 1}}) {
+         {TThumbnailOptions{150, 150, false, false, true}, TThumbnailOptions{200, 120, true, true, true},
+          TThumbnailOptions{width, height - 1, false, false, true},
+          TThumbnailOptions{width / 8, height / 8, false, false, true},
+          TThumbnailOptions{4000, 1, false, false, true}}) {
       const TThumbnailResult result = MakeThumbnail(file.string(), options);
       ASSERT_TRUE(result.Ok) << file;
       EXPECT_EQ(result.ImageWidth, width);
