@@ -64,6 +64,10 @@
         <translation>The output file %1 would take the place of a selected image, so nothing was made</translation>
     </message>
     <message>
+        <source>名前「%1」は使えません。「/」を含む名前と「.」「..」は出力フォルダの外を指します</source>
+        <translation>The name "%1" cannot be used: a name with "/" in it, "." and ".." lead out of the output folder</translation>
+    </message>
+    <message>
         <source>次の画像は読み込めませんでした。</source>
         <translation>These images could not be read:</translation>
     </message>

@@ -107,7 +107,7 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --settings FILE  read the settings from FILE (default: " +
          defaultSettings +
          ")\n"
-         "  --output DIR     write into DIR, which must exist (default: as the settings say)\n"
+         "  --output DIR     write into DIR, made if missing (default: as the settings say)\n"
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"

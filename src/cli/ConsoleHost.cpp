@@ -6,6 +6,7 @@
 #include "EntrySteps.h"
 #include "MessageText.h"
 #include "OpenWithDefault.h"
+#include "TerminalText.h"
 
 namespace lorvane {
 
@@ -19,10 +20,11 @@ std::string NameOf(const std::string &path) {
 }
 
 // The notices join their lines with CR alone, which a console would overprint.
+// The names in them are escaped, every other control as well.
 std::string WithNewlines(std::string text) {
   for (char &c : text)
     if (c == '\r') c = '\n';
-  return text;
+  return TerminalText(text, true);
 }
 
 // A question's lines joined into one: a Japanese line ends in its full stop and needs no
@@ -62,14 +64,14 @@ void TConsoleHost::DrawBar(int done, int count, const std::string &label, const 
   if (const double seconds = Seconds(); done > 0 && seconds > 0)
     std::snprintf(rate, sizeof rate, "  %.1f/s", done / seconds);
   // Back to the line's start and clear it, so a shorter name leaves nothing behind.
-  FConsole.Err << "\r\x1b[K" << label << bar << " " << done << "/" << count << rate << "  " << name
-               << std::flush;
+  FConsole.Err << "\r\x1b[K" << label << bar << " " << done << "/" << count << rate << "  "
+               << TerminalText(name) << std::flush;
   FLineOpen = true;
 }
 
 void TConsoleHost::ShowNoSelection(const std::string &text) {
   EndProgressLine();
-  FConsole.Err << "lorvane-make: " << text << "\n";
+  FConsole.Err << "lorvane-make: " << TerminalText(text) << "\n";
 }
 
 void TConsoleHost::EnableControls() { EndProgressLine(); }
@@ -94,7 +96,7 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
     DrawBar(FPosition, FCount, "", name);
     return;
   }
-  FConsole.Err << FPosition << "/" << FCount << " " << name;
+  FConsole.Err << FPosition << "/" << FCount << " " << TerminalText(name);
   if (result.TooLarge)
     FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
   else if (!result.Ok)
@@ -120,12 +122,13 @@ TReplaceAnswer TConsoleHost::AskReplace(const std::string &targetPath) {
   if (FExisting == ecKeep) return raNo;
   EndProgressLine();
   if (!FConsole.CanAsk) {
-    FConsole.Err << "lorvane-make: kept the existing " << targetPath << " (--overwrite replaces it)\n";
+    FConsole.Err << "lorvane-make: kept the existing " << TerminalText(targetPath)
+                 << " (--overwrite replaces it)\n";
     return raNo;
   }
   for (;;) {
     // The window's question, with the answers it offers.
-    FConsole.Err << OnOneLine(MessageText(msg::ReplaceQuestion, {targetPath}))
+    FConsole.Err << TerminalText(OnOneLine(MessageText(msg::ReplaceQuestion, {targetPath})))
                  << " [y]es/[a]ll/[n]o/[c]ancel: " << std::flush;
     std::string answer;
     if (!std::getline(FConsole.In, answer)) {
@@ -143,17 +146,17 @@ void TConsoleHost::CopyProgress(int index, int count, const std::string &fileNam
   if (FConsole.ErrIsTerminal)
     DrawBar(index, count, "copy ", fileName);
   else
-    FConsole.Err << "copy " << index << "/" << count << " " << fileName << "\n";
+    FConsole.Err << "copy " << index << "/" << count << " " << TerminalText(fileName) << "\n";
 }
 
 void TConsoleHost::ReportCopyFailure(const std::string &text) {
   EndProgressLine();
-  FConsole.Err << "lorvane-make: " << text << "\n";
+  FConsole.Err << "lorvane-make: " << TerminalText(text) << "\n";
 }
 
 void TConsoleHost::OpenPage(const std::string &pagePath, const std::string &) {
   if (OpenWithDefaultProgram(pagePath) < 0)
-    FConsole.Err << "lorvane-make: no program to open " << pagePath << "\n";
+    FConsole.Err << "lorvane-make: no program to open " << TerminalText(pagePath) << "\n";
 }
 
 } // namespace lorvane

@@ -22,6 +22,11 @@ struct TBatchPlan {
   uint64_t DecodeBudget = 0; // bytes; 0: the default
   // Make again only what changed since the last run.
   bool Update = false;
+  // The output folder is to be made (with its parents) before the run: --output named one
+  // that is not there.
+  bool MakeOutputFolder = false;
+  // Files of the folder left out as they are not JPEG files (no FILE arguments given).
+  int OtherFiles = 0;
 };
 
 // The effective settings, then one line per folder made and file written ("mkdir", "write",

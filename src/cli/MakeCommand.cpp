@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "OutputLayout.h"
 #include "SourceList.h"
 #include "StopRequest.h"
+#include "TerminalText.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
 
@@ -47,17 +49,23 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   plan.Entries = BuildListEntries(plan.SourceFolder, options.Files);
   // The names the folder options derive, as the window stores them on choosing this folder.
   ApplyFolderNameOptions(plan.Settings, plan.SourceFolder);
+  RefuseNamesLeavingOutputFolder(plan.Settings); // also for --dry-run
   plan.Settings.SourceDirectory = plan.SourceFolder;
   plan.Settings.OpenBrowser = options.Open;
   if (options.Exact) plan.Settings.ExactThumbnails = true;
 
-  if (!options.OutputFolder.empty())
+  if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
+
+  if (!options.OutputFolder.empty()) {
     plan.OutputFolder = AbsoluteFolder(options.OutputFolder);
-  else if (plan.Settings.OutputChosen && !plan.Settings.OutputFolder.empty())
+    // Made with its parents, as comparable commands do; not by --dry-run, which lists it.
+    plan.MakeOutputFolder = !std::filesystem::exists(std::filesystem::symlink_status(plan.OutputFolder, ec));
+  } else if (plan.Settings.OutputChosen && !plan.Settings.OutputFolder.empty())
     plan.OutputFolder = AbsoluteFolder(plan.Settings.OutputFolder);
   else
     plan.OutputFolder = plan.SourceFolder;
-  if (!IsFolder(plan.OutputFolder)) throw EUserError("no output folder " + plan.OutputFolder);
+  if (!plan.MakeOutputFolder && !IsFolder(plan.OutputFolder))
+    throw EUserError("no output folder " + plan.OutputFolder);
   plan.Existing = options.Existing;
   plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
   plan.Update = options.Update;
@@ -66,6 +74,12 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
 }
 
 int RunPlan(const TBatchPlan &plan, TConsole &console) {
+  if (plan.MakeOutputFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(plan.OutputFolder, ec);
+    if (ec)
+      throw EUserError("cannot create the output folder " + plan.OutputFolder + " (" + ec.message() + ")");
+  }
   TConsoleHost host(console, plan.Settings, plan.Existing);
   const auto start = std::chrono::steady_clock::now();
   TRunSummary summary;
@@ -74,14 +88,24 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
                             plan.Jobs, plan.Update, plan.DecodeBudget);
   } catch (const EUserError &e) {
     host.EndProgressLine();
-    console.Err << "lorvane-make: " << e.what() << "\n";
+    console.Err << "lorvane-make: " << TerminalText(e.what()) << "\n";
     return esError;
   } catch (const ERunStopped &stopped) {
     host.EndProgressLine();
-    console.Err << "lorvane-make: stopped by signal " << stopped.Signal
-                << "; the earlier page is left as it was\n";
+    console.Err << "lorvane-make: stopped by signal " << stopped.Signal;
+    if (stopped.PageWritten)
+      console.Err << " while copying; the new page is in place, " << stopped.CopiesMade << " of "
+                  << stopped.CopiesToMake << " copies made (a new run makes the others)\n";
+    else
+      console.Err << "; the earlier page is left as it was\n";
     return 128 + stopped.Signal;
   }
+  if (plan.Update && summary.StateNotAFile)
+    console.Err << "lorvane-make: the record " << TerminalText(summary.StatePath)
+                << " is not a file: it was not read, everything was made\n";
+  if (summary.StateSaveError != 0)
+    console.Err << "lorvane-make: cannot write the record " << TerminalText(summary.StatePath) << " ("
+                << std::strerror(summary.StateSaveError) << "): a later --update makes everything again\n";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const int skipped = summary.TooSmall + summary.Unreadable;
   char line[200];
@@ -93,8 +117,9 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
     std::snprintf(line, sizeof line, "; copies: %d made, %d reused", summary.CopiesMade,
                   summary.CopiesReused);
     console.Err << line;
+    if (summary.CopiesKept > 0) console.Err << ", " << summary.CopiesKept << " kept";
+    if (summary.CopyFailures > 0) console.Err << ", " << summary.CopyFailures << " failed";
   }
-  if (summary.CopyFailures > 0) console.Err << ", " << summary.CopyFailures << " failed";
   std::snprintf(line, sizeof line, "; %.1f s\n", seconds);
   console.Err << line;
   // Files that should be there and are not are a failure, not a skip.
@@ -122,13 +147,16 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
   }
   try {
     const TBatchPlan plan = MakePlan(options, defaultSettings);
+    if (plan.OtherFiles > 0)
+      console.Err << "lorvane-make: " << plan.OtherFiles << (plan.OtherFiles == 1 ? " file" : " files")
+                  << " left out: only JPEG files (*.jpg, *.jpeg) are read\n";
     if (options.DryRun) {
       PrintDryRun(console.Out, plan);
       return esMade;
     }
     return RunPlan(plan, console);
   } catch (const EUserError &e) {
-    console.Err << "lorvane-make: " << e.what() << "\n";
+    console.Err << "lorvane-make: " << TerminalText(e.what()) << "\n";
     return esError;
   }
 }

@@ -55,4 +55,15 @@ std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::v
   return entries;
 }
 
+int CountFilesNotJpeg(const std::string &folder) {
+  int count = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!name.empty() && name[0] != '.' && !IsJpegName(name) && it->is_regular_file(typeError)) ++count;
+  }
+  return count;
+}
+
 } // namespace lorvane

@@ -15,4 +15,8 @@ std::string AbsoluteFolder(const std::string &path);
 // its last part). Every entry is selected. Throws EUserError naming the first bad name.
 std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::vector<std::string> &names);
 
+// How many files of the folder the list leaves out for their names: regular files that are
+// not hidden and whose names do not end in ".jpg" or ".jpeg".
+int CountFilesNotJpeg(const std::string &folder);
+
 } // namespace lorvane

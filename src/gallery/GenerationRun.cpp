@@ -12,6 +12,7 @@
 #include "UserError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace lorvane {
@@ -25,7 +26,7 @@ int CountSelected(const std::vector<TListEntry> &entries) {
   return n;
 }
 
-// Passes the copy's calls on to the host, counting the failures.
+// Passes the copy's calls on to the host, counting what became of each file.
 class TCountingCopyHandler final : public TCopyHandler {
 public:
   explicit TCountingCopyHandler(TRunHost &host) : FHost(host) {}
@@ -37,6 +38,10 @@ public:
     ++Failures;
     FHost.ReportCopyFailure(text);
   }
+  void CopyMade(const std::string &) override { ++Made; }
+  void CopyKept(const std::string &) override { ++Kept; }
+  int Made = 0;
+  int Kept = 0;
   int Failures = 0;
 
 private:
@@ -63,6 +68,7 @@ struct TRun {
   TUpdatePlan Update;                           // what is made again; the record for --update
   TRunSummary Summary;
   TRunProblems Problems;
+  std::vector<bool> HasCell; // by position - 1: the page shows the entry (its copy is linked)
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -117,6 +123,7 @@ struct TRun {
         ++Summary.Made;
       }
       if (MakeHtml) WriteEntryCell(Page, entry, Settings);
+      HasCell[size_t(position - 1)] = true;
     }
     Host.ClearStatusText();
   }
@@ -133,10 +140,36 @@ struct TRun {
         ThumbnailQuality(Settings.QualityOn, Settings.QualityValue), std::min(Jobs, count), Budget.get());
   }
 
+  // Copies the originals the page links to: those of the entries with a cell, also when an
+  // image too small for the box left a gap, so every link resolves. A source that could not
+  // be read has no cell and no copy. --update: a copy recorded as unchanged is not copied
+  // again. A stop request here comes after the new page is in place, and says so.
+  void CopyLinkedOriginals() {
+    std::vector<TListEntry> list = Update.CopyList(Entries);
+    int position = 0, toMake = 0;
+    for (size_t i = 0; i < Entries.size(); ++i) {
+      if (!Entries[i].Selected) continue;
+      const bool linked = HasCell[size_t(position++)];
+      if (linked && Update.ReusesCopy(position)) ++Summary.CopiesReused;
+      if (!linked) list[i].Selected = false;
+      if (list[i].Selected) ++toMake;
+    }
+    TCountingCopyHandler copyHandler(Host);
+    CopySourceImages(list, Settings.SourceDirectory, OriginalFolderPath(OutputFolder, Settings), copyHandler);
+    Summary.Copied = true;
+    Summary.CopiesMade = copyHandler.Made;
+    Summary.CopiesKept = copyHandler.Kept;
+    Summary.CopyFailures = copyHandler.Failures;
+    Update.RecordCopies();
+    if (const int signal = StopSignal(); signal != 0)
+      throw ERunStopped{signal, true, copyHandler.Made, toMake};
+  }
+
   void Walk() {
     EnsureOutputSubfolder(ThumbFolder);
     if (CopiesOriginals(Settings)) EnsureOutputSubfolder(OriginalFolderPath(OutputFolder, Settings));
     Host.SetProgressRange(1, Count);
+    HasCell.assign(size_t(Count), false);
     Update.Decide(Entries);
     if (Jobs > 1 && Update.ThumbsToMake() > 1) StartPipeline();
     int position = 0;
@@ -152,20 +185,15 @@ struct TRun {
       Page.WritePageFoot();
       Page.Close();
     }
-    if (CopiesOriginals(Settings) && Summary.SkipNotice == 0) {
-      // --update: a copy recorded as unchanged is not copied again.
-      TCountingCopyHandler copyHandler(Host);
-      CopySourceImages(Update.CopyList(Entries), Settings.SourceDirectory,
-                       OriginalFolderPath(OutputFolder, Settings), copyHandler);
-      Summary.CopyFailures = copyHandler.Failures;
-      Summary.Copied = true;
-      Summary.CopiesReused = Update.CopiesToReuse();
-      Summary.CopiesMade = Count - Summary.CopiesReused;
-      Update.RecordCopies();
-      ThrowIfStopped();
-      if (Settings.PageKind == pkCDROM) WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
+    if (CopiesOriginals(Settings)) {
+      CopyLinkedOriginals();
+      if (Settings.PageKind == pkCDROM && Summary.SkipNotice == 0)
+        WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
     }
-    Update.Save(); // the album is complete: a later --update may rely on it
+    // The album is complete: a later --update may rely on it.
+    Summary.StatePath = Update.StatePath();
+    Summary.StateNotAFile = Update.StateNotAFile();
+    if (!Update.Save()) Summary.StateSaveError = errno != 0 ? errno : EIO;
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0) Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice));
     if (!Problems.Empty()) Host.ShowRunProblems(RunProblemsText(Problems));
@@ -189,6 +217,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   }
   // Nothing is written before these checks pass.
   if (outputFolder.empty()) throw EUserError(NoOutputFolderText());
+  RefuseNamesLeavingOutputFolder(run.Settings);
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
   RefuseTargetsOnSources(entries, sourceDirectory, outputFolder, run.Settings);

@@ -46,6 +46,20 @@ std::string OriginalFolderPath(const std::string &outputFolder, const TAlbumSett
 
 std::string AutorunPath(const std::string &outputFolder) { return JoinPath(outputFolder, "autorun.inf"); }
 
+std::string NameLeavesOutputFolderText(const std::string &name) {
+  if (name.find('/') == std::string::npos && name != "." && name != "..") return std::string();
+  return MessageText(msg::NameLeavesOutputFolder, {name});
+}
+
+void RefuseNamesLeavingOutputFolder(const TAlbumSettings &settings) {
+  std::vector<std::string> names;
+  if (settings.MakeHTML) names = {settings.IndexName, settings.IndexName + "." + settings.IndexExt};
+  names.push_back(settings.ThumbFolderName);
+  if (CopiesOriginals(settings)) names.push_back(settings.OriginalFolderName);
+  for (const std::string &name : names)
+    if (std::string text = NameLeavesOutputFolderText(name); !text.empty()) throw EUserError(text);
+}
+
 bool CopiesOriginals(const TAlbumSettings &settings) {
   return settings.MakeHTML && (settings.PageKind == pkWeb || settings.PageKind == pkCDROM) &&
          settings.CopyOriginals;

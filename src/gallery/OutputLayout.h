@@ -22,6 +22,13 @@ std::string ThumbFolderPath(const std::string &outputFolder, const TAlbumSetting
 std::string OriginalFolderPath(const std::string &outputFolder, const TAlbumSettings &settings);
 std::string AutorunPath(const std::string &outputFolder);
 
+// The refusal of a name for the page or a subfolder of the output folder that would lead
+// elsewhere: one with a "/" in it, or "." or "..". Empty for a name that stays inside.
+std::string NameLeavesOutputFolderText(const std::string &name);
+// Throws EUserError with the refusal of the first name the run would use that leads out
+// of the output folder: the page's file name, the thumbnail folder, the copy folder.
+void RefuseNamesLeavingOutputFolder(const TAlbumSettings &settings);
+
 // True when a run makes and fills the original-copy folder: a page for the web or the
 // CD-ROM with CopyOriginals on.
 bool CopiesOriginals(const TAlbumSettings &settings);

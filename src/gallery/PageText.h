@@ -22,9 +22,11 @@ std::string UrlPathText(std::string_view name);
 // folder name is empty (the run then puts the files beside the page).
 std::string FolderUrlText(std::string_view folder, std::string_view name);
 // A name as it goes into ALT: '"' becomes "&quot;", so the attribute is not cut short.
+// An "&" that a browser would read as the start of a character reference becomes "&amp;"
+// ("a&amp;b.jpg" shows as itself, not as "a&b.jpg"); any other "&" keeps its byte.
 std::string AltText(std::string_view name);
 // A name as it goes into the text of a cell: "<" becomes "&lt;", so a name cannot open a tag
-// (a file may be named "<img src=x onerror=...>.jpg"). No CP932 second byte is "<".
+// (a file may be named "<img src=x onerror=...>.jpg"), and "&" as in AltText.
 std::string NameLineText(std::string_view name);
 // The address of a file in a local folder: "file://" + the absolute folder + "/" + name.
 std::string FileUrl(std::string_view folder, std::string_view fileName);

@@ -72,18 +72,22 @@ public:
 
 // What a run did, for callers that report it (the window needs none of it).
 struct TRunSummary {
-  bool NoSelection = false; // nothing was selected: the run did nothing else
-  int Selected = 0;         // n
-  int Made = 0;             // thumbnails made (and cells written when there is a page)
-  int Reused = 0;           // --update: thumbnails taken as they were (cells written)
-  int TooSmall = 0;         // skipped as not larger than the box
-  int Unreadable = 0;       // MakeThumbnail failed (too large to read included)
-  int Unsaved = 0;          // the thumbnail could not be written: no cell
-  int CopyFailures = 0;     // copies that failed (each reported to the host)
-  int SkipNotice = 0;       // 0, 1 or 2: the closing notice shown
-  bool Copied = false;      // the copy of the source images ran
-  int CopiesMade = 0;       // entries handed to the copy
-  int CopiesReused = 0;     // --update: copies taken as they were
+  bool NoSelection = false;   // nothing was selected: the run did nothing else
+  int Selected = 0;           // n
+  int Made = 0;               // thumbnails made (and cells written when there is a page)
+  int Reused = 0;             // --update: thumbnails taken as they were (cells written)
+  int TooSmall = 0;           // skipped as not larger than the box
+  int Unreadable = 0;         // MakeThumbnail failed (too large to read included)
+  int Unsaved = 0;            // the thumbnail could not be written: no cell
+  int SkipNotice = 0;         // 0, 1 or 2: the closing notice shown
+  bool Copied = false;        // the copy of the source images ran (for the images with a cell)
+  int CopiesMade = 0;         // copies written
+  int CopiesKept = 0;         // existing copies kept (the answer No)
+  int CopyFailures = 0;       // copies that failed (each reported to the host)
+  int CopiesReused = 0;       // --update: copies taken as they were, not handed to the copy
+  bool StateNotAFile = false; // a folder or FIFO stands at the record's name (UpdatePlan.h)
+  int StateSaveError = 0;     // errno when the record could not be saved, else 0
+  std::string StatePath;      // the record (UpdateState.h)
 };
 
 // The run behind the Make button. entries: the whole file list in list order;
@@ -91,15 +95,20 @@ struct TRunSummary {
 // subfolders go (it must exist). The settings are read as they stand; nothing is stored.
 //
 // Before it writes anything, the run refuses with EUserError (no host call but
-// ShowThumbnailPage) when the output folder is empty, when another run holds the output
-// folder's lock, or when a file it would write takes a selected source's place. It then
-// holds the lock to its end and removes leftovers of a killed earlier run.
+// ShowThumbnailPage) when the output folder is empty, when the page's or a subfolder's name
+// would lead out of it (RefuseNamesLeavingOutputFolder), when another run holds its lock, or
+// when a file it would write takes a selected source's place. It then holds the lock to its
+// end and removes leftovers of a killed earlier run.
 //
 // On failure (a folder that cannot be made, a page or autorun.inf that cannot be written)
 // the run stops at once, discards the unfinished page (an earlier page stays as it was),
 // calls EnableControls and then throws the EUserError on to the caller, who shows it in the
 // standard error box (title "Lorvex", a full stop added). No notice, copy or page opening
-// happens then. A stop request (StopRequest.h) ends the run the same way with ERunStopped.
+// happens then. A stop request (StopRequest.h) ends the run the same way with ERunStopped;
+// one while the originals are copied finds the new page in place, and ERunStopped says so.
+//
+// The originals copied (web and CD-ROM pages with CopyOriginals) are those of the images the
+// page shows, the links of its cells; an image left out has neither cell nor copy.
 //
 // jobs > 1 makes the thumbnails on that many worker threads (at most one per selected entry),
 // a few entries ahead of the loop; everything the host sees and every file written stay as

@@ -2,6 +2,8 @@
 
 #include "OutputLayout.h"
 
+#include <sys/stat.h>
+
 namespace lorvane {
 
 namespace {
@@ -25,6 +27,8 @@ std::string TUpdatePlan::StatePath() const { return JoinPath(FThumbFolder, Updat
 void TUpdatePlan::Decide(const std::vector<TListEntry> &entries) {
   FEntries.clear();
   FOld.reset();
+  struct stat st;
+  FStateNotAFile = ::lstat(StatePath().c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (FUpdate) FOld = LoadUpdateState(StatePath(), FKey);
   for (const TListEntry &listEntry : entries) {
     if (!listEntry.Selected) continue;

@@ -27,6 +27,9 @@ public:
   std::string StatePath() const;
   // Updating, and the state file could be used.
   bool StateUsable() const { return FOld.has_value(); }
+  // Something other than a regular file (a folder, a FIFO) stands at the state file's name:
+  // it is not read, and the record cannot be saved over a folder.
+  bool StateNotAFile() const { return FStateNotAFile; }
   // position: 1-based among the selected entries, as TThumbEntry::Position.
   bool ReusesThumb(int position) const { return FEntries[size_t(position - 1)].ReuseThumb; }
   bool ReusesCopy(int position) const { return FEntries[size_t(position - 1)].ReuseCopy; }
@@ -67,6 +70,7 @@ private:
   std::string FCopyFolder; // empty when the run makes no copies
   TStateKey FKey;
   std::optional<TLoadedState> FOld;
+  bool FStateNotAFile = false;
   std::vector<TEntry> FEntries; // the selected entries in list order
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ImageSource.h"
 #include "OutputLayout.h"
@@ -131,7 +133,16 @@ bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
 // Reads a file line by line with a bound on the line length.
 class TLineReader {
 public:
-  explicit TLineReader(const std::string &path) : FFile(std::fopen(path.c_str(), "rb")) {}
+  // Only a regular file is read. It is opened without blocking, and its type checked on
+  // what was opened: a FIFO at the name would otherwise hang the run, lock held, for ever.
+  explicit TLineReader(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(FFile = ::fdopen(fd, "rb")))
+      ::close(fd);
+  }
   ~TLineReader() {
     if (FFile) std::fclose(FFile);
   }
@@ -154,7 +165,7 @@ public:
   bool AtCleanEnd() { return getc_unlocked(FFile) == EOF && !std::ferror(FFile); }
 
 private:
-  std::FILE *FFile;
+  std::FILE *FFile = nullptr;
 };
 
 } // namespace

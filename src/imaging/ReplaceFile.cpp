@@ -34,7 +34,9 @@ bool WriteFileReplacing(const std::string &path, const std::vector<uint8_t> &dat
   const bool written = WriteAll(fd, data);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
+    errno = error; // the caller may name the reason
     return false;
   }
   return true;

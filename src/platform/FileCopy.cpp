@@ -1,5 +1,6 @@
 #include "FileCopy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,29 +26,47 @@ std::string Join(const std::string &folder, const std::string &name) {
   return folder + "/" + name;
 }
 
-// Copies the bytes of one open file into another; 0 or errno.
-int CopyBytes(int from, int to) {
+// Copies size bytes of one open file into another, keeping the holes of a sparse source: only
+// the data regions are read and written, the rest is left unwritten and the length set at the
+// end. A file system that does not tell its holes reports the whole file as data. 0 or errno.
+int CopyBytes(int from, int to, off_t size) {
   std::vector<char> buffer(256 * 1024);
-  for (;;) {
-    // A stop request ends a long copy here; the caller removes the temporary file.
-    if (StopRequested()) return EINTR;
-    ssize_t got = ::read(from, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) return 0;
-    const char *p = buffer.data();
-    while (got > 0) {
-      ssize_t put = ::write(to, p, size_t(got));
-      if (put < 0) {
+  off_t at = 0;
+  while (at < size) {
+    off_t data = ::lseek(from, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break; // only a hole is left
+    if (data < 0) data = at;
+    if (data >= size) break;
+    off_t hole = ::lseek(from, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    if (::lseek(from, data, SEEK_SET) < 0 || ::lseek(to, data, SEEK_SET) < 0) return errno;
+    for (at = data; at < hole;) {
+      // A stop request ends a long copy here; the caller removes the temporary file.
+      if (StopRequested()) return EINTR;
+      ssize_t got = ::read(from, buffer.data(), size_t(std::min<off_t>(off_t(buffer.size()), hole - at)));
+      if (got < 0) {
         if (errno == EINTR) continue;
         return errno;
       }
-      p += put;
-      got -= put;
+      if (got == 0) { // the source became shorter while it was copied: the copy ends with it
+        size = at;
+        break;
+      }
+      at += got;
+      for (const char *p = buffer.data(); got > 0;) {
+        ssize_t put = ::write(to, p, size_t(got));
+        if (put < 0) {
+          if (errno == EINTR) continue;
+          return errno;
+        }
+        p += put;
+        got -= put;
+      }
     }
   }
+  // The length, with any hole at the end.
+  if (::ftruncate(to, size) != 0) return errno;
+  return 0;
 }
 
 // Copies source to target through a temporary file beside the target; 0 or errno.
@@ -74,7 +93,7 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
     ::close(from);
     return error;
   }
-  int error = CopyBytes(from, to);
+  int error = CopyBytes(from, to, st.st_size);
   if (error == 0) {
     ::fchmod(to, st.st_mode & 0777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -112,8 +131,10 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
     if (::lstat(target.c_str(), &targetStat) == 0) {
       struct stat followed;
       if (::stat(target.c_str(), &followed) == 0 && followed.st_dev == sourceStat.st_dev &&
-          followed.st_ino == sourceStat.st_ino)
-        continue; // already in place: copying it onto itself would only risk it
+          followed.st_ino == sourceStat.st_ino) {
+        handler.CopyKept(target); // already in place: copying it onto itself would only risk it
+        continue;
+      }
       if (S_ISDIR(targetStat.st_mode)) {
         handler.ReportCopyFailure(CopyFailureText(source, EISDIR));
         continue;
@@ -121,12 +142,17 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
       if (!replaceAll) {
         TReplaceAnswer answer = handler.AskReplace(target);
         if (answer == raCancel) return 0;
-        if (answer == raNo) continue;
+        if (answer == raNo) {
+          handler.CopyKept(target);
+          continue;
+        }
         if (answer == raYesToAll) replaceAll = true;
       }
     }
     // A copy cut short by a stop request is no failure of the file.
-    if (int error = CopyOneFile(source, target, destinationFolder); error != 0 && !StopRequested())
+    if (const int error = CopyOneFile(source, target, destinationFolder); error == 0)
+      handler.CopyMade(target);
+    else if (!StopRequested())
       handler.ReportCopyFailure(CopyFailureText(source, error));
   }
   return 0;

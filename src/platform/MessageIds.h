@@ -45,6 +45,9 @@ inline constexpr TMessageId OutputFolderBusy{
     LORVANE_MESSAGE("Message", "出力フォルダ %1 には別の作成処理が書き込み中です")};
 inline constexpr TMessageId OutputOnSource{
     LORVANE_MESSAGE("Message", "出力ファイル %1 が選択された元画像と重なるため、作成を中止しました")};
+// A page or folder name that would lead out of the output folder; %1 the name.
+inline constexpr TMessageId NameLeavesOutputFolder{LORVANE_MESSAGE(
+    "Message", "名前「%1」は使えません。「/」を含む名前と「.」「..」は出力フォルダの外を指します")};
 // The headings of the report of images left out of a run.
 inline constexpr TMessageId LeftOutUnreadable{LORVANE_MESSAGE("Message", "次の画像は読み込めませんでした。")};
 inline constexpr TMessageId LeftOutTooLarge{

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "MessageBoxes.h"
+#include "OutputLayout.h"
 #include "SnapPointer.h"
 #include "UserError.h"
 
@@ -202,6 +203,10 @@ void TSetHTML::btnOKClick() {
                      "同じ名前にする事はできません。"));
   if (cbBkImage->isChecked() && etBkImage->text().isEmpty())
     return refuse(tr("背景イメージが指定されていません。"));
+  // A name that would lead out of the output folder (the run refuses it too).
+  for (const QLineEdit *field : {etHTMLName, etThumbnailName, etOriginalName})
+    if (const std::string text = NameLeavesOutputFolderText(field->text().toStdString()); !text.empty())
+      return refuse(QString::fromStdString(text));
 
   TAlbumSettings &s = FSettings;
   // The name is handed over before the extension is checked, and stays so when it fails.

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
 #include "FolderLock.h"
+#include "OutputLayout.h"
 #include "RunTexts.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
@@ -25,6 +27,9 @@ using test::TCliFixture;
 using Tree = std::set<std::string>;
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The fixture's folder holds notes.txt beside its JPEGs.
+const std::string kNotesLeftOut = "lorvane-make: 1 file left out: only JPEG files (*.jpg, *.jpeg) are read\n";
 
 TEST(MakeCommand, EveryJpegOfTheFolder) {
   TCliFixture f;
@@ -72,8 +77,9 @@ TEST(MakeCommand, SkippedImagesGiveStatusThreeAndTheNotice) {
   EXPECT_TRUE(Has(err, notice + "\n")) << err;
   EXPECT_TRUE(Has(err, "b_small.jpg: 40x60 is not larger than the box, skipped\n")) << err;
   EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 1 skipped, ")) << err;
-  EXPECT_FALSE(Has(err, "copy ")) << err;
-  EXPECT_TRUE(ListTree(f.Out / "picture").empty());
+  // The images the page shows are copied, so each of its links resolves.
+  EXPECT_TRUE(Has(err, "copies: 3 made, 0 reused; ")) << err;
+  EXPECT_EQ(ListTree(f.Out / "picture"), (Tree{"a.jpg", "B.JPEG", "c.jpg"}));
 }
 
 TEST(MakeCommand, UnreadableImageCountsAsSkipped) {
@@ -87,7 +93,7 @@ TEST(MakeCommand, RunErrorGivesStatusOne) {
   TCliFixture f;
   test::WriteBytes(f.Out / "thumbnail", "in the way");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
-  EXPECT_EQ(f.ErrText.str(), "lorvane-make: Cannot create Directory\n");
+  EXPECT_EQ(f.ErrText.str(), kNotesLeftOut + "lorvane-make: Cannot create Directory\n");
   EXPECT_EQ(ListTree(f.Out.Path()), Tree{"thumbnail"});
 }
 
@@ -97,15 +103,21 @@ TEST(MakeCommand, ProblemsBeforeTheRun) {
     std::string Error;
   } cases[] = {
       {{"--settings", "/nonexistent/s.ini", "."}, "no settings file /nonexistent/s.ini"},
-      {{"--output", "/nonexistent/out", "SOURCE"}, "no output folder /nonexistent/out"},
+      {{"--output", "SOURCE/notes.txt/out", "SOURCE"},
+       "cannot create the output folder SOURCE/notes.txt/out (Not a directory)"},
       {{"/nonexistent/photos"}, "no folder /nonexistent/photos"},
   };
   for (auto &c : cases) {
     TCliFixture f;
+    const auto withSource = [&f](std::string text) {
+      if (const size_t at = text.find("SOURCE"); at != std::string::npos)
+        text.replace(at, 6, f.Source.Path());
+      return text;
+    };
     for (std::string &arg : c.Args)
-      if (arg == "SOURCE") arg = f.Source.Path();
+      arg = withSource(arg);
     EXPECT_EQ(f.Run(c.Args), esError);
-    EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + c.Error + "\n");
+    EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: " + withSource(c.Error) + "\n")) << f.ErrText.str();
     EXPECT_EQ(ListTree(f.Source.Path()).count("thumbnail/"), 0u);
   }
 }
@@ -137,13 +149,14 @@ TEST(MakeCommand, RefusalsBeforeWritingGiveStatusOne) {
     g.AddSettings("[Index]\r\nName=a\r\nExt=jpg\r\n");
     const std::string before = ReadBytes(g.Source / "a.jpg");
     EXPECT_EQ(g.Run({"--output", g.Source.Path(), g.Source.Path()}), esError);
-    EXPECT_EQ(g.ErrText.str(), "lorvane-make: " + OutputOnSourceText(g.Source / "a.jpg") + "\n");
+    EXPECT_EQ(g.ErrText.str(),
+              kNotesLeftOut + "lorvane-make: " + OutputOnSourceText(g.Source / "a.jpg") + "\n");
     EXPECT_EQ(ReadBytes(g.Source / "a.jpg"), before);
   }
   TFolderLock other;
   ASSERT_EQ(other.TryLock(f.Out.Path()), TFolderLock::lsHeld);
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
-  EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + OutputFolderBusyText(f.Out.Path()) + "\n");
+  EXPECT_EQ(f.ErrText.str(), kNotesLeftOut + "lorvane-make: " + OutputFolderBusyText(f.Out.Path()) + "\n");
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 
@@ -152,7 +165,8 @@ TEST(MakeCommand, CopyFailuresGiveStatusOne) {
   std::filesystem::create_directories(f.Out / "picture/a.jpg/in the way");
   EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path()}), esError);
   const std::string err = f.ErrText.str();
-  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 3 made, 0 reused, 1 failed; ")) << err;
+  EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 2 made, 0 reused, 1 failed; "))
+      << err;
   EXPECT_TRUE(std::filesystem::exists(f.Out / "picture/c.jpg"));
 }
 
@@ -208,14 +222,19 @@ TEST(MakeCommand, DryRunWritesNothing) {
     EXPECT_TRUE(Has(out, line)) << line << "\nin\n" << out;
 }
 
-TEST(MakeCommand, DryRunNamesTheSkippedAndLeavesOutTheCopies) {
+TEST(MakeCommand, DryRunNamesTheSkippedAndCopiesTheOthers) {
   TCliFixture f;
   f.AddTooSmall("d.jpg");
+  test::WriteBytes(f.Source / "e.jpg", "not a JPEG");
+  f.AddSettings("[Make]\r\nWeb=2\r\n");
   EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
   const std::string out = f.OutText.str();
   EXPECT_TRUE(Has(out, "skip d.jpg (40x60, not larger than the box)\n")) << out;
-  EXPECT_FALSE(Has(out, "\ncopy /")) << out;
-  EXPECT_TRUE(Has(out, "(no copies and no autorun.inf: an image would be skipped)\n")) << out;
+  EXPECT_TRUE(Has(out, "skip e.jpg (not a readable JPEG)\n")) << out;
+  EXPECT_TRUE(Has(out, "copy " + f.Source / "c.jpg" + " -> " + f.Out / "picture/c.jpg" + "\n")) << out;
+  EXPECT_FALSE(Has(out, "picture/d.jpg")) << out;
+  EXPECT_FALSE(Has(out, "picture/e.jpg")) << out;
+  EXPECT_TRUE(Has(out, "(no autorun.inf: an image would be skipped)\n")) << out;
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 
@@ -344,6 +363,113 @@ TEST(MakeCommand, NameThatIsNotUtf8LinksToItsFiles) {
   EXPECT_EQ(addresses.size(), 8u); // four links and four thumbnails
   for (const std::string &address : addresses)
     EXPECT_TRUE(std::filesystem::is_regular_file(f.Out / address)) << address;
+}
+
+// A name can hold any byte but "/" and NUL; its control characters reach no terminal raw.
+TEST(MakeCommand, ControlCharactersOfNamesAreEscaped) {
+  const std::string name = "a\x1b]0;PWNED\x07\x1b[2Jb.jpg";
+  const std::string shown = "a\\e]0;PWNED\\x07\\e[2Jb.jpg";
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal);
+    TCliFixture f;
+    f.ErrIsTerminal = terminal;
+    test::MakeJpeg(f.Source / name, 64, 48);
+    EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade) << f.ErrText.str();
+    const std::string err = f.ErrText.str();
+    EXPECT_TRUE(Has(err, shown)) << err;
+    // The only escape sequence left is the progress bar's own "clear the line".
+    std::string rest = err;
+    for (size_t at; (at = rest.find("\r\x1b[K")) != std::string::npos;)
+      rest.erase(at, 4);
+    EXPECT_EQ(rest.find_first_of("\x1b\x07"), std::string::npos) << rest;
+    EXPECT_TRUE(std::filesystem::exists(f.Out / ("picture/" + name)));
+  }
+  TCliFixture f;
+  test::MakeJpeg(f.Source / name, 64, 48);
+  EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "write " + f.Out / ("thumbnail/" + shown))) << f.OutText.str();
+  EXPECT_EQ(f.OutText.str().find_first_of("\x1b\x07"), std::string::npos);
+}
+
+TEST(MakeCommand, PageNameLeadingOutOfTheOutputFolderIsRefused) {
+  TCliFixture f;
+  std::filesystem::create_directory(f.Out / "album");
+  test::WriteBytes(f.Out / "victim.htm", "the user's");
+  f.AddSettings("[Index]\r\nName=../victim\r\n");
+  for (const char *option : {"--dry-run", "--overwrite"}) {
+    SCOPED_TRACE(option);
+    f.ErrText.str("");
+    EXPECT_EQ(f.Run({option, "--output", f.Out / "album", f.Source.Path()}), esError);
+    EXPECT_EQ(f.ErrText.str(), "lorvane-make: " + NameLeavesOutputFolderText("../victim") + "\n");
+    EXPECT_EQ(ReadBytes(f.Out / "victim.htm"), "the user's");
+    EXPECT_EQ(ListTree(f.Out.Path()), (Tree{"album/", "victim.htm"}));
+  }
+}
+
+TEST(MakeCommand, KeptCopiesAreCountedApart) {
+  TCliFixture f;
+  ASSERT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  f.ErrText.str("");
+  EXPECT_EQ(f.Run({"--keep", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(
+      Has(f.ErrText.str(), "lorvane-make: 3 made, 0 skipped, 0 reused; copies: 0 made, 0 reused, 3 kept; "))
+      << f.ErrText.str();
+}
+
+// An output stream that requests a stop once a text has been written to it: a signal that
+// arrives while the run is at that point.
+class TStopAtText : public std::stringbuf {
+public:
+  explicit TStopAtText(std::string text) : FText(std::move(text)) {}
+
+protected:
+  std::streamsize xsputn(const char *s, std::streamsize n) override {
+    const std::streamsize done = std::stringbuf::xsputn(s, n);
+    if (str().find(FText) != std::string::npos) RequestStop(SIGINT);
+    return done;
+  }
+
+private:
+  std::string FText;
+};
+
+TEST(MakeCommand, StopWhileCopyingSaysThePageIsNew) {
+  TCliFixture f;
+  TStopAtText errBuffer("copy 2/3 ");
+  std::ostream err(&errBuffer);
+  TConsole console{f.OutText, err, f.InText, false, false};
+  const int status = RunMakeCommand({"--output", f.Out.Path(), f.Source.Path()}, console, f.Settings);
+  ClearStopRequest();
+  EXPECT_EQ(status, 128 + SIGINT);
+  EXPECT_TRUE(Has(errBuffer.str(), "lorvane-make: stopped by signal " + std::to_string(SIGINT) +
+                                       " while copying; the new page is in place, 1 of 3 copies made"))
+      << errBuffer.str();
+  EXPECT_TRUE(Has(f.Page(), "thumbnail/c.jpg"));
+  EXPECT_EQ(ListTree(f.Out / "picture"), Tree{"a.jpg"});
+}
+
+TEST(MakeCommand, OutputFolderIsMadeWithItsParents) {
+  TCliFixture f;
+  const std::string out = f.Out / "new/album";
+  EXPECT_EQ(f.Run({"--dry-run", "--output", out, f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "mkdir -p " + out + "\n")) << f.OutText.str();
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+  EXPECT_EQ(f.Run({"--output", out, f.Source.Path()}), esMade) << f.ErrText.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(out + "/thumbnail.htm"));
+}
+
+TEST(MakeCommand, FilesThatAreNotJpegAreCountedInOneLine) {
+  TCliFixture f;
+  test::WriteBytes(f.Source / "movie.mp4", "not a picture");
+  test::WriteBytes(f.Source / ".notes", "hidden: not counted");
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(
+      Has(f.ErrText.str(), "lorvane-make: 2 files left out: only JPEG files (*.jpg, *.jpeg) are read\n"))
+      << f.ErrText.str();
+  // Files named on the command line: nothing else of the folder is meant.
+  f.ErrText.str("");
+  EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path(), "a.jpg"}), esMade);
+  EXPECT_FALSE(Has(f.ErrText.str(), "left out")) << f.ErrText.str();
 }
 
 } // namespace

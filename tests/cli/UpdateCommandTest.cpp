@@ -53,7 +53,9 @@ TEST(UpdateCommand, SummaryCountsWhatWasMadeAndReused) {
   f.ErrText.str("");
   ASSERT_EQ(f.Run({"--update", "--jobs", "2", "--output", f.Out.Path(), f.Source.Path()}), esMade);
   const std::string err = f.ErrText.str();
-  EXPECT_TRUE(Has(err, "lorvane-make: 2 made, 0 skipped, 2 reused; copies: 2 made, 2 reused; ")) << err;
+  // d.jpg's copy is made, c.jpg's kept: counted apart.
+  EXPECT_TRUE(Has(err, "lorvane-make: 2 made, 0 skipped, 2 reused; copies: 1 made, 2 reused, 1 kept; "))
+      << err;
   // Replacing c.jpg's copy is asked about as in a full run; without a terminal it is kept.
   EXPECT_TRUE(Has(err, "kept the existing " + f.Out / "picture/c.jpg")) << err;
 }
@@ -85,6 +87,33 @@ TEST(UpdateCommand, DryRunListsWhatWouldBeMadeAgain) {
   // Nothing was written, the record included.
   EXPECT_EQ(test::ReadBytes(StatePath(f)), stateBefore);
   EXPECT_FALSE(std::filesystem::exists(f.Out / "picture/c.jpg"));
+}
+
+// Something other than a file at the record's name: a FIFO is neither read nor waited for
+// (the run would hang holding the folder's lock), a folder is reported; both mean a full run.
+TEST(UpdateCommand, RecordThatIsNotAFile) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "fifo" : "folder");
+    TCliFixture f;
+    std::filesystem::create_directory(f.Out / "thumbnail");
+    if (fifo)
+      ASSERT_EQ(::mkfifo(StatePath(f).c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(StatePath(f));
+    ASSERT_EQ(f.Run({"--dry-run", "--update", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+    EXPECT_TRUE(Has(f.OutText.str(), "(the record " + StatePath(f) + " is not a file: everything is made)\n"))
+        << f.OutText.str();
+    EXPECT_EQ(f.Run({"--update", "--output", f.Out.Path(), f.Source.Path()}), esMade) << f.ErrText.str();
+    const std::string err = f.ErrText.str();
+    EXPECT_TRUE(Has(err, "lorvane-make: the record " + StatePath(f) +
+                             " is not a file: it was not read, everything was made\n"))
+        << err;
+    EXPECT_TRUE(Has(err, "lorvane-make: 3 made, 0 skipped, 0 reused; ")) << err;
+    // A FIFO is replaced by the record; a folder cannot be, and that is said too.
+    EXPECT_EQ(std::filesystem::is_regular_file(StatePath(f)), fifo);
+    EXPECT_EQ(Has(err, "lorvane-make: cannot write the record " + StatePath(f) + " (Is a directory)"), !fifo)
+        << err;
+  }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The run's steps as the host sees them, the skip rule and its notices, the failure path.
 #include "RunHost.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "IoError.h"
 #include "RunFixture.h"
 #include "RunTexts.h"
 #include "UserError.h"
@@ -75,18 +77,20 @@ TEST(GenerationRun, TooSmallImageWithPage) {
   test::WriteBytes(f.Out / "thumbnail/edge.jpg", "left from an earlier run");
   TRunSummary summary = f.Run();
 
-  const Calls tail(f.Host.Calls.end() - 5, f.Host.Calls.end());
-  EXPECT_EQ(tail, (Calls{"ProcessPendingEvents", "SetProgressPosition 0",
-                         "ShowClosingNotice " + ClosingNoticeText(1), "EnableControls",
-                         "OpenPage " + f.Out / "thumbnail.htm" + " in " + f.Out.Path()}));
-  EXPECT_TRUE(f.Host.CallsStartingWith("CopyProgress").empty());
+  // The images with a cell are copied, so each link of the page resolves; the notice stays.
+  const Calls tail(f.Host.Calls.end() - 7, f.Host.Calls.end());
+  EXPECT_EQ(tail, (Calls{"ProcessPendingEvents", "CopyProgress 1/2 a.jpg", "CopyProgress 2/2 c.jpg",
+                         "SetProgressPosition 0", "ShowClosingNotice " + ClosingNoticeText(1),
+                         "EnableControls", "OpenPage " + f.Out / "thumbnail.htm" + " in " + f.Out.Path()}));
   EXPECT_EQ(summary.SkipNotice, 1);
   EXPECT_EQ(summary.TooSmall, 1);
-  EXPECT_FALSE(summary.Copied);
-  // The copy folder made at the start stays empty; no autorun.inf; the old thumbnail stays.
-  EXPECT_EQ(test::ListTree(f.Out.Path()),
-            (std::set<std::string>{"picture/", "thumbnail/", "thumbnail/a.jpg", "thumbnail/c.jpg",
-                                   "thumbnail/edge.jpg", "thumbnail.htm"}));
+  EXPECT_TRUE(summary.Copied);
+  EXPECT_EQ(summary.CopiesMade, 2);
+  // No copy of the image left out; no autorun.inf; the old thumbnail stays.
+  EXPECT_EQ(
+      test::ListTree(f.Out.Path()),
+      (std::set<std::string>{"picture/", "picture/a.jpg", "picture/c.jpg", "thumbnail/", "thumbnail/a.jpg",
+                             "thumbnail/c.jpg", "thumbnail/edge.jpg", "thumbnail.htm"}));
   EXPECT_EQ(test::ReadBytes(f.Out / "thumbnail/edge.jpg"), "left from an earlier run");
   // The cells of the first and third images share the row; the second's place is empty.
   const std::string row = f.Page().substr(f.Page().find("<TR>"));
@@ -118,8 +122,9 @@ TEST(GenerationRun, UnreadableImageLeavesItsPlaceWithoutNotice) {
   EXPECT_TRUE(f.Host.CallsStartingWith("ShowClosingNotice").empty());
   EXPECT_EQ(summary.Unreadable, 1);
   EXPECT_EQ(summary.SkipNotice, 0);
-  // Still copied: only too-small images stop the copy.
-  EXPECT_TRUE(std::filesystem::exists(f.Out / "picture/bad.jpg"));
+  // Neither cell nor copy: nothing links to one. The others are copied.
+  EXPECT_FALSE(std::filesystem::exists(f.Out / "picture/bad.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(f.Out / "picture/c.jpg"));
   EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail/bad.jpg"));
   EXPECT_NE(f.Page().find("thumbnail/a.jpg"), std::string::npos);
   EXPECT_EQ(f.Page().find("thumbnail/bad.jpg"), std::string::npos);
@@ -190,8 +195,8 @@ TEST(GenerationRun, PageThatCannotBeCreatedEndsTheRun) {
   f.Settings.PageKind = pkCDROM;
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
-  f.Settings.IndexName = "missing/thumbnail"; // a folder that is not there
-  EXPECT_EQ(f.RunError(), "I/O エラー (2)");
+  std::filesystem::create_directory(f.Out / "thumbnail.htm"); // a folder in the page's place
+  EXPECT_EQ(f.RunError(), IoErrorText(EISDIR));
   ExpectFailedRunEnd(f);
   EXPECT_FALSE(std::filesystem::exists(f.Out / "autorun.inf"));
 }

@@ -70,6 +70,38 @@ TEST(PageText, NameLineTextKeepsMarkupAsText) {
   EXPECT_EQ(NameLineText("\x95\x5C<.jpg"), "\x95\x5C&lt;.jpg");
 }
 
+// An "&" in a name: escaped where a browser would read a reference, kept where it would not.
+struct TAmpersandCase {
+  const char *Label;
+  const char *Name;
+  const char *Text; // in the cell's text and ALT alike
+};
+void PrintTo(const TAmpersandCase &c, std::ostream *os) { *os << c.Label; }
+
+class AmpersandInNameTest : public ::testing::TestWithParam<TAmpersandCase> {};
+
+TEST_P(AmpersandInNameTest, ShowsTheNameAsItIs) {
+  EXPECT_EQ(NameLineText(GetParam().Name), GetParam().Text);
+  EXPECT_EQ(AltText(GetParam().Name), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AmpersandInNameTest,
+    ::testing::Values(TAmpersandCase{"NamedWithSemicolon", "a&amp;b.jpg", "a&amp;amp;b.jpg"},
+                      TAmpersandCase{"UnknownNameWithSemicolon", "a&zzz;.jpg", "a&amp;zzz;.jpg"},
+                      TAmpersandCase{"Decimal", "&#60;.jpg", "&amp;#60;.jpg"},
+                      TAmpersandCase{"Hexadecimal", "x&#x3C.jpg", "x&amp;#x3C.jpg"},
+                      TAmpersandCase{"LegacyWithoutSemicolon", "a&copy.jpg", "a&amp;copy.jpg"},
+                      TAmpersandCase{"LegacyAsPrefix", "&notes.jpg", "&amp;notes.jpg"},
+                      TAmpersandCase{"LetterStartsNoReference", "a&b.jpg", "a&b.jpg"},
+                      TAmpersandCase{"Blank", "Tom & Jerry.jpg", "Tom & Jerry.jpg"},
+                      TAmpersandCase{"HashWithoutDigit", "a&#b.jpg", "a&#b.jpg"},
+                      TAmpersandCase{"HexWithoutDigit", "a&#xg.jpg", "a&#xg.jpg"},
+                      TAmpersandCase{"AtTheEnd", "a.jpg&", "a.jpg&"},
+                      TAmpersandCase{"TwoInARow", "a&&amp;.jpg", "a&&amp;amp;.jpg"},
+                      TAmpersandCase{"Cp932", "\x95\x5C&lt.jpg", "\x95\x5C&amp;lt.jpg"}),
+    [](const ::testing::TestParamInfo<TAmpersandCase> &info) { return std::string(info.param.Label); });
+
 TEST(PageText, AltTextQuotesOnlyTheDoubleQuote) {
   EXPECT_EQ(AltText("say \"hi\" & #1.jpg"), "say &quot;hi&quot; & #1.jpg");
 }

@@ -37,6 +37,7 @@ TReplaceAnswer TRecordingHost::AskReplace(const std::string &targetPath) {
 }
 void TRecordingHost::CopyProgress(int index, int count, const std::string &fileName) {
   Calls.push_back("CopyProgress " + std::to_string(index) + "/" + std::to_string(count) + " " + fileName);
+  if (OnCopyProgress) OnCopyProgress(index, count);
 }
 void TRecordingHost::ReportCopyFailure(const std::string &text) {
   Calls.push_back("ReportCopyFailure " + text);

@@ -14,6 +14,8 @@ public:
   TReplaceAnswer ReplaceAnswer = raYes;
   // Called inside ProcessPendingEvents with the number of that call (1-based); may throw.
   std::function<void(int)> OnProcessEvents;
+  // Called inside CopyProgress with its index and count; may request a stop.
+  std::function<void(int, int)> OnCopyProgress;
 
   void ShowThumbnailPage() override;
   void ShowNoSelection(const std::string &text) override;

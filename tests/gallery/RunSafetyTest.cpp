@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FolderLock.h"
+#include "OutputLayout.h"
 #include "RunFixture.h"
 #include "RunTexts.h"
 #include "StopRequest.h"
+#include "TempFiles.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -189,22 +192,112 @@ TEST(RunSafety, StopRequestEndsTheRunCleanly) {
     EXPECT_EQ(path.find(".lorvane-"), std::string::npos) << path;
 }
 
+// The name of a temporary file a writer makes in the folder, left behind as a killed run would.
+std::string Leftover(const std::string &folder) {
+  std::string temp;
+  const int fd = CreateTempBeside(folder + "/x", temp);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  WriteBytes(temp, "half written");
+  return fs::path(temp).filename().string();
+}
+
 TEST(RunSafety, LeftoversOfAKilledRunAreRemovedAndNothingElse) {
   TRunFixture f;
   f.Settings.CopyOriginals = true;
   fs::create_directory(f.Out / "thumbnail");
   fs::create_directory(f.Out / "picture");
-  for (const char *leftover : {".thumbnail.htm.lorvane-Ab12Cd", "thumbnail/.a.jpg.lorvane-xYz789",
-                               "thumbnail/a.jpg.4242.7.tmp", "picture/.b.jpg.copy-Qw3rTy"})
-    WriteBytes(f.Out / leftover, "half written");
-  for (const char *mine : {"notes.tmp", ".hidden", "picture/.b.jpg.copy-short", "picture/x.jpg.1.tmp.old"})
+  Leftover(f.Out.Path());
+  Leftover(f.Out / "thumbnail");
+  Leftover(f.Out / "picture");
+  // Names a person may have chosen, look-alikes and the forms earlier versions wrote included.
+  for (const char *mine : {"notes.tmp", ".hidden", ".notes.lorvane-ABCDEF", ".lorvane-0123456789abcdef",
+                           "thumbnail/.a.jpg.lorvane-xYz789", "thumbnail/a.jpg.4242.7.tmp",
+                           "picture/.b.jpg.copy-Qw3rTy", "picture/x.jpg.1.tmp.old"})
     WriteBytes(f.Out / mine, "the user's");
   f.Run();
+  EXPECT_EQ(test::ListTree(f.Out.Path()),
+            (std::set<std::string>{
+                ".hidden", ".lorvane-0123456789abcdef", ".notes.lorvane-ABCDEF", "notes.tmp", "picture/",
+                "picture/.b.jpg.copy-Qw3rTy", "picture/a.jpg", "picture/b.jpg", "picture/c.jpg",
+                "picture/x.jpg.1.tmp.old", "thumbnail/", "thumbnail/.a.jpg.lorvane-xYz789", "thumbnail/a.jpg",
+                "thumbnail/a.jpg.4242.7.tmp", "thumbnail/b.jpg", "thumbnail/c.jpg", "thumbnail.htm"}));
+  EXPECT_EQ(ReadBytes(f.Out / ".notes.lorvane-ABCDEF"), "the user's");
+}
+
+// Names of 240 to 255 bytes are legal: the temporary names beside them do not grow with them.
+TEST(RunSafety, LongestNamesThroughAWholeRun) {
+  TRunFixture f;
+  std::string cat; // 80 Japanese characters: 240 bytes
+  for (int i = 0; i < 80; ++i)
+    cat += "\xE7\x8C\xAB";
+  const std::string photo = cat + "abcdef.jpg";               // 250 bytes
+  const std::string longest = std::string(251, 'n') + ".jpg"; // 255 bytes
+  fs::copy_file(f.Source / "a.jpg", f.Source / photo);
+  fs::copy_file(f.Source / "b.jpg", f.Source / longest);
+  f.Entries = {{photo, true}, {longest, true}};
+  f.Settings.IndexName = std::string(251, 'p'); // the page: 255 bytes with ".htm"
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.Made, 2);
+  EXPECT_EQ(summary.CopiesMade, 2);
+  EXPECT_EQ(summary.CopyFailures, 0);
+  EXPECT_TRUE(f.Host.CallsStartingWith("ReportCopyFailure").empty());
   EXPECT_EQ(
       test::ListTree(f.Out.Path()),
-      (std::set<std::string>{".hidden", "notes.tmp", "picture/", "picture/.b.jpg.copy-short", "picture/a.jpg",
-                             "picture/b.jpg", "picture/c.jpg", "picture/x.jpg.1.tmp.old", "thumbnail/",
-                             "thumbnail/a.jpg", "thumbnail/b.jpg", "thumbnail/c.jpg", "thumbnail.htm"}));
+      (std::set<std::string>{"picture/", "picture/" + photo, "picture/" + longest, "thumbnail/",
+                             "thumbnail/" + photo, "thumbnail/" + longest, f.Settings.IndexName + ".htm"}));
+  EXPECT_EQ(ReadBytes(f.Out / ("picture/" + photo)), ReadBytes(f.Source / photo));
+}
+
+// A page or folder name that leads out of the output folder is refused before anything is
+// written; the file it would have replaced stays.
+struct TLeavingName {
+  const char *Label;
+  std::function<void(TAlbumSettings &)> Set;
+  const char *Name; // in the message
+};
+void PrintTo(const TLeavingName &c, std::ostream *os) { *os << c.Label; }
+
+class RunLeavingNameTest : public ::testing::TestWithParam<TLeavingName> {};
+
+TEST_P(RunLeavingNameTest, RefusedBeforeWriting) {
+  TRunFixture f;
+  fs::create_directory(f.Out / "inner");
+  WriteBytes(f.Out / "victim.htm", "the user's");
+  WriteBytes(f.Out / "inner/thumbnail.htm", "the user's");
+  const auto before = Snapshot(f.Out.Path());
+  TAlbumSettings settings = f.Settings;
+  GetParam().Set(settings);
+  const std::string error = [&] {
+    try {
+      RunGeneration(f.Entries, f.Source.Path(), f.Out / "inner", settings, f.Host);
+    } catch (const EUserError &e) {
+      return std::string(e.what());
+    }
+    return std::string("(no error)");
+  }();
+  EXPECT_EQ(error, NameLeavesOutputFolderText(GetParam().Name));
+  EXPECT_NE(error.find(GetParam().Name), std::string::npos);
+  EXPECT_EQ(Snapshot(f.Out.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RunLeavingNameTest,
+    ::testing::Values(
+        TLeavingName{"PageUp", [](TAlbumSettings &s) { s.IndexName = "../victim"; }, "../victim"},
+        TLeavingName{"PageExtension", [](TAlbumSettings &s) { s.IndexExt = "htm/x"; }, "thumbnail.htm/x"},
+        TLeavingName{"PageDotDot", [](TAlbumSettings &s) { s.IndexName = ".."; }, ".."},
+        TLeavingName{"ThumbnailsUp", [](TAlbumSettings &s) { s.ThumbFolderName = ".."; }, ".."},
+        TLeavingName{"ThumbnailsHere", [](TAlbumSettings &s) { s.ThumbFolderName = "."; }, "."},
+        TLeavingName{"ThumbnailsAbsolute", [](TAlbumSettings &s) { s.ThumbFolderName = "/tmp"; }, "/tmp"},
+        TLeavingName{"CopiesUp", [](TAlbumSettings &s) { s.OriginalFolderName = "../x"; }, "../x"}),
+    [](const ::testing::TestParamInfo<TLeavingName> &info) { return std::string(info.param.Label); });
+
+TEST(RunSafety, CopyFolderNameCountsOnlyWhenCopying) {
+  TRunFixture f;
+  f.Settings.PageKind = pkLocal; // no copies
+  f.Settings.OriginalFolderName = "..";
+  EXPECT_EQ(f.RunError(), "(no error)");
 }
 
 TEST(RunSafety, SourceThatIsNotARegularFileIsSkippedWithoutBlocking) {
@@ -215,7 +308,10 @@ TEST(RunSafety, SourceThatIsNotARegularFileIsSkippedWithoutBlocking) {
   const TRunSummary summary = f.Run();
   EXPECT_EQ(summary.Made, 2);
   EXPECT_EQ(summary.Unreadable, 1);
-  EXPECT_EQ(summary.CopyFailures, 1); // the copy refuses it too, without blocking
+  // No cell and so no copy, which would block if tried.
+  EXPECT_EQ(summary.CopiesMade, 2);
+  EXPECT_EQ(summary.CopyFailures, 0);
+  EXPECT_FALSE(fs::exists(f.Out / "picture/pipe.jpg"));
   EXPECT_EQ(f.Page().find("pipe.jpg"), std::string::npos);
 }
 

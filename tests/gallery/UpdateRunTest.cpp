@@ -229,13 +229,13 @@ const TChangeCase ChangeCases[] = {
      [](TRunFixture &f) { std::filesystem::remove(StatePath(f)); },
      {3, 0, 3, 0},
      {}},
-    // The first run skipped it as too small and so copied nothing.
+    // The first run skipped it as too small and copied the others, which the page shows.
     {"SkippedImageFixed",
      [](TRunFixture &f) {
        f.Entries.push_back({"edge.jpg", true});
      },
      [](TRunFixture &f) { test::MakeJpeg(f.Source / "edge.jpg", 70, 60); },
-     {1, 3, 4, 0},
+     {1, 3, 1, 3},
      {}},
     {"UnreadableImageFixed",
      [](TRunFixture &f) {

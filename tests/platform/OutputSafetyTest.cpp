@@ -1,5 +1,6 @@
 // Writing output safely: whole files replaced by rename, links replaced and never followed,
 // leftovers of killed writers found by name, one run per folder, sources that would block.
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -111,29 +112,39 @@ TEST(OutputFile, FifoAtTheNameIsNeitherReplacedNorWaitedFor) {
   EXPECT_EQ(Names(f.Path), std::set<std::string>{"page.htm"});
 }
 
+// The temporary name made for a target in the folder.
+std::string TempNameFor(const std::string &target) {
+  std::string temp;
+  const int fd = CreateTempBeside(target, temp);
+  EXPECT_GE(fd, 0) << target;
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return fs::path(temp).filename().string();
+}
+
 TEST(TempFiles, OwnNamesOnly) {
-  struct TCase {
-    const char *Name;
-    bool Ours;
-  };
-  const TCase cases[] = {
-      {".a.jpg.lorvane-Ab12Cd", true},
-      {".thumbnail.htm.lorvane-000000", true},
-      {".a.jpg.copy-Qw3rTy", true},
-      {"a.jpg.4242.7.tmp", true},
-      {"B.JPEG.1.0.tmp", true},
-      {".a.jpg.copy-short", false},
-      {".lorvane-Ab12Cd", false},
-      {"a.jpg.lorvane-Ab12Cd", false},
-      {"notes.tmp", false},
-      {"a.txt.1.2.tmp", false},
-      {"a.jpg.1.tmp", false},
-      {"a.jpg.1.2.tmp.old", false},
-      {".a.jpg.lorvane-Ab12C!", false},
-      {"a.jpg", false},
-  };
-  for (const TCase &c : cases)
-    EXPECT_EQ(IsLorvaneTempName(c.Name), c.Ours) << c.Name;
+  TFolder f;
+  // Names made for any target are short and taken as Lorvane's.
+  for (const std::string &target :
+       {std::string("a.jpg"), std::string(255, 'x'), std::string("\xe7\x8c\xab.jpg")}) {
+    const std::string name = TempNameFor(f / target);
+    EXPECT_EQ(name.size(), 25u) << name;
+    EXPECT_TRUE(IsLorvaneTempName(name)) << name;
+  }
+  const std::string ours = TempNameFor(f / "a.jpg");
+  std::string otherCheck = ours;
+  otherCheck.back() = otherCheck.back() == '0' ? '1' : '0';
+  std::string upper = ours;
+  for (char &c : upper)
+    c = char(std::toupper((unsigned char)c));
+  // Look-alikes a person may have chosen, and the forms of earlier versions, which a person
+  // can type as well.
+  for (const std::string &name :
+       {otherCheck, upper.replace(0, 9, ".lorvane-"), ours + "x", ours.substr(0, 24), "x" + ours,
+        std::string(".notes.lorvane-ABCDEF"), std::string(".a.jpg.lorvane-Ab12Cd"),
+        std::string(".lorvane-0123456789abcdef"), std::string(".a.jpg.copy-Qw3rTy"),
+        std::string("a.jpg.4242.7.tmp"), std::string("a.jpg")})
+    EXPECT_FALSE(IsLorvaneTempName(name)) << name;
 }
 
 TEST(TempFiles, MadeUnderOwnNameAndRemovedWithNothingElse) {
@@ -144,12 +155,14 @@ TEST(TempFiles, MadeUnderOwnNameAndRemovedWithNothingElse) {
   ::close(fd);
   EXPECT_TRUE(IsLorvaneTempName(fs::path(temp).filename().string())) << temp;
   EXPECT_EQ(fs::path(temp).parent_path(), fs::path(f.Path));
-  Write(f / ".b.jpg.copy-Xy12Zw", "a killed copy");
+  const std::string other = TempNameFor(f / "b.jpg");
   Write(f / "a.jpg", "the user's");
-  fs::create_directory(f / ".c.jpg.copy-Folder"); // not a file: left alone
-  fs::create_symlink(f / "a.jpg", f / ".d.jpg.copy-Link00");
+  Write(f / ".notes.lorvane-ABCDEF", "the user's look-alike");
+  fs::create_directory(f / other); // not a file: left alone
+  const std::string link = TempNameFor(f / "c.jpg");
+  fs::create_symlink(f / "a.jpg", f / link);
   RemoveLorvaneTempFiles(f.Path);
-  EXPECT_EQ(Names(f.Path), (std::set<std::string>{"a.jpg", ".c.jpg.copy-Folder", ".d.jpg.copy-Link00"}));
+  EXPECT_EQ(Names(f.Path), (std::set<std::string>{"a.jpg", ".notes.lorvane-ABCDEF", other, link}));
 }
 
 TEST(FolderLock, OneHolderAtATime) {
@@ -210,6 +223,59 @@ TEST(FileCopy, StopRequestEndsTheCopy) {
   ClearStopRequest();
   // The copy under way is dropped with its temporary file; nothing after it starts.
   EXPECT_EQ(Names(target.Path), std::set<std::string>{"a.jpg"});
+}
+
+// A sparse source: data at both ends and in the middle, holes between, a hole at the end.
+TEST(FileCopy, SparseSourceKeepsItsHoles) {
+  TFolder source, target;
+  constexpr off_t kSize = 32 << 20;
+  const int fd = ::open((source / "sparse.jpg").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string head = "head", middle(5000, 'm');
+  ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+  ASSERT_EQ(::pwrite(fd, middle.data(), middle.size(), 8 << 20), ssize_t(middle.size()));
+  ASSERT_EQ(::ftruncate(fd, kSize), 0);
+  ::close(fd);
+  struct stat st;
+  ASSERT_EQ(::stat((source / "sparse.jpg").c_str(), &st), 0);
+  if (off_t(st.st_blocks) * 512 >= kSize / 2) GTEST_SKIP() << "this file system keeps no holes";
+
+  TRecordingCopy handler;
+  CopyFiles({source / "sparse.jpg"}, target.Path, handler);
+  EXPECT_TRUE(handler.Failures.empty());
+  ASSERT_EQ(::stat((target / "sparse.jpg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, kSize);
+  EXPECT_LT(off_t(st.st_blocks) * 512, off_t(1) << 20); // not 32 MiB of zeros
+  const std::string copy = Read(target / "sparse.jpg");
+  EXPECT_EQ(copy.substr(0, 4), head);
+  EXPECT_EQ(copy.substr(8 << 20, middle.size()), middle);
+  EXPECT_EQ(copy.find_first_not_of('\0', 4), size_t(8 << 20));
+  EXPECT_EQ(copy.find_first_not_of('\0', (8 << 20) + middle.size()), std::string::npos);
+}
+
+// What became of each file: made, kept (the answer No, or the source already in place),
+// failed; each counted once.
+TEST(FileCopy, ToldWhatBecameOfEachFile) {
+  TFolder source, target;
+  for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+    Write(source / name, name);
+  Write(target / "b.jpg", "older");
+  fs::create_directories(target / "c.jpg/in the way");
+  class TOutcomes : public TRecordingCopy {
+  public:
+    std::vector<std::string> Outcomes;
+    TReplaceAnswer AskReplace(const std::string &) override { return raNo; }
+    void CopyMade(const std::string &path) override {
+      Outcomes.push_back("made " + fs::path(path).filename().string());
+    }
+    void CopyKept(const std::string &path) override {
+      Outcomes.push_back("kept " + fs::path(path).filename().string());
+    }
+  } handler;
+  CopyFiles({source / "a.jpg", source / "b.jpg", source / "c.jpg", target / "b.jpg"}, target.Path, handler);
+  EXPECT_EQ(handler.Outcomes, (std::vector<std::string>{"made a.jpg", "kept b.jpg", "kept b.jpg"}));
+  EXPECT_EQ(handler.Failures.size(), 1u);
+  EXPECT_EQ(Read(target / "b.jpg"), "older");
 }
 
 } // namespace

@@ -295,6 +295,53 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetHTMLCopyTest,
                          ::testing::Values(TCopyCase{TMsgButton::Ok, false}, TCopyCase{TMsgButton::Cancel, true},
                                            TCopyCase{std::nullopt, true}));
 
+// A name that would lead out of the output folder, typed into one of the three name fields.
+struct TLeavingNameCase {
+  const char *Label;
+  QLineEdit *TSetHTML::*Field;
+  const char *Name;
+};
+void PrintTo(const TLeavingNameCase &c, std::ostream *os) { *os << c.Label; }
+
+class SetHTMLLeavingNameTest : public SetHTMLTest, public ::testing::WithParamInterface<TLeavingNameCase> {};
+
+TEST_P(SetHTMLLeavingNameTest, RefusedAtOk) {
+  Settings.IndexName = "thumbnail";
+  auto d = Open();
+  ((*d).*GetParam().Field)->setText(QString::fromUtf8(GetParam().Name));
+  d->btnOK->click();
+  ASSERT_EQ(Messages.Boxes.size(), 1u);
+  EXPECT_EQ(Messages.Boxes[0].Kind, TMsgKind::Warning);
+  EXPECT_EQ(Messages.Boxes[0].Text.toStdString(),
+            "名前「" + std::string(GetParam().Name) +
+                "」は使えません。「/」を含む名前と「.」「..」は出力フォルダの外を指します");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(FileBytes(IniPath), "<missing>");
+  EXPECT_EQ(Settings.IndexName, "thumbnail"); // nothing handed over
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SetHTMLLeavingNameTest,
+    ::testing::Values(TLeavingNameCase{"PageUp", &TSetHTML::etHTMLName, "../victim"},
+                      TLeavingNameCase{"PageDot", &TSetHTML::etHTMLName, "."},
+                      TLeavingNameCase{"ThumbnailsBelow", &TSetHTML::etThumbnailName, "a/b"},
+                      TLeavingNameCase{"ThumbnailsUp", &TSetHTML::etThumbnailName, ".."},
+                      TLeavingNameCase{"CopiesAbsolute", &TSetHTML::etOriginalName, "/tmp/x"},
+                      TLeavingNameCase{"CopiesHere", &TSetHTML::etOriginalName, "."}),
+    [](const ::testing::TestParamInfo<TLeavingNameCase> &info) { return std::string(info.param.Label); });
+
+TEST_F(SetHTMLTest, DotsInsideANameAreAccepted) {
+  auto d = Open();
+  d->etHTMLName->setText("..album");
+  d->etThumbnailName->setText("...");
+  d->etOriginalName->setText(".pictures.");
+  d->btnOK->click();
+  EXPECT_TRUE(Messages.Boxes.empty());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(Settings.IndexName, "..album");
+  EXPECT_EQ(Settings.ThumbFolderName, "...");
+}
+
 TEST_F(SetHTMLTest, TickingCopyAsksNothing) {
   Settings.CopyOriginals = false;
   auto d = Open();

@@ -32,6 +32,7 @@
 #include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
+#include "OutputLayout.h"
 #include "Preview.h"
 #include "SpinEdit.h"
 #include "TestSupport.h"
@@ -693,6 +694,19 @@ TEST_F(MainWindowTest, MakeWithAnEmptyChosenOutputFolderIsRefused) {
   EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Error);
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("出力フォルダが選択されていません."));
   EXPECT_FALSE(std::filesystem::exists("/thumbnail"));
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
+  EXPECT_TRUE(form.btnSave->isEnabled());
+}
+
+TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
+  WriteText(Temp.File("victim.htm"), "the user's");
+  TFormMain &form = OpenOnPhotos("[Index]\r\nName=../victim\r\n");
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Error);
+  EXPECT_EQ(Boxes.Boxes[0].Text.toStdString(), NameLeavesOutputFolderText("../victim") + ".");
+  EXPECT_EQ(FileBytes(Temp.File("victim.htm")), "the user's");
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
   EXPECT_TRUE(form.btnSave->isEnabled());
 }

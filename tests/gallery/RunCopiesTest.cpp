@@ -1,0 +1,127 @@
+// The copies of the originals a run makes: one for each image the page shows, so every link of
+// the page resolves; what became of each counted apart; a stop while copying told as it is.
+#include "RunHost.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "RunFixture.h"
+#include "RunTexts.h"
+#include "StopRequest.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ListTree;
+using test::ReadBytes;
+using test::TRunFixture;
+using test::WriteBytes;
+using Tree = std::set<std::string>;
+
+// The picture/ entries of the output.
+Tree Copies(const TRunFixture &f) {
+  Tree copies;
+  for (const std::string &path : ListTree(f.Out.Path()))
+    if (path.rfind("picture/", 0) == 0 && path != "picture/") copies.insert(path.substr(8));
+  return copies;
+}
+
+// Each image left out of a web or CD-ROM page (too small for the box, unreadable) has no cell
+// and no copy; every other image is copied, so each link of the page resolves.
+struct TLeftOutCase {
+  const char *Label;
+  TPageKind Kind;
+  const char *LeftOut; // in the middle of a.jpg and c.jpg
+  int SkipNotice;
+};
+void PrintTo(const TLeftOutCase &c, std::ostream *os) { *os << c.Label; }
+
+class RunCopiesLeftOutTest : public ::testing::TestWithParam<TLeftOutCase> {};
+
+TEST_P(RunCopiesLeftOutTest, CopiesWhatThePageLinks) {
+  TRunFixture f;
+  f.Settings.PageKind = GetParam().Kind;
+  f.Entries = {{"a.jpg", true}, {GetParam().LeftOut, true}, {"c.jpg", true}};
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(Copies(f), (Tree{"a.jpg", "c.jpg"}));
+  EXPECT_EQ(summary.CopiesMade, 2);
+  EXPECT_EQ(summary.CopyFailures, 0);
+  EXPECT_EQ(summary.SkipNotice, GetParam().SkipNotice);
+  const std::string page = f.Page();
+  EXPECT_NE(page.find("HREF=\"picture/a.jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("HREF=\"picture/c.jpg\""), std::string::npos) << page;
+  EXPECT_EQ(page.find(std::string("picture/") + GetParam().LeftOut), std::string::npos) << page;
+  if (GetParam().SkipNotice != 0) EXPECT_TRUE(f.Host.Called("ShowClosingNotice " + ClosingNoticeText(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RunCopiesLeftOutTest,
+                         ::testing::Values(TLeftOutCase{"WebTooSmall", pkWeb, "edge.jpg", 1},
+                                           TLeftOutCase{"CdromTooSmall", pkCDROM, "edge.jpg", 1},
+                                           TLeftOutCase{"WebUnreadable", pkWeb, "bad.jpg", 0},
+                                           TLeftOutCase{"CdromUnreadable", pkCDROM, "bad.jpg", 0}),
+                         [](const ::testing::TestParamInfo<TLeftOutCase> &info) {
+                           return std::string(info.param.Label);
+                         });
+
+TEST(RunCopies, MadeKeptAndFailedAreCountedApart) {
+  TRunFixture f;
+  fs::create_directories(f.Out / "picture/b.jpg/in the way"); // fails
+  WriteBytes(f.Out / "picture/c.jpg", "older copy");          // kept
+  f.Host.ReplaceAnswer = raNo;
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.CopiesMade, 1);
+  EXPECT_EQ(summary.CopiesKept, 1);
+  EXPECT_EQ(summary.CopyFailures, 1);
+  EXPECT_EQ(summary.CopiesReused, 0);
+  EXPECT_EQ(ReadBytes(f.Out / "picture/c.jpg"), "older copy");
+}
+
+// A stop request while the thumbnails are made leaves the earlier page; one while the
+// originals are copied comes after the new page is in place, and the run says so.
+TEST(RunCopies, StopWhileMakingThumbnailsKeepsTheEarlierPage) {
+  TRunFixture f;
+  f.Run();
+  const std::string earlier = f.Page();
+  f.Settings.Title = "Second";
+  f.Host.OnProcessEvents = [](int call) {
+    if (call == 2) RequestStop(SIGINT);
+  };
+  ERunStopped stopped;
+  try {
+    f.Run();
+  } catch (const ERunStopped &e) {
+    stopped = e;
+  }
+  ClearStopRequest();
+  EXPECT_EQ(stopped.Signal, SIGINT);
+  EXPECT_FALSE(stopped.PageWritten);
+  EXPECT_EQ(f.Page(), earlier);
+}
+
+TEST(RunCopies, StopWhileCopyingSaysThePageIsNewAndHowManyCopiesWereMade) {
+  TRunFixture f;
+  f.Settings.Title = "Second";
+  f.Host.OnCopyProgress = [](int index, int) {
+    if (index == 2) RequestStop(SIGTERM); // b.jpg's copy is cut short
+  };
+  ERunStopped stopped;
+  try {
+    f.Run();
+  } catch (const ERunStopped &e) {
+    stopped = e;
+  }
+  ClearStopRequest();
+  EXPECT_EQ(stopped.Signal, SIGTERM);
+  EXPECT_TRUE(stopped.PageWritten);
+  EXPECT_EQ(stopped.CopiesMade, 1);
+  EXPECT_EQ(stopped.CopiesToMake, 3);
+  EXPECT_NE(f.Page().find("Second"), std::string::npos);
+  EXPECT_EQ(Copies(f), Tree{"a.jpg"});
+  EXPECT_EQ(f.Host.Calls.back(), "EnableControls");
+}
+
+} // namespace
+} // namespace lorvane
