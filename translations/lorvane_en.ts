@@ -20,8 +20,28 @@
         <translation>Please note<byte value="xd"/><byte value="xd"/>Images smaller than the thumbnail size could not be made into thumbnails.<byte value="xd"/>Please check the image sizes and try again.</translation>
     </message>
     <message>
-        <source>Cannot create Directory</source>
-        <translation>Cannot create the folder</translation>
+        <source>フォルダ %1 を作成できません (%2)</source>
+        <translation>Cannot create the folder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 を読み込めません (%2)</source>
+        <translation>Cannot read the settings file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません (FIFO またはデバイス)</source>
+        <translation>not a regular file but a FIFO or a device</translation>
+    </message>
+    <message>
+        <source>1 MiB を超えています</source>
+        <translation>larger than 1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 を既定のプログラムで開けませんでした</source>
+        <translation>Cannot open %1 with the default program</translation>
     </message>
     <message>
         <source>ファイル %1 を作成できません</source>

@@ -4,6 +4,7 @@
 
 #include "DecodeArena.h"
 #include "ImageSource.h"
+#include "JpegDecoder.h"
 
 namespace lorvane {
 
@@ -64,6 +65,14 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
     }
   }
   TThumbnailResult result = MakeThumbnail(*source, sourcePath, options);
+  // A picture the decoder refuses for its size is a readable JPEG: said to be too large,
+  // with its size, not unreadable.
+  const TImageHeader &header = source->Header();
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) {
+    result.TooLarge = true;
+    result.ImageWidth = header.Width;
+    result.ImageHeight = header.Height;
+  }
 
   // Between pictures the thread holds exactly what its arena keeps.
   const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();

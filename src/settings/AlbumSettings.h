@@ -2,6 +2,8 @@
 // The settings record and the settings file's load, save at exit and immediate writes.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lorvane {
 
@@ -15,6 +17,14 @@ struct TPageColor {
 };
 
 std::string ColorToHex(int32_t value);
+
+// A text of a CP932 settings file whose bytes differ from what encoding it anew would give:
+// characters with two codes (NEC row 13, the NEC-selected IBM rows, the IBM rows), where
+// the standard code would replace the one the user wrote.
+struct TFileSpelling {
+  std::string Text;
+  std::string Bytes;
+};
 
 struct TAlbumSettings {
   // Window and panes
@@ -81,7 +91,13 @@ struct TAlbumSettings {
   TPageColor PersonColor{0, "#000000"};
   // System preference, never stored
   bool SnapToDefault = false;
+  // The texts loaded whose file bytes are their own; the page writes a text the user left
+  // as it was with these bytes.
+  std::vector<TFileSpelling> FileSpellings;
 };
+
+// The file's bytes of a loaded text with a spelling of its own, or nullptr.
+const std::string* FileSpellingOf(const TAlbumSettings& s, std::string_view text);
 
 // Screen and window sizes for the centring defaults of WindowLeft/WindowTop.
 struct TScreenMetrics {
@@ -97,9 +113,16 @@ std::string SettingsPathFor(const std::string &executablePath);
 // writable or the file exists, else the user's configuration folder, which is made then.
 std::string SettingsPath();
 
-// Load: every field from the file with its missing value, read rule and clamp.
+class TIniSnapshot;
+
+// Load: every field from the file with its missing value, read rule and clamp; the file is
+// read once. A missing file gives every default. A file that is there but cannot be read
+// (a folder, a FIFO, no permission, more than 1 MiB) throws EUserError saying so.
 // SnapToDefault is false on this platform.
-TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen);
+TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
+TAlbumSettings SettingsFromProfile(const TIniSnapshot& ini, const TScreenMetrics& screen);
+// Every field at its missing value.
+TAlbumSettings DefaultSettings(const TScreenMetrics& screen);
 
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
 // folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.

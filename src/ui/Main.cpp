@@ -115,8 +115,15 @@ void TFormMain::FormCreate() {
   QScreen *screen = QGuiApplication::primaryScreen();
   QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   QSize windowSize = sizeHint();
-  FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(),
-                                                    windowSize.width(), windowSize.height()});
+  const TScreenMetrics metrics{screenSize.width(), screenSize.height(), windowSize.width(),
+                               windowSize.height()};
+  try {
+    FSettings = LoadSettings(FIniPath, metrics);
+  } catch (const EUserError &e) {
+    // A settings file that is there but unusable is said, and the window starts with defaults.
+    ShowErrorBox(this, Q(e.what()));
+    FSettings = DefaultSettings(metrics);
+  }
   SettingsToControls();
   // Left/Top are the frame's position, title bar included.
   move(FSettings.WindowLeft, FSettings.WindowTop);

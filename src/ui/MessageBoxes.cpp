@@ -1,11 +1,12 @@
 #include "MessageBoxes.h"
 
+#include "DocumentOpener.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include "FolderBrowser.h"
 
@@ -62,7 +63,12 @@ public:
     return picked.first();
   }
 
-  void OpenDocument(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+  void OpenDocument(const QString &path) override {
+    // A page or help document that does not open is said, naming it.
+    StartOpener(path, QStringLiteral("xdg-open"), [path](bool ok) {
+      if (!ok) ShowErrorBox(QApplication::activeWindow(), OpenFailedText(path));
+    });
+  }
 };
 
 TRealMessageService gRealService;

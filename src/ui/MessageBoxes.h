@@ -30,7 +30,8 @@ public:
   // The folder browser: folders only, showing the highlighted path; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(QWidget *parent, const QString &title,
                                               const QString &start) = 0;
-  // Hands a local file to its default program; the result is ignored.
+  // Hands a local file to its default program; a failed start is shown in an error box
+  // that names the file.
   virtual void OpenDocument(const QString &path) = 0;
 };
 
