@@ -17,6 +17,8 @@ clang libclang-rt-14-dev"
 TEST_PACKAGES="chromium-headless-shell lintian"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
+# Colour profiles: Little CMS converts ink pictures through their own profile.
+PACKAGES="$PACKAGES liblcms2-dev"
 # The installed tree's checks and the Debian package.
 PACKAGES="$PACKAGES qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev file"
 

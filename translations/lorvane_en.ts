@@ -588,6 +588,14 @@ Please choose a folder of its own.</translation>
         <translation>Sharpen the thumbnails</translation>
     </message>
     <message>
+        <source>厳密（低速）</source>
+        <translation>Exact (slower)</translation>
+    </message>
+    <message>
+        <source>写真を縮小せずに読み込む</source>
+        <translation>Decode each photo at full size</translation>
+    </message>
+    <message>
         <source>弱</source>
         <translation>Mild</translation>
     </message>

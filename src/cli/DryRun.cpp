@@ -6,7 +6,7 @@
 
 #include "EntrySteps.h"
 #include "FileInfo.h"
-#include "JpegDecoder.h"
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
@@ -91,12 +91,13 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     if (!entry.Selected) continue;
     linked.push_back(true);
     if (update.ReusesThumb(++position)) continue;
-    int width = 0, height = 0;
-    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, entry.FileName)), width, height)) {
+    TImageHeader header;
+    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, entry.FileName)), header)) {
       out << "skip " << TerminalText(entry.FileName) << " (not a readable JPEG)\n";
       linked.back() = false;
       continue;
     }
+    const int width = header.DisplayWidth(), height = header.DisplayHeight();
     if (IsTooSmall(width, height, s)) {
       out << "skip " << TerminalText(entry.FileName) << " (" << width << "x" << height
           << ", not larger than the box)\n";

@@ -46,6 +46,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   RefuseNamesLeavingOutputFolder(plan.Settings); // also for --dry-run
   plan.Settings.SourceDirectory = plan.SourceFolder;
   plan.Settings.OpenBrowser = options.Open;
+  if (options.Exact) plan.Settings.ExactThumbnails = true;
 
   if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DecodeArena.h"
-#include "DecodeMemory.h"
+#include "ImageSource.h"
 #include "JpegDecoder.h"
 
 namespace lorvane {
@@ -41,7 +41,14 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
   TThumbnailResult tooLarge;
   tooLarge.FileName = sourcePath;
   tooLarge.TooLarge = true;
-  const uint64_t need = EstimateDecodeMemory(TJpegInput::File(sourcePath));
+  // The header is read once: the estimate at the scale the thumbnail decodes at, then the rows.
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
+  if (!source) {
+    TThumbnailResult failed;
+    failed.FileName = sourcePath;
+    return failed;
+  }
+  const uint64_t need = source->Header().MemoryAt(ThumbnailDecodeScale(source->Header(), options));
   if (need > budget.Total()) return tooLarge;
 
   // The thread already holds budget for what its arena keeps, which this picture reuses:
@@ -57,15 +64,14 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
       hold.Bytes = need;
     }
   }
-  TThumbnailResult result = MakeThumbnail(sourcePath, options);
+  TThumbnailResult result = MakeThumbnail(*source, sourcePath, options);
   // A picture the decoder refuses for its size is a readable JPEG: said to be too large,
   // with its size, not unreadable.
-  int width = 0, height = 0;
-  if (!result.Ok && ReadJpegSize(TJpegInput::File(sourcePath), width, height) &&
-      uint64_t(width) * uint64_t(height) > MaxJpegPixels) {
+  const TImageHeader &header = source->Header();
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) {
     result.TooLarge = true;
-    result.ImageWidth = width;
-    result.ImageHeight = height;
+    result.ImageWidth = header.Width;
+    result.ImageHeight = header.Height;
   }
 
   // Between pictures the thread holds exactly what its arena keeps.

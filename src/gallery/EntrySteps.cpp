@@ -22,6 +22,7 @@ TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   options.BoxHeight = settings.ThumbSizeY;
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
+  options.Exact = settings.ExactThumbnails;
   return options;
 }
 
@@ -43,9 +44,10 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
 } // namespace
 
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
-  return SaveEntryEncoded(
-      entry, result,
-      EncodeThumbnail(result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue)));
+  return SaveEntryEncoded(entry, result,
+                          EncodeThumbnail(result.Thumb,
+                                          ThumbnailQuality(settings.QualityOn, settings.QualityValue),
+                                          result.IccProfile));
 }
 
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {

@@ -19,7 +19,7 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOpti
   // A picture not larger than the box is skipped by the run: no need to encode it.
   if (made.Result.Ok &&
       !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.BoxWidth, options.BoxHeight))
-    made.Jpeg = EncodeThumbnail(made.Result.Thumb, quality);
+    made.Jpeg = EncodeThumbnail(made.Result.Thumb, quality, made.Result.IccProfile);
   return made;
 }
 

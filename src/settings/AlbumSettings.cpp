@@ -103,6 +103,7 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.ThumbSizeY = Ranged(ini, "ThumbSizeY", "Y", 150, 32, 200);
   s.SharpenOn = OnIf1(ini, "USM", "Set");
   s.SharpenStrong = OnIf1(ini, "USM", "Kind");
+  s.ExactThumbnails = OnIf1(ini, "Thumbnail", "Exact");
   s.QualityOn = OnIf1(ini, "JPEG", "Quality");
   s.QualityValue = Ranged(ini, "JPEG", "QNum", 85, 1, 100);
   s.SaveSettings = OnUnless0(ini, "HTMLSet", "Set");
@@ -183,6 +184,9 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("JPEG", "QNum", s.QualityValue);
   ini.WriteInteger("USM", "Set", Switch(s.SharpenOn));
   ini.WriteInteger("USM", "Kind", Switch(s.SharpenStrong));
+  // Written only once it was ever on, so a file of the default settings keeps its bytes.
+  if (s.ExactThumbnails || ini.ReadRaw("Thumbnail", "Exact"))
+    ini.WriteInteger("Thumbnail", "Exact", Switch(s.ExactThumbnails));
   ini.WriteInteger("HTMLSet", "Set", 1);
   ini.WriteInteger("Make", "HTML", Switch(s.MakeHTML));
   ini.WriteInteger("Make", "Web", s.PageKind);

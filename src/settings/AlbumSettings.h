@@ -41,6 +41,7 @@ struct TAlbumSettings {
   int ThumbSizeY = 150;
   bool SharpenOn = false;
   bool SharpenStrong = false;
+  bool ExactThumbnails = false; // decode at full size: slower, the reference bytes
   bool QualityOn = false;
   int QualityValue = 85;
   bool SaveSettings = true;
@@ -110,7 +111,7 @@ struct TScreenMetrics {
 };
 
 // The settings file for an executable: its path with the extension replaced by ".ini".
-std::string SettingsPathFor(const std::string& executablePath);
+std::string SettingsPathFor(const std::string &executablePath);
 // The window's settings file: SettingsPathFor the running executable when that folder is
 // writable or the file exists, else the user's configuration folder, which is made then.
 std::string SettingsPath();
@@ -129,17 +130,17 @@ TAlbumSettings DefaultSettings(const TScreenMetrics& screen);
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
 // folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.
 // Throws EUserError on a failed write.
-void SaveAtExit(const TAlbumSettings& s, const std::string& iniPath);
+void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath);
 
 // The seven colours, in the order of the page's colour rows.
 enum TColorSlot { csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson };
-TPageColor& ColorField(TAlbumSettings& s, TColorSlot slot);
-const char* ColorValueKey(TColorSlot slot); // "Back"
-const char* ColorHexKey(TColorSlot slot);   // "BackRGB"
+TPageColor &ColorField(TAlbumSettings &s, TColorSlot slot);
+const char *ColorValueKey(TColorSlot slot); // "Back"
+const char *ColorHexKey(TColorSlot slot);   // "BackRGB"
 
 // Immediate writes; each writes its keys in order and stops at the first failing key
 // (EUserError "%s に書き込めません").
-void WriteColor(const std::string& iniPath, TColorSlot slot, const TPageColor& color);
+void WriteColor(const std::string &iniPath, TColorSlot slot, const TPageColor &color);
 
 // The four styled lines and the style a text-style dialog stores for one.
 enum TStyledLine { slTitle, slComment, slInfo, slMaintainer };
@@ -153,8 +154,8 @@ struct TTextStyle {
   bool FolderToTitle = false; // the title only: Make/F2T
   bool SizeInKB = true;       // the information line only: FontInfo/SizeType
 };
-const char* StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
-void WriteTextStyle(const std::string& iniPath, TStyledLine line, const TTextStyle& style);
+const char *StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
+void WriteTextStyle(const std::string &iniPath, TStyledLine line, const TTextStyle &style);
 
 // What the HTML-file options dialog stores on OK.
 struct THtmlOptions {
@@ -168,9 +169,9 @@ struct THtmlOptions {
   int BkTableStored = 0; // 0, 1 or 2 as it goes into Make/BkTable
   std::string BkImageName;
 };
-void WriteHtmlOptions(const std::string& iniPath, const THtmlOptions& options);
+void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options);
 
 // The output-folder chooser's accepted folder: SaveFolder/OpenDir.
-void WriteChooserFolder(const std::string& iniPath, const std::string& folder);
+void WriteChooserFolder(const std::string &iniPath, const std::string &folder);
 
 } // namespace lorvane

@@ -203,6 +203,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sharpRow->addWidget(rbSharp2);
   sharpRow->addStretch(1);
 
+  cbExact = Named(new QCheckBox(tr("厳密（低速）"), this), "cbExact");
+  cbExact->setToolTip(tr("写真を縮小せずに読み込む"));
+
   cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
@@ -212,6 +215,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
+  right->addWidget(cbExact);
   right->addWidget(cbSet);
   right->addStretch(1);
 
@@ -252,6 +256,7 @@ void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
   seSizeY->setValue(s.ThumbSizeY);
   cbSharp->setChecked(s.SharpenOn);
   (s.SharpenStrong ? rbSharp2 : rbSharp1)->setChecked(true);
+  cbExact->setChecked(s.ExactThumbnails);
   cbQuality->setChecked(s.QualityOn);
   seQuality->setValue(s.QualityValue);
   cbSet->setChecked(s.SaveSettings);
@@ -268,6 +273,7 @@ void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
   s.ThumbSizeY = seSizeY->ClampedValue();
   s.SharpenOn = cbSharp->isChecked();
   s.SharpenStrong = rbSharp2->isChecked();
+  s.ExactThumbnails = cbExact->isChecked();
   s.QualityOn = cbQuality->isChecked();
   s.QualityValue = seQuality->ClampedValue();
   s.SaveSettings = cbSet->isChecked();
@@ -286,6 +292,7 @@ TThumbnailOptions TThumbnailPage::ThumbnailOptions() const {
   // With neither strength ticked the thumbnail stays unsharpened.
   options.SharpenOn = cbSharp->isChecked() && (rbSharp1->isChecked() || rbSharp2->isChecked());
   options.SharpenStrong = rbSharp2->isChecked();
+  options.Exact = cbExact->isChecked();
   return options;
 }
 

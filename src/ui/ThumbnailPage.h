@@ -105,6 +105,7 @@ private:
   QCheckBox *cbSharp;
   QRadioButton *rbSharp1;
   QRadioButton *rbSharp2;
+  QCheckBox *cbExact;
   QCheckBox *cbSet;
   QProgressBar *pbList;
 };
