@@ -122,7 +122,7 @@ int Reencode(const std::string &corpus, const std::string &folder, int width, in
   std::vector<std::vector<uint8_t>> encoded;
   for (const std::string &f : files) {
     lorvane::TBitmap24 bitmap;
-    if (!lorvane::DecodeJpegBitmap(lorvane::TJpegInput::File(f), bitmap)) continue;
+    if (!lorvane::DecodeJpegBitmap(lorvane::TImageInput::File(f), bitmap)) continue;
     lorvane::StretchBitmap(&bitmap, width, height);
     encoded.push_back(lorvane::EncodeJpeg(bitmap, 90));
   }

@@ -20,7 +20,7 @@
 #include <jpeglib.h>
 
 #include "DecodeBudget.h"
-#include "DecodeMemory.h"
+#include "ImageSource.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +100,9 @@ int main(int argc, char **argv) {
     std::ofstream(work + "/src/p" + std::to_string(i) + ".jpg", std::ios::binary)
         .write(reinterpret_cast<const char *>(bomb.data()), std::streamsize(bomb.size()));
   std::ofstream(work + "/bench.ini") << "[Make]\r\nCopy=0\r\nBrowse=0\r\n";
-  const uint64_t need = lorvane::EstimateDecodeMemory(lorvane::TJpegInput::Memory(bomb.data(), bomb.size()));
+  lorvane::TImageHeader header;
+  lorvane::ReadImageHeader(lorvane::TImageInput::Memory(bomb.data(), bomb.size()), header);
+  const uint64_t need = header.MemoryAt(1);
 
   std::printf("8 progressive files of %zu bytes declaring 16384 x 16384; estimate %.0f MiB each\n",
               bomb.size(), double(need) / (1 << 20));

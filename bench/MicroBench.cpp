@@ -31,7 +31,7 @@ TBitmap24 Photo(int width, int height) {
   return bitmap;
 }
 
-class TDropSink final : public TJpegRowSink {
+class TDropSink final : public TImageRowSink {
 public:
   bool Begin(int, int) noexcept override { return true; }
   bool Row(int, const uint8_t *row) noexcept override {
@@ -44,7 +44,7 @@ void BM_DecodeJpeg1920x1280(benchmark::State &state) {
   const std::vector<uint8_t> jpeg = EncodeJpeg(Photo(1920, 1280), 90);
   for (auto _ : state) {
     TDropSink sink;
-    benchmark::DoNotOptimize(DecodeJpeg(TJpegInput::Memory(jpeg.data(), jpeg.size()), sink));
+    benchmark::DoNotOptimize(DecodeJpeg(TImageInput::Memory(jpeg.data(), jpeg.size()), sink));
   }
 }
 

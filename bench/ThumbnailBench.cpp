@@ -100,13 +100,13 @@ std::string MakeBaseline3840(const std::vector<fs::path> &files, const fs::path 
   uintmax_t best = 0;
   for (const fs::path &file : files) {
     int w = 0, h = 0;
-    if (ReadJpegSize(TJpegInput::File(file.string()), w, h) && uintmax_t(w) * uintmax_t(h) > best) {
+    if (ReadJpegSize(TImageInput::File(file.string()), w, h) && uintmax_t(w) * uintmax_t(h) > best) {
       best = uintmax_t(w) * uintmax_t(h);
       largest = file;
     }
   }
   TBitmap24 source;
-  if (!DecodeJpegBitmap(TJpegInput::File(largest.string()), source)) return {};
+  if (!DecodeJpegBitmap(TImageInput::File(largest.string()), source)) return {};
   if (source.Width() < 3840 || source.Height() < 2400) return {};
   TBitmap24 cut(3840, 2400);
   for (int y = 0; y < 2400; ++y)
@@ -122,7 +122,7 @@ std::string MakeBaseline3840(const std::vector<fs::path> &files, const fs::path 
 
 void ReportMemory(const std::string &self, const std::string &file, const fs::path &folder) {
   int w = 0, h = 0;
-  ReadJpegSize(TJpegInput::File(file), w, h);
+  ReadJpegSize(TImageInput::File(file), w, h);
   const double rgbMiB = double(w) * h * 3 / 1048576.0;
   const std::string out = (folder / "memory.jpg").string();
   const long streamed = std::atol(Run(Quote(self) + " --memory " + Quote(file) + " " + Quote(out)).c_str());
@@ -293,7 +293,7 @@ int main(int argc, char **argv) {
   }
   if (mode == "--memory-full" && argc == 3) {
     TBitmap24 bitmap;
-    DecodeJpegBitmap(TJpegInput::File(argv[2]), bitmap);
+    DecodeJpegBitmap(TImageInput::File(argv[2]), bitmap);
     std::printf("%ld\n", PeakKiB());
     return 0;
   }

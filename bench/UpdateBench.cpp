@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
   std::vector<TBitmap24> scaled;
   for (const std::string &file : files) {
     TBitmap24 bitmap;
-    if (!lorvane::DecodeJpegBitmap(lorvane::TJpegInput::File(file), bitmap)) continue;
+    if (!lorvane::DecodeJpegBitmap(lorvane::TImageInput::File(file), bitmap)) continue;
     lorvane::StretchBitmap(&bitmap, 1600, 1000);
     scaled.push_back(std::move(bitmap));
   }

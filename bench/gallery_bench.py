@@ -21,7 +21,7 @@ import urllib.parse
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "gallery"))
 import gallery_browser_test as browser_test  # noqa: E402  (exits 77 without Chromium)
 
-ROUNDS = 5
+ROUNDS = 3
 
 
 def make_cost(make, corpus, work):

@@ -19,7 +19,7 @@ constexpr uint64_t MaxFuzzPixels = uint64_t(1) << 22;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const TJpegInput input = TJpegInput::Memory(data, size);
+  const TImageInput input = TImageInput::Memory(data, size);
   int width = 0, height = 0;
   if (!ReadJpegSize(input, width, height)) {
     TBitmap24 bitmap;

@@ -44,20 +44,6 @@ bool HoldsPrivateByteCharacters(std::string_view utf8) {
   return false;
 }
 
-// A held byte that is a CP932 lead byte may join the character after it when that character
-// is written back under its other code (the NEC and IBM duplicates): the text then reads
-// back otherwise, though every byte of it is kept.
-bool HoldsLeadByte(std::string_view utf8) {
-  // U+EF80 to U+EFFF: EE BE 80 to EE BF BF, the byte 0x80 + (U - U+EF80).
-  for (size_t i = 0; i + 2 < utf8.size(); ++i)
-    if (utf8[i] == '\xEE' && (utf8[i + 1] == '\xBE' || utf8[i + 1] == '\xBF')) {
-      const unsigned b =
-          (utf8[i + 1] == '\xBE' ? 0x80u : 0xC0u) + (static_cast<unsigned char>(utf8[i + 2]) - 0x80u);
-      if (IsCp932LeadByte(static_cast<unsigned char>(b))) return true;
-    }
-  return false;
-}
-
 void CheckSetThenFind(const std::string &text, const std::string &section, const std::string &key,
                       const std::string &value, TProfileEncoding encoding) {
   std::optional<std::string> before = FindProfileValue(text, section, key, encoding);
@@ -98,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   (void)DecodeCharRefs(asText);
   if (file.Encoding == peUtf8 && file.ByteOrderMark && !HoldsPrivateByteCharacters(file.Body))
     Check(TextToStored(asText, file) == file.Body, "a UTF-8 file's bytes come back exactly");
-  if (file.Encoding == peCp932 && !HoldsLeadByte(asText))
+  if (file.Encoding == peCp932)
     Check(Cp932ToUtf8(Utf8ToCp932(asText)) == asText, "a CP932 file's text comes back through CP932");
   // Any text, well-formed or not, gives CP932 that reads as CP932 again.
   (void)Cp932ToUtf8(Utf8ToCp932(value));

@@ -20,8 +20,28 @@
         <translation>Please note<byte value="xd"/><byte value="xd"/>Images smaller than the thumbnail size could not be made into thumbnails.<byte value="xd"/>Please check the image sizes and try again.</translation>
     </message>
     <message>
-        <source>Cannot create Directory</source>
-        <translation>Cannot create the folder</translation>
+        <source>フォルダ %1 を作成できません (%2)</source>
+        <translation>Cannot create the folder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 を読み込めません (%2)</source>
+        <translation>Cannot read the settings file %1 (%2)</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません (FIFO またはデバイス)</source>
+        <translation>not a regular file but a FIFO or a device</translation>
+    </message>
+    <message>
+        <source>1 MiB を超えています</source>
+        <translation>larger than 1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 を既定のプログラムで開けませんでした</source>
+        <translation>Cannot open %1 with the default program</translation>
     </message>
     <message>
         <source>ファイル %1 を作成できません</source>
@@ -366,6 +386,10 @@ Please choose a folder of its own.</translation>
         <source>元画像をコピーしています...</source>
         <translation>Copying the original images...</translation>
     </message>
+    <message>
+        <source>元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。</source>
+        <translation>Copying the original images was stopped. %1 of %2 files were copied.</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TSetHTML</name>
@@ -562,6 +586,14 @@ Please choose a folder of its own.</translation>
     <message>
         <source>サムネイル画像をシャープにする</source>
         <translation>Sharpen the thumbnails</translation>
+    </message>
+    <message>
+        <source>厳密（低速）</source>
+        <translation>Exact (slower)</translation>
+    </message>
+    <message>
+        <source>写真を縮小せずに読み込む</source>
+        <translation>Decode each photo at full size</translation>
     </message>
     <message>
         <source>弱</source>

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR and checks the installed tree: the files in
 # their GNU folders, both programs running from there, an album made by the installed
-# lorvane-make, the help document found from the installed layout, and the desktop entry,
-# AppStream data and manual pages passing their validators.
+# lorvane-make, the help document found from the installed layout, the desktop entry,
+# AppStream data and manual pages passing their validators, and (with lintian) the Debian
+# package of the build without errors.
 #   installed-tree-check.sh CMAKE BUILD_DIR PREFIX INSTALL_PROBE METAINFO_ID
 set -eu
 cmake=$1 build=$2 prefix=$3 probe=$4 id=$5
@@ -18,11 +19,14 @@ top="$work/root$prefix"
 expected="bin/lorvane
 bin/lorvane-make
 share/applications/lorvane.desktop
+share/doc/lorvane/changelog.gz
+share/doc/lorvane/copyright
 share/doc/lorvane/lorvane.en.html
 share/doc/lorvane/lorvane.html
 share/icons/hicolor/scalable/apps/lorvane.svg
 share/man/man1/lorvane-make.1.gz
 share/man/man1/lorvane.1.gz
+share/man/man5/lorvane.ini.5.gz
 share/metainfo/$id.metainfo.xml"
 actual=$(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
@@ -54,10 +58,26 @@ found=$("$probe" find-document "$top/bin/lorvane" lorvane.html)
 desktop-file-validate "$top/share/applications/lorvane.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$top/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 
-for page in lorvane lorvane-make; do
-  MANWIDTH=80 man --warnings -E UTF-8 -l "$top/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/$page.err" ||
-    fail "man -l $page.1.gz"
-  [ ! -s "$work/$page.err" ] || { cat "$work/$page.err"; fail "man -l $page.1.gz warns"; }
-  grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page.1 without EXIT STATUS"
+for page in man1/lorvane.1 man1/lorvane-make.1 man5/lorvane.ini.5; do
+  name=$(basename "$page")
+  MANWIDTH=80 man --warnings -E UTF-8 -l "$top/share/man/$page.gz" >"$work/$name.txt" 2>"$work/$name.err" ||
+    fail "man -l $name.gz"
+  [ ! -s "$work/$name.err" ] || { cat "$work/$name.err"; fail "man -l $name.gz warns"; }
 done
+for page in lorvane.1 lorvane-make.1; do
+  grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page without EXIT STATUS"
+done
+
+# The Debian package of this build, when lintian is there: no errors.
+if command -v lintian >/dev/null 2>&1; then
+  (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" \
+    -D CPACK_PACKAGING_INSTALL_PREFIX=/usr >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+  deb=$(ls "$work"/package/*.deb)
+  lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true
+  if grep -q "^E: " "$work/lintian.txt"; then cat "$work/lintian.txt"; fail "lintian reports errors"; fi
+  grep "^W: " "$work/lintian.txt" >&2 || true
+  echo "lintian: no errors ($(grep -c '^W: ' "$work/lintian.txt" || true) warnings)"
+else
+  echo "lintian not installed: the package's check skipped"
+fi
 echo "installed tree in $prefix: ok"

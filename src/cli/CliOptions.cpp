@@ -83,6 +83,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       o.DryRun = true;
     else if (name == "--update" || name == "-u")
       o.Update = true;
+    else if (name == "--exact")
+      o.Exact = true;
     else
       return Failure("unknown option " + name);
   }
@@ -125,6 +127,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --memory MIB     decode at most MIB MiB of images at once over all threads (default:\n"
          "                   1024, or a quarter of the memory where that is less, at least 256);\n"
          "                   an image that needs more on its own is skipped as too large\n"
+         "  --exact          decode each image at full size for its thumbnail: slower, the same\n"
+         "                   bytes as before reduced-size decoding (also [Thumbnail] Exact=1)\n"
          "  --dry-run        print the effective settings and every file a run would write;\n"
          "                   write nothing (with --update: what would be made again)\n"
          "  --help           print this help\n"

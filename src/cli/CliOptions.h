@@ -18,6 +18,8 @@ struct TCliOptions {
   bool DryRun = false;
   // Make again only what changed since the last run.
   bool Update = false;
+  // Decode every photo at full size (the settings' [Thumbnail] Exact=1).
+  bool Exact = false;
   int Jobs = 0;      // worker threads making thumbnails; 0: one per core
   int MemoryMiB = 0; // the decode memory budget in MiB; 0: the default
   int Style = -1;    // the page style (TPageStyle); -1: as the settings say

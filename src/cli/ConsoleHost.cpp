@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "EntrySteps.h"
+#include "JpegDecoder.h"
 #include "MessageText.h"
 #include "OpenWithDefault.h"
 #include "TerminalText.h"
@@ -97,7 +98,10 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
     return;
   }
   FConsole.Err << FPosition << "/" << FCount << " " << TerminalText(name);
-  if (result.TooLarge)
+  if (result.TooLarge && uint64_t(result.ImageWidth) * uint64_t(result.ImageHeight) > MaxJpegPixels)
+    FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
+                 << " is too large to read (at most " << MaxJpegPixels << " pixels), skipped";
+  else if (result.TooLarge)
     FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
   else if (!result.Ok)
     FConsole.Err << ": not a readable JPEG, skipped";

@@ -7,7 +7,7 @@
 
 #include "EntrySteps.h"
 #include "FileInfo.h"
-#include "JpegDecoder.h"
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "RunOutputs.h"
 #include "TerminalText.h"
@@ -94,12 +94,13 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   for (const TPhotoOutputs &photo : outputs.Photos) {
     linked.push_back(true);
     if (update.ReusesThumb(++position)) continue;
-    int width = 0, height = 0;
-    if (!ReadJpegDisplaySize(TJpegInput::File(JoinPath(plan.SourceFolder, photo.FileName)), width, height)) {
+    TImageHeader header;
+    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, photo.FileName)), header)) {
       out << "skip " << TerminalText(photo.FileName) << " (not a readable JPEG)\n";
       linked.back() = false;
       continue;
     }
+    const int width = header.DisplayWidth(), height = header.DisplayHeight();
     if (IsTooSmall(width, height, s)) {
       out << "skip " << TerminalText(photo.FileName) << " (" << width << "x" << height
           << ", not larger than the box)\n";

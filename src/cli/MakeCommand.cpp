@@ -11,6 +11,7 @@
 
 #include "DryRun.h"
 #include "FileInfo.h"
+#include "IniFile.h"
 #include "IoError.h"
 #include "OutputLayout.h"
 #include "SourceList.h"
@@ -27,23 +28,16 @@ namespace {
 TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettings) {
   TBatchPlan plan;
   plan.SettingsFile = options.SettingsFile.empty() ? defaultSettings : options.SettingsFile;
-  // A missing default file means defaults, as in the window; a named one must be there.
-  std::error_code ec;
-  if (!options.SettingsFile.empty() && !std::filesystem::is_regular_file(plan.SettingsFile, ec))
+  // The file is read once. A missing default file means defaults, as in the window; a
+  // named one must be there. One that is there but cannot be read (a folder, a FIFO, no
+  // permission, too large) would silently give every default: refused.
+  std::string bytes;
+  const TFileReadResult read = ReadSettingsBytes(plan.SettingsFile, bytes);
+  if (read == frAbsent && !options.SettingsFile.empty())
     throw EUserError("no settings file " + plan.SettingsFile);
-  // One that is there but cannot be read would silently give every default.
-  if (!options.SettingsFile.empty()) {
-    const int fd = ::open(plan.SettingsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-      throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + IoErrorText(errno) + ")");
-    char byte;
-    const bool readable = ::read(fd, &byte, 1) >= 0;
-    const int error = errno;
-    ::close(fd);
-    if (!readable)
-      throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + IoErrorText(error) + ")");
-  }
-  plan.Settings = LoadSettings(plan.SettingsFile, TScreenMetrics{});
+  if (read == frFailed)
+    throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + ReadFailureReason(read) + ")");
+  plan.Settings = SettingsFromProfile(TIniSnapshot(std::move(bytes)), TScreenMetrics{});
 
   plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
   plan.Entries = BuildListEntries(plan.SourceFolder, options.Files);
@@ -52,11 +46,13 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   RefuseNamesLeavingOutputFolder(plan.Settings); // also for --dry-run
   plan.Settings.SourceDirectory = plan.SourceFolder;
   plan.Settings.OpenBrowser = options.Open;
+  if (options.Exact) plan.Settings.ExactThumbnails = true;
   if (options.Style >= 0) plan.Settings.PageStyle = TPageStyle(options.Style);
 
   if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
 
   if (!options.OutputFolder.empty()) {
+    std::error_code ec;
     plan.OutputFolder = AbsoluteFolder(options.OutputFolder);
     // Made with its parents, as comparable commands do; not by --dry-run, which lists it.
     plan.MakeOutputFolder = !std::filesystem::exists(std::filesystem::symlink_status(plan.OutputFolder, ec));

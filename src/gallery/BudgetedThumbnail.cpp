@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "DecodeArena.h"
-#include "DecodeMemory.h"
+#include "ImageSource.h"
+#include "JpegDecoder.h"
 
 namespace lorvane {
 
@@ -37,11 +38,9 @@ void DropKept(TDecodeBudget &budget, TArenaHold &hold) {
 
 namespace {
 
-// Runs make() holding the decode memory the source's header asks for; false (make not run)
-// when the source needs more than the whole budget.
-template <class TMake>
-bool RunWithinBudget(const std::string &sourcePath, TDecodeBudget &budget, TMake make) {
-  const uint64_t need = EstimateDecodeMemory(TJpegInput::File(sourcePath));
+// Runs make() holding need bytes of the budget; false (make not run) when need is more than
+// the whole budget.
+template <class TMake> bool RunWithinBudget(uint64_t need, TDecodeBudget &budget, TMake make) {
   if (need > budget.Total()) return false;
 
   // The thread already holds budget for what its arena keeps, which this picture reuses:
@@ -76,18 +75,41 @@ bool RunWithinBudget(const std::string &sourcePath, TDecodeBudget &budget, TMake
 
 TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
                                      TDecodeBudget &budget) {
+  TThumbnailResult tooLarge;
+  tooLarge.FileName = sourcePath;
+  tooLarge.TooLarge = true;
+  // The header is read once: the estimate at the scale the thumbnail decodes at, then the rows.
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
+  if (!source) {
+    TThumbnailResult failed;
+    failed.FileName = sourcePath;
+    return failed;
+  }
+  const uint64_t need = source->Header().MemoryAt(ThumbnailDecodeScale(source->Header(), options));
   TThumbnailResult result;
-  if (!RunWithinBudget(sourcePath, budget, [&] { result = MakeThumbnail(sourcePath, options); })) {
-    result.FileName = sourcePath;
+  if (!RunWithinBudget(need, budget, [&] { result = MakeThumbnail(*source, sourcePath, options); }))
+    return tooLarge;
+  // A picture the decoder refuses for its size is a readable JPEG: said to be too large,
+  // with its size, not unreadable.
+  const TImageHeader &header = source->Header();
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) {
     result.TooLarge = true;
+    result.ImageWidth = header.Width;
+    result.ImageHeight = header.Height;
   }
   return result;
 }
 
 TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
                                    TDecodeBudget &budget, bool &tooLarge) {
+  tooLarge = false;
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
+  if (!source) return {};
   TImageSetResult result;
-  tooLarge = !RunWithinBudget(sourcePath, budget, [&] { result = MakeImageSet(sourcePath, requests); });
+  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests));
+  tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
+  const TImageHeader &header = source->Header();
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) tooLarge = true;
   return result;
 }
 

@@ -1,7 +1,7 @@
 #include "EntrySteps.h"
 
-#include "ExifDateTaken.h"
 #include "FileInfo.h"
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "ReplaceFile.h"
 
@@ -23,6 +23,7 @@ TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   options.BoxHeight = settings.ThumbSizeY;
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
+  options.Exact = settings.ExactThumbnails;
   return options;
 }
 
@@ -54,9 +55,10 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
 } // namespace
 
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
-  return SaveEntryEncoded(
-      entry, result,
-      EncodeThumbnail(result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue)));
+  return SaveEntryEncoded(entry, result,
+                          EncodeThumbnail(result.Thumb,
+                                          ThumbnailQuality(settings.QualityOn, settings.QualityValue),
+                                          result.IccProfile));
 }
 
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
@@ -74,8 +76,11 @@ bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made)
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
-  if (settings.PageStyle == psGallery && settings.ShowPictureSize)
-    entry.DateTaken = ReadExifDateTaken(entry.SourcePath);
+  // The viewer's caption: the header alone is read again, also for a photo --update reused.
+  if (settings.PageStyle == psGallery && settings.ShowPictureSize) {
+    TImageHeader header;
+    if (ReadImageHeader(TImageInput::File(entry.SourcePath), header)) entry.DateTaken = header.DateTaken;
+  }
   page.WriteEntry(entry);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "FileInfo.h"
+#include "IoError.h"
 #include "MessageText.h"
 #include "OutputFile.h"
 #include "TextCodec.h"
@@ -68,8 +69,10 @@ bool CopiesOriginals(const TAlbumSettings &settings) {
 void EnsureOutputSubfolder(const std::string &path) {
   if (IsFolder(path)) return;
   // A folder made meanwhile by someone else is as good as one made here.
-  if (::mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path)))
-    throw EUserError(MessageText(msg::CannotCreateDirectory));
+  if (::mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path))) {
+    const int error = errno;
+    throw EUserError(MessageText(msg::CannotCreateFolder, {path, IoErrorText(error)}));
+  }
 }
 
 void CopySourceImages(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
@@ -84,7 +87,7 @@ void WriteAutorunFile(const std::string &outputFolder, const std::string &indexN
                       const std::string &indexExt) {
   const std::string path = AutorunPath(outputFolder);
   TOutputFile file;
-  if (!file.TryCreate(path)) throw EUserError(MessageText(msg::CannotCreateFile, {path}));
+  file.Create(path);
   file.Write("[autorun]\r\n");
   file.Write(Utf8ToCp932("open=rundll32.exe url.dll,FileProtocolHandler " + indexName + "." + indexExt));
   file.Write("\r\n");

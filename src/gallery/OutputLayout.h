@@ -34,7 +34,8 @@ void RefuseNamesLeavingOutputFolder(const TAlbumSettings &settings);
 bool CopiesOriginals(const TAlbumSettings &settings);
 
 // Makes the folder (one level) unless a folder is there; throws EUserError
-// "Cannot create Directory" when that fails, also when a file of that name is in the way.
+// "フォルダ <path> を作成できません (<why>)" when that fails, also when a file of that name
+// is in the way.
 void EnsureOutputSubfolder(const std::string &path);
 
 // The selected entries, in list order, resolved against the source folder, copied into the
@@ -45,8 +46,8 @@ void CopySourceImages(const std::vector<TListEntry> &entries, const std::string 
 
 // "<output>/autorun.inf": "[autorun]" CRLF "open=rundll32.exe url.dll,FileProtocolHandler "
 // IndexName "." IndexExt CRLF, in CP932, replacing any file. Throws EUserError
-// "ファイル <path> を作成できません" when it cannot be created, the I/O error text when a
-// write fails.
+// "ファイル <path> を作成できません (<why>)" when it cannot be created, "<path> に書き込めません
+// (<why>)" when a write fails.
 void WriteAutorunFile(const std::string &outputFolder, const std::string &indexName,
                       const std::string &indexExt);
 

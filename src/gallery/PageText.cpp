@@ -27,10 +27,6 @@ std::string FileSizeText(int64_t bytes, bool inKB) {
 
 namespace {
 
-constexpr bool IsCp932TrailByte(unsigned char b) {
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 void AppendPercent(std::string &out, unsigned char b) {
   constexpr char Hex[] = "0123456789ABCDEF";
   out += '%';

@@ -32,9 +32,12 @@ std::string Quoted(std::string_view name, std::string_view value) {
 TTablePageWriter::TTablePageWriter(const TAlbumSettings &settings) : FSettings(settings) {}
 
 void TTablePageWriter::Put(std::string_view text) {
-  // ASCII is the same in CP932; only the rest needs the codec.
+  // ASCII is the same in CP932; only the rest needs the codec. A settings text the user
+  // left as it was goes onto the page with the bytes its file holds.
   if (IsAscii(text))
     FFile.Write(text);
+  else if (const std::string *bytes = FileSpellingOf(FSettings, text))
+    FFile.Write(*bytes);
   else
     FFile.Write(Utf8ToCp932(text));
 }

@@ -2,6 +2,7 @@
 
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "ImageSource.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +22,17 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
   TImageRequest thumb2x{options.Thumb, false};
   thumb2x.Options.BoxWidth *= 2;
   thumb2x.Options.BoxHeight *= 2;
-  TImageRequest display{TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false}, false};
+  TImageRequest display{
+      TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
+      false};
   const std::vector<TImageRequest> requests{thumb, thumb2x, display};
   bool tooLarge = false;
-  TImageSetResult set = budget ? MakeImageSetWithin(sourcePath, requests, *budget, tooLarge)
-                               : MakeImageSet(sourcePath, requests);
+  TImageSetResult set;
+  if (budget) {
+    set = MakeImageSetWithin(sourcePath, requests, *budget, tooLarge);
+  } else if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath))) {
+    set = MakeImageSet(*source, requests);
+  }
   TMadeThumbnail made;
   TThumbnailResult &result = made.Result;
   result.FileName = sourcePath;
@@ -39,12 +46,13 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
   result.StatusText =
       " " + std::to_string(set.ImageWidth) + "\xC3\x97" + std::to_string(set.ImageHeight) + " Pixels";
   result.Thumb = std::move(set.Images[0]);
+  result.IccProfile = set.IccProfile;
   // A picture not larger than the box is skipped by the run: no need to encode it.
   if (IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
     return made;
-  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality);
-  made.Jpeg2x = EncodeThumbnail(set.Images[1], options.Quality);
-  made.DisplayJpeg = EncodeThumbnail(set.Images[2], options.Quality);
+  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality, set.IccProfile);
+  made.Jpeg2x = EncodeThumbnail(set.Images[1], options.Quality, set.IccProfile);
+  made.DisplayJpeg = EncodeThumbnail(set.Images[2], options.Quality, set.IccProfile);
   return made;
 }
 
@@ -59,7 +67,7 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &
   // A picture not larger than the box is skipped by the run: no need to encode it.
   if (made.Result.Ok && !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.Thumb.BoxWidth,
                                     options.Thumb.BoxHeight))
-    made.Jpeg = EncodeThumbnail(made.Result.Thumb, options.Quality);
+    made.Jpeg = EncodeThumbnail(made.Result.Thumb, options.Quality, made.Result.IccProfile);
   return made;
 }
 

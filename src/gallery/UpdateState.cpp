@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
-
+#include "ImageSource.h"
 #include "OutputLayout.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
@@ -24,12 +23,6 @@ constexpr int kStampFields = 7;
 // A record line holds a name (at most 255 bytes, twice that escaped) and numbers; key lines a
 // path. Anything longer is damage, and is not read into memory whole.
 constexpr size_t kMaxLine = 16 * 1024;
-
-#ifdef LIBJPEG_TURBO_VERSION_NUMBER
-constexpr long kCodecVersion = LIBJPEG_TURBO_VERSION_NUMBER;
-#else
-constexpr long kCodecVersion = JPEG_LIB_VERSION;
-#endif
 
 // Tabs, line ends and backslashes in names and paths, so every field stays on its line.
 std::string Escape(std::string_view text) {
@@ -196,9 +189,11 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
   key.SourceFolder = settings.SourceDirectory;
   key.Thumbnails = "box " + std::to_string(settings.ThumbSizeX) + "x" + std::to_string(settings.ThumbSizeY) +
                    " sharpen " + (settings.SharpenOn ? (settings.SharpenStrong ? "strong" : "weak") : "off") +
-                   " quality " + std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
-                   " orientation " + std::to_string(ThumbnailOrientationHandling) + " maker " +
-                   std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(kCodecVersion);
+                   " decode " + (settings.ExactThumbnails ? "exact" : "reduced") + " quality " +
+                   std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
+                   " orientation " + std::to_string(ThumbnailOrientationHandling) + " profiles " +
+                   std::to_string(ThumbnailProfileHandling) + " maker " +
+                   std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(ImageCodecVersion());
   // The gallery page's images come from the same decode: a change of style or display box
   // makes every thumbnail again.
   if (settings.MakeHTML && settings.PageStyle == psGallery)

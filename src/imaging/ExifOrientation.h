@@ -1,7 +1,9 @@
 #pragma once
-// The EXIF orientation of a JPEG: how the stored picture is turned to be seen upright.
+// What a JPEG's EXIF block says: how the stored picture is turned to be seen upright, and
+// when it was taken.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace lorvane {
 
@@ -14,6 +16,10 @@ inline constexpr int OrientationUpright = 1;
 // "Exif\0\0" and the TIFF structure). Anything else, a damaged block, a missing tag or a
 // value outside 1..8 gives OrientationUpright: a picture is never refused for its EXIF.
 int ExifOrientation(const uint8_t *app1, size_t size);
+
+// The EXIF DateTimeOriginal in the same payload as written (normally "YYYY:MM:DD HH:MM:SS"),
+// up to its first NUL; empty when the block, the tag or its text is missing or damaged.
+std::string ExifDateTaken(const uint8_t *app1, size_t size);
 
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

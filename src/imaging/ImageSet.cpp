@@ -1,13 +1,14 @@
 #include "ImageSet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 
+#include "CmykTransform.h"
 #include "Convolve.h"
 #include "ExifOrientation.h"
 #include "HeightPass.h"
-#include "JpegDecoder.h"
 #include "OrientBitmap.h"
 #include "Stretch.h"
 #include "StretchRows.h"
@@ -65,24 +66,27 @@ private:
   TBitmap24 FNarrow;
 };
 
-class TImageSetSink final : public TJpegRowSink {
-public:
-  explicit TImageSetSink(const std::vector<TImageRequest> &requests) : FRequests(requests) {}
+// The box a request is fitted into: its own, or the picture's size when it is not enlarged.
+TSize RequestBox(const TImageRequest &request, int seenWidth, int seenHeight) {
+  if (request.Enlarge) return {request.Options.BoxWidth, request.Options.BoxHeight};
+  return {std::min(request.Options.BoxWidth, seenWidth), std::min(request.Options.BoxHeight, seenHeight)};
+}
 
-  void Orientation(int orientation) noexcept override { FOrientation = orientation; }
+// Every output is sized from the picture as it is seen, at full size; the rows arrive at the
+// decode's scale in the stored orientation.
+class TImageSetSink final : public TImageRowSink {
+public:
+  TImageSetSink(const std::vector<TImageRequest> &requests, const TImageHeader &header)
+      : FRequests(requests), FHeader(header) {}
 
   bool Begin(int width, int height) noexcept override {
     try {
-      FWidth = width;
-      FHeight = height;
-      const bool swap = SwapsSides(FOrientation);
+      FOutputs.clear();
+      const bool swap = SwapsSides(FHeader.Orientation);
+      const int seenWidth = FHeader.DisplayWidth(), seenHeight = FHeader.DisplayHeight();
       for (const TImageRequest &request : FRequests) {
-        int boxWidth = request.Options.BoxWidth, boxHeight = request.Options.BoxHeight;
-        if (!request.Enlarge) {
-          boxWidth = std::min(boxWidth, SeenWidth());
-          boxHeight = std::min(boxHeight, SeenHeight());
-        }
-        const TSize seen = FitIntoBox(SeenWidth(), SeenHeight(), boxWidth, boxHeight);
+        const TSize box = RequestBox(request, seenWidth, seenHeight);
+        const TSize seen = FitIntoBox(seenWidth, seenHeight, box.Width, box.Height);
         const int targetWidth = std::max(swap ? seen.Height : seen.Width, 1);
         const int targetHeight = std::max(swap ? seen.Width : seen.Height, 1);
         FOutputs.push_back(std::make_unique<TBoxOutput>(width, height, targetWidth, targetHeight));
@@ -99,36 +103,44 @@ public:
     return true;
   }
 
-  int SeenWidth() const { return SwapsSides(FOrientation) ? FHeight : FWidth; }
-  int SeenHeight() const { return SwapsSides(FOrientation) ? FWidth : FHeight; }
-  int Orientation() const { return FOrientation; }
-
   std::vector<TBitmap24> Finish() {
     std::vector<TBitmap24> images;
     for (size_t i = 0; i < FOutputs.size(); ++i)
-      images.push_back(FOutputs[i]->Finish(FOrientation, FRequests[i].Options));
+      images.push_back(FOutputs[i]->Finish(FHeader.Orientation, FRequests[i].Options));
     return images;
   }
 
 private:
   const std::vector<TImageRequest> &FRequests;
-  int FOrientation = OrientationUpright;
-  int FWidth = 0; // the stored size
-  int FHeight = 0;
+  const TImageHeader &FHeader;
   std::vector<std::unique_ptr<TBoxOutput>> FOutputs;
 };
 
 } // namespace
 
-TImageSetResult MakeImageSet(const std::string &fileName, const std::vector<TImageRequest> &requests) {
+int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
+  int scale = DecodeScales[std::size(DecodeScales) - 1];
+  for (const TImageRequest &request : requests) {
+    TThumbnailOptions options = request.Options;
+    const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());
+    options.BoxWidth = box.Width;
+    options.BoxHeight = box.Height;
+    scale = std::min(scale, ThumbnailDecodeScale(header, options));
+  }
+  return scale;
+}
+
+TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests) {
   TImageSetResult result;
   try {
-    TImageSetSink sink(requests);
-    if (!DecodeJpeg(TJpegInput::File(fileName), sink)) return result;
+    const TImageHeader &header = source.Header();
+    TImageSetSink sink(requests, header);
+    if (!source.ReadRows(ImageSetDecodeScale(header, requests), sink)) return result;
     result.Images = sink.Finish();
-    result.ImageWidth = sink.SeenWidth();
-    result.ImageHeight = sink.SeenHeight();
-    result.Orientation = sink.Orientation();
+    result.ImageWidth = header.DisplayWidth();
+    result.ImageHeight = header.DisplayHeight();
+    result.Orientation = header.Orientation;
+    if (IsRgbProfile(header.IccProfile)) result.IccProfile = header.IccProfile;
     result.Ok = true;
   } catch (...) {
     result = TImageSetResult();

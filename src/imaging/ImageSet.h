@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "Bitmap24.h"
+#include "ImageSource.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
 
 struct TImageRequest {
-  TThumbnailOptions Options; // the box and the sharpening
+  TThumbnailOptions Options; // the box, the sharpening and an exact decode
   // False: a picture smaller than the box keeps its size instead of being enlarged to it.
   bool Enlarge = true;
 };
@@ -21,9 +22,14 @@ struct TImageSetResult {
   int ImageWidth = 0;            // the full picture as it is seen
   int ImageHeight = 0;
   int Orientation = 1;
+  // The source's colour profile, to be carried by every image; empty for none.
+  std::vector<uint8_t> IccProfile;
 };
 
+// The scale the set decodes at: the finest any of its requests needs on its own.
+int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests);
+
 // Each request is scaled as MakeThumbnail scales into its box. Never throws.
-TImageSetResult MakeImageSet(const std::string &fileName, const std::vector<TImageRequest> &requests);
+TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests);
 
 } // namespace lorvane

@@ -9,7 +9,6 @@
 #include <jerror.h>
 // clang-format on
 
-#include "ExifOrientation.h"
 #include "JpegArenaMemory.h"
 #include "JpegError.h"
 #include "JpegFileSource.h"
@@ -44,14 +43,13 @@ bool IsCmyk(const jpeg_decompress_struct &cinfo) {
   return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-bool Close(jpeg_decompress_struct &cinfo, FILE *file, bool result) {
+bool Close(jpeg_decompress_struct &cinfo, bool result) {
   jpeg_destroy_decompress(&cinfo);
-  if (file) std::fclose(file);
   return result;
 }
 
 // Delivers the rows to sink once the decompressor has started; false when one is missing.
-bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
+bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink, const TCmykTransform *transform) {
   const bool cmyk = IsCmyk(cinfo);
   const JDIMENSION width = cinfo.output_width;
   const int rows = cinfo.rec_outbuf_height > 0 ? cinfo.rec_outbuf_height : 1;
@@ -78,7 +76,10 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
     for (JDIMENSION i = 0; i < got; ++i) {
       const uint8_t *row = buffer[i];
       if (cmyk) {
-        CmykToBgr(buffer[i], bgr[0], width, cinfo.saw_Adobe_marker);
+        if (transform)
+          transform->Run(buffer[i], bgr[0], width);
+        else
+          CmykToBgr(buffer[i], bgr[0], width, cinfo.saw_Adobe_marker);
         row = bgr[0];
       }
       if (!sink.Row(y + int(i), row)) return false;
@@ -87,27 +88,18 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TJpegRowSink &sink) {
   return true;
 }
 
-// The orientation in the first EXIF block libjpeg kept while reading the header.
-int SavedOrientation(const jpeg_decompress_struct &cinfo) {
-  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
-      return ExifOrientation(m->data, m->data_length);
-  return OrientationUpright;
-}
-
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump, so
 // no destructor is ever skipped. With an arena, the large image memory comes from it (a
 // picture open on it for the whole call).
-bool RunDecoder(const TJpegInput &input, TJpegRowSink &sink, TDecodeArena *arena) {
-  // Set once before setjmp, so a jump cannot clobber it.
-  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
-  if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
+bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink, TDecodeArena *arena,
+                const TCmykTransform *cmyk) {
+  if (file ? std::fseek(file, 0, SEEK_SET) != 0 : !input.Data || input.Size == 0) return false;
 
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
-  if (setjmp(error.Jump)) return Close(cinfo, file, false);
+  if (setjmp(error.Jump)) return Close(cinfo, false);
 
   jpeg_create_decompress(&cinfo);
   if (arena) UseDecodeArena(cinfo, *arena);
@@ -115,17 +107,14 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink &sink, TDecodeArena *arena
     UseJpegFileSource(cinfo, file, DecodeReadBytes);
   else
     jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
-  // Keeps the APP1 blocks (EXIF) in libjpeg's pool, released with the decompressor.
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
-  sink.Orientation(SavedOrientation(cinfo));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
 
   // Refuse a bomb before libjpeg or the sink allocates for it.
-  if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, file, false);
+  if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, false);
   cinfo.mem->max_memory_to_use = MaxJpegWorkMemory;
 
   cinfo.scale_num = 1;
-  cinfo.scale_denom = 1;
+  cinfo.scale_denom = unsigned(scale);
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_fancy_upsampling = TRUE;
   cinfo.quantize_colors = FALSE;
@@ -134,14 +123,14 @@ bool RunDecoder(const TJpegInput &input, TJpegRowSink &sink, TDecodeArena *arena
   cinfo.out_color_space = IsCmyk(cinfo) ? JCS_CMYK : JCS_EXT_BGR;
 
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_components != (IsCmyk(cinfo) ? 4 : 3)) return Close(cinfo, file, false);
-  if (!sink.Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, file, false);
-  if (!ReadRows(cinfo, sink)) return Close(cinfo, file, false);
+  if (cinfo.output_components != (IsCmyk(cinfo) ? 4 : 3)) return Close(cinfo, false);
+  if (!sink.Begin(int(cinfo.output_width), int(cinfo.output_height))) return Close(cinfo, false);
+  if (!ReadRows(cinfo, sink, cmyk)) return Close(cinfo, false);
   jpeg_finish_decompress(&cinfo);
-  return Close(cinfo, file, true);
+  return Close(cinfo, true);
 }
 
-class TBitmapSink final : public TJpegRowSink {
+class TBitmapSink final : public TImageRowSink {
 public:
   explicit TBitmapSink(TBitmap24 &bitmap) : FBitmap(bitmap) {}
 
@@ -164,7 +153,7 @@ private:
 
 } // namespace
 
-bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
+bool ReadJpegSize(const TImageInput &input, int &width, int &height) {
   TJpegHeader header;
   if (!ReadJpegHeader(input, header)) return false;
   width = header.Width;
@@ -172,25 +161,23 @@ bool ReadJpegSize(const TJpegInput &input, int &width, int &height) {
   return true;
 }
 
-bool ReadJpegDisplaySize(const TJpegInput &input, int &width, int &height) {
-  // Only the first Exif segment is read; every other segment is passed by seeking.
-  TJpegHeader header;
-  if (!ReadJpegHeader(input, header, true)) return false;
-  const int orientation =
-      header.Exif.empty() ? OrientationUpright : ExifOrientation(header.Exif.data(), header.Exif.size());
-  width = header.Width;
-  height = header.Height;
-  if (SwapsSides(orientation)) std::swap(width, height);
-  return true;
-}
-
-bool DecodeJpeg(const TJpegInput &input, TJpegRowSink &sink) {
+bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
+                  const TCmykTransform *cmyk) {
+  if (scale != 1 && scale != 2 && scale != 4 && scale != 8) return false;
   // Outside RunDecoder, so that no jump skips its destructor.
   const TDecodeArenaImage arenaImage;
-  return RunDecoder(input, sink, arenaImage.Arena());
+  return RunDecoder(file, input, scale, sink, arenaImage.Arena(), cmyk);
 }
 
-bool DecodeJpegBitmap(const TJpegInput &input, TBitmap24 &bitmap) {
+bool DecodeJpeg(const TImageInput &input, TImageRowSink &sink) {
+  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
+  if (!input.Path.empty() && !file) return false;
+  const bool ok = DecodeJpegAt(file, input, 1, sink);
+  if (file) std::fclose(file);
+  return ok;
+}
+
+bool DecodeJpegBitmap(const TImageInput &input, TBitmap24 &bitmap) {
   TBitmapSink sink(bitmap);
   if (DecodeJpeg(input, sink)) return true;
   bitmap = TBitmap24();

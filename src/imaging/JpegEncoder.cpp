@@ -19,7 +19,8 @@ struct TMemoryOutput {
 };
 
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump.
-bool RunEncoder(const TBitmap24 &bitmap, int quality, TMemoryOutput &output) {
+bool RunEncoder(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc,
+                TMemoryOutput &output) {
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
@@ -37,6 +38,7 @@ bool RunEncoder(const TBitmap24 &bitmap, int quality, TMemoryOutput &output) {
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  if (!icc.empty()) jpeg_write_icc_profile(&cinfo, icc.data(), unsigned(icc.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     // libjpeg's row type is not const, but it only reads the rows it is given.
     JSAMPROW row = const_cast<JSAMPROW>(bitmap.Row(int(cinfo.next_scanline)));
@@ -49,11 +51,12 @@ bool RunEncoder(const TBitmap24 &bitmap, int quality, TMemoryOutput &output) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality) {
+std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality,
+                                const std::vector<uint8_t> &iccProfile) {
   std::vector<uint8_t> bytes;
   if (bitmap.Empty()) return bytes;
   TMemoryOutput output;
-  const bool ok = RunEncoder(bitmap, quality, output);
+  const bool ok = RunEncoder(bitmap, quality, iccProfile, output);
   try {
     if (ok) bytes.assign(output.Buffer, output.Buffer + output.Size);
   } catch (...) {

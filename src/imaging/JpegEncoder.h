@@ -10,6 +10,8 @@ namespace lorvane {
 
 // The JPEG file's bytes; empty for an empty bitmap or any libjpeg error. libjpeg holds
 // the quality to 1..100.
-std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality);
+// With iccProfile, the file carries it in APP2 markers, as libjpeg writes them.
+std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality,
+                                const std::vector<uint8_t> &iccProfile = {});
 
 } // namespace lorvane

@@ -2,11 +2,14 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
 
+#include "DecodeMemory.h"
 #include "JpegError.h"
 #include "JpegFileSource.h"
 #include "SourceFile.h"
@@ -15,43 +18,93 @@ namespace lorvane {
 
 namespace {
 
-bool Close(jpeg_decompress_struct &cinfo, FILE *file, bool result) {
+enum TWhat { wSize, wExif, wAll };
+
+bool Close(jpeg_decompress_struct &cinfo, bool result) {
   jpeg_destroy_decompress(&cinfo);
-  if (file) std::fclose(file);
   return result;
 }
 
-// The libjpeg calls, with only plain C objects between setjmp and a jump; exif is the
+// A profile whose header states its own length and carries the ICC signature; libjpeg
+// checks only the markers' sequence, not what they join into.
+bool LooksWhole(const JOCTET *icc, unsigned length) {
+  if (length < 132) return false;
+  const uint32_t stated = uint32_t(icc[0]) << 24 | uint32_t(icc[1]) << 16 | uint32_t(icc[2]) << 8 | icc[3];
+  return stated == length && std::memcmp(icc + 36, "acsp", 4) == 0;
+}
+
+// The profile from the saved APP2 markers; a damaged one (a marker missing, sequence
+// numbers wrong, a cut profile) is left out, and the picture reads on without it.
+void TakeProfile(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &profile) {
+  JOCTET *icc = nullptr;
+  unsigned length = 0;
+  if (jpeg_read_icc_profile(&cinfo, &icc, &length) && LooksWhole(icc, length)) {
+    try {
+      profile.assign(icc, icc + length);
+    } catch (const std::bad_alloc &) {
+      profile.clear();
+    }
+  }
+  std::free(icc);
+}
+
+// What the header holds beyond the size, from a header libjpeg has read.
+void TakeDetails(jpeg_decompress_struct &cinfo, TJpegHeader &header) {
+  header.Cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  header.Inverted = cinfo.saw_Adobe_marker;
+  TakeProfile(cinfo, header.Icc);
+  for (size_t i = 0; i < std::size(DecodeScales); ++i)
+    header.Memory[i] = JpegDecodeMemory(cinfo, DecodeScales[i]);
+}
+
+// The libjpeg calls, with only plain C objects between setjmp and a jump; header is the
 // caller's and outlives the jump.
-bool ReadHeader(const TJpegInput &input, int &width, int &height, std::vector<uint8_t> *exif) {
-  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
-  if (input.Path.empty() ? !input.Data || input.Size == 0 : !file) return false;
+bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat what) {
+  if (!file && (!input.Data || input.Size == 0)) return false;
 
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
-  if (setjmp(error.Jump)) return Close(cinfo, file, false);
+  if (setjmp(error.Jump)) return Close(cinfo, false);
 
   jpeg_create_decompress(&cinfo);
   if (file)
     UseJpegFileSource(cinfo, file, HeaderReadBytes);
   else
     UseJpegMemorySource(cinfo, input.Data, input.Size);
-  if (exif) KeepFirstExifSegment(cinfo, *exif);
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, file, false);
-  width = int(cinfo.image_width);
-  height = int(cinfo.image_height);
-  return Close(cinfo, file, true);
+  if (what != wSize) KeepFirstExifSegment(cinfo, header.Exif);
+  // The colour profile's markers, kept in libjpeg's pool until the decompressor goes.
+  if (what == wAll) jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
+  header.Width = int(cinfo.image_width);
+  header.Height = int(cinfo.image_height);
+  if (what == wAll) TakeDetails(cinfo, header);
+  return Close(cinfo, true);
+}
+
+bool Read(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat what) {
+  header = TJpegHeader();
+  if (ReadHeader(file, input, header, what)) return true;
+  header = TJpegHeader();
+  return false;
 }
 
 } // namespace
 
-bool ReadJpegHeader(const TJpegInput &input, TJpegHeader &header, bool withExif) {
-  header = TJpegHeader();
-  if (ReadHeader(input, header.Width, header.Height, withExif ? &header.Exif : nullptr)) return true;
-  header = TJpegHeader();
-  return false;
+bool ReadJpegHeader(const TImageInput &input, TJpegHeader &header, bool withExif) {
+  FILE *const file = input.Path.empty() ? nullptr : OpenSourceFile(input.Path);
+  if (!input.Path.empty() && !file) {
+    header = TJpegHeader();
+    return false;
+  }
+  const bool ok = Read(file, input, header, withExif ? wExif : wSize);
+  if (file) std::fclose(file);
+  return ok;
+}
+
+bool ReadFullJpegHeader(FILE *file, const TImageInput &input, TJpegHeader &header) {
+  return Read(file, input, header, wAll);
 }
 
 } // namespace lorvane

@@ -4,9 +4,10 @@
 
 namespace lorvane {
 
-std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality) {
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
+                                     const std::vector<uint8_t> &iccProfile) {
   try {
-    return EncodeJpeg(bitmap, quality);
+    return EncodeJpeg(bitmap, quality, iccProfile);
   } catch (...) {
     return {};
   }

@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "CmykTransform.h"
 #include "Convolve.h"
 #include "ExifOrientation.h"
 #include "HeightPass.h"
-#include "JpegDecoder.h"
+#include "ImageSource.h"
 #include "OrientBitmap.h"
 #include "Stretch.h"
 #include "StretchRows.h"
@@ -24,21 +25,20 @@ namespace {
 // A picture whose EXIF orientation turns or mirrors it is fitted into the box as it is
 // seen, scaled in its stored orientation to the correspondingly transposed size, and only
 // the small result is turned; the sharpening that follows has a symmetric kernel.
-class TThumbnailSink final : public TJpegRowSink {
+// The rows may come at a reduced scale: the box is fitted to the full size all the same.
+class TThumbnailSink final : public TImageRowSink {
 public:
-  explicit TThumbnailSink(const TThumbnailOptions &options) : FOptions(options) {}
-
-  void Orientation(int orientation) noexcept override { FOrientation = orientation; }
+  TThumbnailSink(const TThumbnailOptions &options, const TImageHeader &header)
+      : FOptions(options), FOrientation(header.Orientation), FWidth(header.Width), FHeight(header.Height) {}
 
   bool Begin(int width, int height) noexcept override {
     try {
-      FWidth = width;
-      FHeight = height;
       const bool swap = SwapsSides(FOrientation);
       const TSize seen = FitIntoBox(Width(), Height(), FOptions.BoxWidth, FOptions.BoxHeight);
       // A side of 0 (a very elongated picture) becomes 1, as StretchBitmap takes it.
       FTargetWidth = std::max(swap ? seen.Height : seen.Width, 1);
       FTargetHeight = std::max(swap ? seen.Width : seen.Height, 1);
+      FRowWidth = width;
       FWidthPass.emplace(width, FTargetWidth);
       if (FTargetHeight < height) {
         FHeightPass.emplace(FTargetWidth, height, FTargetHeight);
@@ -55,7 +55,7 @@ public:
   bool Row(int y, const uint8_t *bgr) noexcept override {
     if (!FHeightPass) {
       FWidthPass->Run(bgr, FNarrow.Row(y));
-    } else if (FTargetWidth == FWidth) {
+    } else if (FTargetWidth == FRowWidth) {
       FHeightPass->Add(bgr);
     } else {
       FWidthPass->Run(bgr, FNarrowRow.data());
@@ -85,9 +85,10 @@ public:
 
 private:
   const TThumbnailOptions &FOptions;
-  int FOrientation = OrientationUpright;
-  int FWidth = 0; // the stored size
-  int FHeight = 0;
+  const int FOrientation;
+  const int FWidth; // the stored size
+  const int FHeight;
+  int FRowWidth = 0; // the width of the rows as decoded
   int FTargetWidth = 0;
   int FTargetHeight = 0;
   std::optional<TWidthPass> FWidthPass;
@@ -98,16 +99,44 @@ private:
 
 } // namespace
 
+int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options) {
+  if (options.Exact) return 1;
+  // Three decoded pixels or more per thumbnail pixel keep the area average close to the one
+  // over the full picture (two do not on fine detail).
+  constexpr int MinRatio = 3;
+  const int width = header.DisplayWidth(), height = header.DisplayHeight();
+  const TSize seen = FitIntoBox(width, height, options.BoxWidth, options.BoxHeight);
+  const int64_t needWidth = int64_t(std::max(seen.Width, 1)) * MinRatio;
+  const int64_t needHeight = int64_t(std::max(seen.Height, 1)) * MinRatio;
+  for (const int scale : {8, 4, 2})
+    if (ScaledSide(width, scale) >= needWidth && ScaledSide(height, scale) >= needHeight) return scale;
+  return 1;
+}
+
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options) {
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(fileName));
+  if (!source) {
+    TThumbnailResult result;
+    result.FileName = fileName;
+    return result;
+  }
+  return MakeThumbnail(*source, fileName, options);
+}
+
+TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
+                               const TThumbnailOptions &options) {
   TThumbnailResult result;
   result.FileName = fileName;
   try {
-    TThumbnailSink sink(options);
-    if (!DecodeJpeg(TJpegInput::File(fileName), sink)) return result;
+    TThumbnailSink sink(options, source.Header());
+    if (!source.ReadRows(ThumbnailDecodeScale(source.Header(), options), sink)) return result;
     result.Thumb = sink.Finish();
     result.ImageWidth = sink.Width();
     result.ImageHeight = sink.Height();
     result.Orientation = sink.Orientation();
+    // Rows in the profile's colours keep it; rows converted to sRGB (ink) or grey ones
+    // widened to RGB go without.
+    if (IsRgbProfile(source.Header().IccProfile)) result.IccProfile = source.Header().IccProfile;
     // U+00D7 MULTIPLICATION SIGN in UTF-8.
     result.StatusText =
         " " + std::to_string(result.ImageWidth) + "\xC3\x97" + std::to_string(result.ImageHeight) + " Pixels";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bitmap24.h"
+#include "ImageSource.h"
 
 namespace lorvane {
 
@@ -16,6 +17,8 @@ struct TThumbnailResult {
   int ImageHeight = 0;
   int Orientation = 1;    // the file's EXIF orientation, 1..8
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
+  // The source's colour profile, to be carried by the thumbnail; empty for none.
+  std::vector<uint8_t> IccProfile;
   // Not made: decoding it needs more memory than the run's whole decode budget.
   bool TooLarge = false;
 };
@@ -25,6 +28,9 @@ struct TThumbnailOptions {
   int BoxHeight = 150;
   bool SharpenOn = false;
   bool SharpenStrong = false; // false: once (weak), true: twice (strong)
+  // Decode at full size, for the reference bytes; otherwise at the smallest scale that keeps
+  // at least 3x the thumbnail on both sides.
+  bool Exact = false;
 };
 
 // Fits a W x H picture into the box in single precision; the target size.
@@ -34,13 +40,22 @@ struct TSize {
 };
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
+// The scale (one of DecodeScales) a thumbnail of the picture is decoded at: 1 when exact,
+// else the largest of 8, 4, 2 whose decoded picture still has at least 3x the thumbnail's
+// size on both sides, and 1 when none has.
+int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options);
+
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options);
+// The same from a source already open; fileName only names it in the result.
+TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
+                               const TThumbnailOptions &options);
 
 // The quality a thumbnail is written at: QualityValue when on, else 90.
 inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }
 
-// Encodes the bitmap as a baseline JPEG; empty on failure.
-std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality);
+// Encodes the bitmap as a baseline JPEG carrying iccProfile when one is given; empty on failure.
+std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
+                                     const std::vector<uint8_t> &iccProfile = {});
 // Writes the bitmap as a JPEG at path, replacing any file; a failure is silent.
 void SaveThumbnail(const TBitmap24 &bitmap, const std::string &path, int quality);
 

@@ -9,5 +9,8 @@ inline constexpr int ThumbnailMakerVersion = 1;
 // How the picture's stored orientation is applied; 0: not applied; 1: the EXIF orientation tag
 // turns and mirrors the thumbnail, its sizes follow the picture as seen.
 inline constexpr int ThumbnailOrientationHandling = 1;
+// How colour profiles are handled; 0: dropped; 1: an RGB profile is carried into the thumbnail,
+// an ink picture with a CMYK profile is converted to sRGB through it.
+inline constexpr int ThumbnailProfileHandling = 1;
 
 } // namespace lorvane

@@ -118,10 +118,11 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
   const int count = int(sourcePaths.size());
   bool replaceAll = false;
   for (int i = 0; i < count; ++i) {
-    if (StopRequested()) return 0;
+    if (StopRequested() || handler.CopyCancelled()) return 0;
     const std::string &source = sourcePaths[size_t(i)];
     const std::string target = Join(destinationFolder, NameOf(source));
     handler.CopyProgress(i + 1, count, NameOf(source));
+    if (handler.CopyCancelled()) return 0;
 
     struct stat sourceStat, targetStat;
     if (::stat(source.c_str(), &sourceStat) != 0) {

@@ -20,6 +20,8 @@ public:
   virtual void CopyProgress(int index, int count, const std::string &fileName) = 0;
   // A file could not be copied; the copy goes on with the next one.
   virtual void ReportCopyFailure(const std::string &text) = 0;
+  // True once the user stopped the copy: it ends before the next file.
+  virtual bool CopyCancelled() const { return false; }
   // The file at targetPath was copied, or was kept as it was (the answer No, or the source
   // itself already at the target).
   virtual void CopyMade(const std::string &targetPath) { (void)targetPath; }

@@ -1,6 +1,7 @@
 #include "IoError.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "MessageText.h"
 #include "UserError.h"
@@ -15,10 +16,13 @@ std::string IoErrorText(int errorNumber) {
   case EPERM:
     return MessageText(msg::AccessDenied);
   default:
-    return MessageText(msg::IoError, {std::to_string(errorNumber)});
+    // What the system says ("File name too long"), never a bare number.
+    return std::strerror(errorNumber);
   }
 }
 
-void ThrowIoError(int errorNumber) { throw EUserError(IoErrorText(errorNumber)); }
+std::string WithIoError(const std::string &text, int errorNumber) {
+  return text + " (" + IoErrorText(errorNumber) + ")";
+}
 
 } // namespace lorvane

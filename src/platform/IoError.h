@@ -5,9 +5,9 @@
 namespace lorvane {
 
 // ENOSPC "ディスクがいっぱいです", EACCES/EPERM "ファイルへのアクセスが拒否されました",
-// any other "I/O エラー (<errno>)".
+// any other what the system says (strerror).
 std::string IoErrorText(int errorNumber);
-// Throws EUserError carrying IoErrorText(errorNumber).
-[[noreturn]] void ThrowIoError(int errorNumber);
+// "<text> (<IoErrorText>)": a message that names the path, and why it failed.
+std::string WithIoError(const std::string &text, int errorNumber);
 
 } // namespace lorvane

@@ -28,7 +28,9 @@ inline constexpr TMessageId ClosingNoticeShort{
     LORVANE_MESSAGE("Message", "確認事項\r\r設定サイズより小さな画像はサムネイル化できませんでした。    \r"
                                "画像のサイズをチェックし，操作し直して下さい。")};
 // Files and folders; %1 a path.
-inline constexpr TMessageId CannotCreateDirectory{LORVANE_MESSAGE("Message", "Cannot create Directory")};
+// %2 why, as IoErrorText gives it.
+inline constexpr TMessageId CannotCreateFolder{
+    LORVANE_MESSAGE("Message", "フォルダ %1 を作成できません (%2)")};
 inline constexpr TMessageId CannotCreateFile{LORVANE_MESSAGE("Message", "ファイル %1 を作成できません")};
 inline constexpr TMessageId CannotWrite{LORVANE_MESSAGE("Message", "%1 に書き込めません")};
 // %2 is one of the three below.
@@ -54,6 +56,17 @@ inline constexpr TMessageId LeftOutTooLarge{
     LORVANE_MESSAGE("Message", "次の画像は大きすぎて読み込めませんでした。")};
 inline constexpr TMessageId LeftOutUnsaved{
     LORVANE_MESSAGE("Message", "次の画像のサムネイルは保存できませんでした。")};
+// A settings file that is there but cannot be read; %1 its full path, %2 why: one of the
+// three below or what the system said.
+inline constexpr TMessageId SettingsUnreadable{
+    LORVANE_MESSAGE("Message", "設定ファイル %1 を読み込めません (%2)")};
+inline constexpr TMessageId ReasonFolder{LORVANE_MESSAGE("Message", "フォルダです")};
+inline constexpr TMessageId ReasonNotRegular{
+    LORVANE_MESSAGE("Message", "通常のファイルではありません (FIFO またはデバイス)")};
+inline constexpr TMessageId ReasonTooLarge{LORVANE_MESSAGE("Message", "1 MiB を超えています")};
+// The page or the help document could not be handed to its program; %1 its path.
+inline constexpr TMessageId CannotOpenDocument{
+    LORVANE_MESSAGE("Message", "%1 を既定のプログラムで開けませんでした")};
 } // namespace msg
 
 } // namespace lorvane

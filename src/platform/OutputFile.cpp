@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "IoError.h"
+#include "MessageText.h"
 #include "TempFiles.h"
+#include "UserError.h"
 
 namespace lorvane {
 
@@ -33,6 +35,7 @@ int WriteAll(int fd, const char *data, size_t size) {
 
 bool TOutputFile::TryCreate(const std::string &path) {
   CloseQuietly();
+  FTarget = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
@@ -52,7 +55,10 @@ bool TOutputFile::TryCreate(const std::string &path) {
 }
 
 void TOutputFile::Create(const std::string &path) {
-  if (!TryCreate(path)) ThrowIoError(errno);
+  if (!TryCreate(path)) {
+    const int error = errno;
+    throw EUserError(WithIoError(MessageText(msg::CannotCreateFile, {path}), error));
+  }
 }
 
 void TOutputFile::Write(std::string_view bytes) {
@@ -64,7 +70,7 @@ void TOutputFile::Flush() {
   if (FFd < 0 || FBuffer.empty()) return;
   int error = WriteAll(FFd, FBuffer.data(), FBuffer.size());
   FBuffer.clear();
-  if (error != 0) ThrowIoError(error);
+  if (error != 0) throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
 }
 
 void TOutputFile::Close() {
@@ -79,7 +85,7 @@ void TOutputFile::Close() {
     if (error != 0) ::unlink(FTempPath.c_str());
     FTempPath.clear();
   }
-  if (error != 0) ThrowIoError(error);
+  if (error != 0) throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
 }
 
 void TOutputFile::CloseQuietly() noexcept {

@@ -20,11 +20,12 @@ public:
   // Starts the file that is to replace path. False with errno set on failure, also when a
   // folder stands at path (EISDIR). A device or FIFO at path is written to in place.
   bool TryCreate(const std::string &path);
-  // As TryCreate, throwing EUserError with the I/O error text on failure.
+  // As TryCreate, throwing EUserError "ファイル <path> を作成できません (<why>)" on failure.
   void Create(const std::string &path);
   bool IsOpen() const { return FFd >= 0; }
 
-  // Appends bytes; throws EUserError when a write to the disk fails.
+  // Appends bytes; throws EUserError "<path> に書き込めません (<why>)" when a write to the
+  // disk fails (Close too).
   void Write(std::string_view bytes);
   // Flushes, closes and renames the file into place; throws EUserError when any step
   // fails, the target then untouched. The temporary file is gone either way.
@@ -36,6 +37,7 @@ private:
   void Flush();
 
   int FFd = -1;
+  std::string FTarget; // the path messages name
   std::string FPath;
   std::string FTempPath;
   std::string FBuffer;

@@ -3,6 +3,8 @@
 #include "ExecutablePath.h"
 #include "IniFile.h"
 #include "SettingsPlace.h"
+#include "TextCodec.h"
+#include "UserError.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,13 +16,13 @@ namespace lorvane {
 namespace {
 
 // The two rules by which a stored number becomes a switch.
-bool OnIf1(const TIniFile &ini, const char *section, const char *key) {
+bool OnIf1(const TIniSnapshot &ini, const char *section, const char *key) {
   return ini.ReadInteger(section, key, 0) == 1;
 }
-bool OnUnless0(const TIniFile &ini, const char *section, const char *key) {
+bool OnUnless0(const TIniSnapshot &ini, const char *section, const char *key) {
   return ini.ReadInteger(section, key, 1) != 0;
 }
-int Ranged(const TIniFile &ini, const char *section, const char *key, int missing, int low, int high) {
+int Ranged(const TIniSnapshot &ini, const char *section, const char *key, int missing, int low, int high) {
   return std::clamp(ini.ReadInteger(section, key, missing), low, high);
 }
 
@@ -33,7 +35,7 @@ TPageKind PageKindOf(int stored) {
   return pkWeb;
 }
 
-void LoadColor(const TIniFile &ini, TColorSlot slot, TPageColor &color) {
+void LoadColor(const TIniSnapshot &ini, TColorSlot slot, TPageColor &color) {
   // Value and Hex are separate keys, each with its own default.
   color.Value = ini.ReadInteger("Color", ColorValueKey(slot), color.Value);
   color.Hex = ini.ReadString("Color", ColorHexKey(slot), color.Hex);
@@ -62,19 +64,49 @@ std::string SettingsPath() {
   return SettingsFilePlace(SettingsPathFor(ExecutablePath()), ProcessEnvironment(), true);
 }
 
+const std::string *FileSpellingOf(const TAlbumSettings &s, std::string_view text) {
+  for (const TFileSpelling &spelling : s.FileSpellings)
+    if (spelling.Text == text) return &spelling.Bytes;
+  return nullptr;
+}
+
 TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen) {
-  TIniFile ini(iniPath);
+  std::string bytes;
+  const TFileReadResult read = ReadSettingsBytes(iniPath, bytes);
+  if (read == frFailed) throw EUserError(SettingsReadProblem(iniPath, read));
+  return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen);
+}
+
+TAlbumSettings DefaultSettings(const TScreenMetrics &screen) {
+  return SettingsFromProfile(TIniSnapshot(), screen);
+}
+
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen) {
   TAlbumSettings s;
+  const bool cp932 = ini.Encoding() == peCp932;
+  // A text, and the file's own bytes of it when writing it anew would give other bytes.
+  auto text = [&](const char *section, const char *key, const char *missing) {
+    std::string value = ini.ReadString(section, key, missing);
+    if (cp932) {
+      auto stored = ini.ReadStored(section, key);
+      if (stored && Utf8ToCp932(value) != *stored && !FileSpellingOf(s, value))
+        s.FileSpellings.push_back({value, *stored});
+    }
+    return value;
+  };
   s.WindowLeft = ini.ReadInteger("Window", "Left", (screen.ScreenWidth - screen.WindowWidth) / 2);
   s.WindowTop = ini.ReadInteger("Window", "Top", (screen.ScreenHeight - screen.WindowHeight) / 2);
+  s.WindowWidth = std::max(0, ini.ReadInteger("Window", "Width", 0));
+  s.WindowHeight = std::max(0, ini.ReadInteger("Window", "Height", 0));
   s.TreeWidth = ini.ReadInteger("ViewSize", "Tree", 207);
   s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
-  s.SourceDirectory = ini.ReadString("ThumbDirectory", "Directory", "");
+  s.SourceDirectory = text("ThumbDirectory", "Directory", "");
 
   s.ThumbSizeX = Ranged(ini, "ThumbSizeX", "X", 150, 32, 200);
   s.ThumbSizeY = Ranged(ini, "ThumbSizeY", "Y", 150, 32, 200);
   s.SharpenOn = OnIf1(ini, "USM", "Set");
   s.SharpenStrong = OnIf1(ini, "USM", "Kind");
+  s.ExactThumbnails = OnIf1(ini, "Thumbnail", "Exact");
   s.QualityOn = OnIf1(ini, "JPEG", "Quality");
   s.QualityValue = Ranged(ini, "JPEG", "QNum", 85, 1, 100);
   s.SaveSettings = OnUnless0(ini, "HTMLSet", "Set");
@@ -85,28 +117,28 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   s.TableBorder = Ranged(ini, "Make", "Border", 1, 1, 5);
   s.ImageBorderOn = OnUnless0(ini, "Make", "ImgTable");
   s.ImageBorder = Ranged(ini, "Make", "ImgBorder", 1, 1, 5);
-  s.Title = ini.ReadString("HTMLTitle", "Title", "");
-  s.Comment = ini.ReadString("Comment", "Text", "");
+  s.Title = text("HTMLTitle", "Title", "");
+  s.Comment = text("Comment", "Text", "");
   s.Columns = Ranged(ini, "ColumnNumber", "Column", 1, 1, 10);
   s.Rows = Ranged(ini, "RowNumber", "Row", 1, 1, 99);
   s.ShowName = OnUnless0(ini, "CheckBox", "Name");
   s.ShowFileSize = OnUnless0(ini, "CheckBox", "FileSize");
   s.ShowPictureSize = OnUnless0(ini, "CheckBox", "PictureSize");
-  s.MaintainerName = ini.ReadString("Maintainer", "Name", "");
+  s.MaintainerName = text("Maintainer", "Name", "");
 
   s.OutputChosen = OnIf1(ini, "Output", "Checked");
-  if (s.OutputChosen) s.OutputFolder = ini.ReadString("Output", "Folder1", "");
-  s.IndexName = ini.ReadString("Index", "Name", "thumbnail");
-  s.IndexExt = ini.ReadString("Index", "Ext", "htm");
-  s.ThumbFolderName = ini.ReadString("Folder", "Thumb", "thumbnail");
-  s.OriginalFolderName = ini.ReadString("Folder", "Original", "picture");
+  if (s.OutputChosen) s.OutputFolder = text("Output", "Folder1", "");
+  s.IndexName = text("Index", "Name", "thumbnail");
+  s.IndexExt = text("Index", "Ext", "htm");
+  s.ThumbFolderName = text("Folder", "Thumb", "thumbnail");
+  s.OriginalFolderName = text("Folder", "Original", "picture");
 
   s.OpenBrowser = OnUnless0(ini, "Make", "Browse");
   s.LinkNewWindow = OnIf1(ini, "Make", "Target");
   s.CopyOriginals = ini.ReadInteger("Make", "Copy", 0) != 1; // the key stores "do not copy"
   s.BkImageOn = OnIf1(ini, "Make", "BkImage");
   s.BkTableOn = OnIf1(ini, "Make", "BkTable"); // 2 (ticked but not applying) is off
-  s.BkImageName = ini.ReadString("Make", "BkImgName", "");
+  s.BkImageName = text("Make", "BkImgName", "");
   s.FolderToHTMLName = OnIf1(ini, "Make", "F2N");
   s.FolderToTitle = OnIf1(ini, "Make", "F2T");
   s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
@@ -116,14 +148,14 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", 2048, 160, 8192);
   s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
 
-  s.TitlePrefix = ini.ReadString("Font", "FTitle", "");
-  s.TitleSuffix = ini.ReadString("Font", "PTitle", "");
-  s.CommentPrefix = ini.ReadString("Font", "FComment", "");
-  s.CommentSuffix = ini.ReadString("Font", "PComment", "");
-  s.InfoPrefix = ini.ReadString("Font", "FInfo", "");
-  s.InfoSuffix = ini.ReadString("Font", "PInfo", "");
-  s.MaintainerPrefix = ini.ReadString("Font", "FMaintainer", "");
-  s.MaintainerSuffix = ini.ReadString("Font", "PMaintainer", "");
+  s.TitlePrefix = text("Font", "FTitle", "");
+  s.TitleSuffix = text("Font", "PTitle", "");
+  s.CommentPrefix = text("Font", "FComment", "");
+  s.CommentSuffix = text("Font", "PComment", "");
+  s.InfoPrefix = text("Font", "FInfo", "");
+  s.InfoSuffix = text("Font", "PInfo", "");
+  s.MaintainerPrefix = text("Font", "FMaintainer", "");
+  s.MaintainerSuffix = text("Font", "PMaintainer", "");
 
   for (TColorSlot slot : {csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson})
     LoadColor(ini, slot, ColorField(s, slot));
@@ -145,6 +177,10 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   }
   ini.WriteInteger("Window", "Left", s.WindowLeft);
   ini.WriteInteger("Window", "Top", s.WindowTop);
+  if (s.WindowWidth > 0 && s.WindowHeight > 0) {
+    ini.WriteInteger("Window", "Width", s.WindowWidth);
+    ini.WriteInteger("Window", "Height", s.WindowHeight);
+  }
   ini.WriteInteger("ViewSize", "Tree", s.TreeWidth);
   ini.WriteInteger("ViewSize", "List", s.ListWidth);
   ini.WriteString("ThumbDirectory", "Directory", s.SourceDirectory);
@@ -154,6 +190,9 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("JPEG", "QNum", s.QualityValue);
   ini.WriteInteger("USM", "Set", Switch(s.SharpenOn));
   ini.WriteInteger("USM", "Kind", Switch(s.SharpenStrong));
+  // Written only once it was ever on, so a file of the default settings keeps its bytes.
+  if (s.ExactThumbnails || ini.ReadRaw("Thumbnail", "Exact"))
+    ini.WriteInteger("Thumbnail", "Exact", Switch(s.ExactThumbnails));
   ini.WriteInteger("HTMLSet", "Set", 1);
   ini.WriteInteger("Make", "HTML", Switch(s.MakeHTML));
   ini.WriteInteger("Make", "Web", s.PageKind);

@@ -2,6 +2,8 @@
 // The settings record and the settings file's load, save at exit and immediate writes.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lorvane {
 
@@ -18,10 +20,21 @@ struct TPageColor {
 
 std::string ColorToHex(int32_t value);
 
+// A text of a CP932 settings file whose bytes differ from what encoding it anew would give:
+// characters with two codes (NEC row 13, the NEC-selected IBM rows, the IBM rows), where
+// the standard code would replace the one the user wrote.
+struct TFileSpelling {
+  std::string Text;
+  std::string Bytes;
+};
+
 struct TAlbumSettings {
   // Window and panes
   int WindowLeft = 0;
   int WindowTop = 0;
+  // The main window's size; 0 when none is stored, and the window opens at its own size.
+  int WindowWidth = 0;
+  int WindowHeight = 0;
   int TreeWidth = 207;
   int ListWidth = 165;
   std::string SourceDirectory;
@@ -30,6 +43,7 @@ struct TAlbumSettings {
   int ThumbSizeY = 150;
   bool SharpenOn = false;
   bool SharpenStrong = false;
+  bool ExactThumbnails = false; // decode at full size: slower, the reference bytes
   bool QualityOn = false;
   int QualityValue = 85;
   bool SaveSettings = true;
@@ -86,7 +100,13 @@ struct TAlbumSettings {
   TPageColor PersonColor{0, "#000000"};
   // System preference, never stored
   bool SnapToDefault = false;
+  // The texts loaded whose file bytes are their own; the page writes a text the user left
+  // as it was with these bytes.
+  std::vector<TFileSpelling> FileSpellings;
 };
+
+// The file's bytes of a loaded text with a spelling of its own, or nullptr.
+const std::string* FileSpellingOf(const TAlbumSettings& s, std::string_view text);
 
 // Screen and window sizes for the centring defaults of WindowLeft/WindowTop.
 struct TScreenMetrics {
@@ -97,29 +117,36 @@ struct TScreenMetrics {
 };
 
 // The settings file for an executable: its path with the extension replaced by ".ini".
-std::string SettingsPathFor(const std::string& executablePath);
+std::string SettingsPathFor(const std::string &executablePath);
 // The window's settings file: SettingsPathFor the running executable when that folder is
 // writable or the file exists, else the user's configuration folder, which is made then.
 std::string SettingsPath();
 
-// Load: every field from the file with its missing value, read rule and clamp.
+class TIniSnapshot;
+
+// Load: every field from the file with its missing value, read rule and clamp; the file is
+// read once. A missing file gives every default. A file that is there but cannot be read
+// (a folder, a FIFO, no permission, more than 1 MiB) throws EUserError saying so.
 // SnapToDefault is false on this platform.
 TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
+TAlbumSettings SettingsFromProfile(const TIniSnapshot& ini, const TScreenMetrics& screen);
+// Every field at its missing value.
+TAlbumSettings DefaultSettings(const TScreenMetrics& screen);
 
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
 // folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.
 // Throws EUserError on a failed write.
-void SaveAtExit(const TAlbumSettings& s, const std::string& iniPath);
+void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath);
 
 // The seven colours, in the order of the page's colour rows.
 enum TColorSlot { csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson };
-TPageColor& ColorField(TAlbumSettings& s, TColorSlot slot);
-const char* ColorValueKey(TColorSlot slot); // "Back"
-const char* ColorHexKey(TColorSlot slot);   // "BackRGB"
+TPageColor &ColorField(TAlbumSettings &s, TColorSlot slot);
+const char *ColorValueKey(TColorSlot slot); // "Back"
+const char *ColorHexKey(TColorSlot slot);   // "BackRGB"
 
 // Immediate writes; each writes its keys in order and stops at the first failing key
 // (EUserError "%s に書き込めません").
-void WriteColor(const std::string& iniPath, TColorSlot slot, const TPageColor& color);
+void WriteColor(const std::string &iniPath, TColorSlot slot, const TPageColor &color);
 
 // The four styled lines and the style a text-style dialog stores for one.
 enum TStyledLine { slTitle, slComment, slInfo, slMaintainer };
@@ -133,8 +160,8 @@ struct TTextStyle {
   bool FolderToTitle = false; // the title only: Make/F2T
   bool SizeInKB = true;       // the information line only: FontInfo/SizeType
 };
-const char* StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
-void WriteTextStyle(const std::string& iniPath, TStyledLine line, const TTextStyle& style);
+const char *StyleSection(TStyledLine line); // "FontTitle", "FontComment", "FontInfo", "FontMain"
+void WriteTextStyle(const std::string &iniPath, TStyledLine line, const TTextStyle &style);
 
 // What the HTML-file options dialog stores on OK.
 struct THtmlOptions {
@@ -148,9 +175,9 @@ struct THtmlOptions {
   int BkTableStored = 0; // 0, 1 or 2 as it goes into Make/BkTable
   std::string BkImageName;
 };
-void WriteHtmlOptions(const std::string& iniPath, const THtmlOptions& options);
+void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options);
 
 // The output-folder chooser's accepted folder: SaveFolder/OpenDir.
-void WriteChooserFolder(const std::string& iniPath, const std::string& folder);
+void WriteChooserFolder(const std::string &iniPath, const std::string &folder);
 
 } // namespace lorvane

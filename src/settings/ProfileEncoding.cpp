@@ -17,8 +17,24 @@ TProfileBytes ClassifyProfile(std::string_view fileBytes) {
   }
   bool highByte = std::any_of(fileBytes.begin(), fileBytes.end(),
                               [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
-  if (highByte && IsValidUtf8(fileBytes)) file.Encoding = peUtf8;
+  if (highByte && IsValidUtf8(fileBytes) && !IsHalfWidthKanaPairs(fileBytes)) file.Encoding = peUtf8;
   return file;
+}
+
+bool IsHalfWidthKanaPairs(std::string_view bytes) {
+  auto isKana = [](unsigned char b) { return b >= 0xA1 && b <= 0xDF; };
+  bool beyondLatin1 = false;
+  for (size_t pos = 0; pos < bytes.size();) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[pos]);
+    const size_t len = std::max<size_t>(Utf8CharLength(bytes, pos), 1);
+    if (len > 1) {
+      if (len != 2 || !isKana(lead) || !isKana(static_cast<unsigned char>(bytes[pos + 1]))) return false;
+      // C2 and C3 start U+00A1..U+00FF: "é", "ü", "©", "°" of real UTF-8 texts.
+      if (lead >= 0xC4) beyondLatin1 = true;
+    }
+    pos += len;
+  }
+  return beyondLatin1;
 }
 
 std::string StoredToText(std::string_view stored, const TProfileBytes &file) {

@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -57,21 +58,48 @@ int CreateTemporary(const std::filesystem::path &target, std::string &tempPath) 
 
 } // namespace
 
-TFileRead ReadWholeFile(const std::string &path, std::string &bytes) {
+TFileReadResult ReadWholeFile(const std::string &path, std::string &bytes, size_t maxBytes) {
   bytes.clear();
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return (errno == ENOENT || errno == ENOTDIR) ? frAbsent : frFailed;
+  auto failed = [](TReadFailure failure, int error = 0) { return TFileReadResult{frFailed, failure, error}; };
+  // O_NONBLOCK: opening a FIFO without a writer would wait for ever. The type is checked on
+  // the descriptor, so nothing can be swapped in between.
+  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return TFileReadResult{frAbsent, rfNone, error};
+    return failed(rfSystem, error);
+  }
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return frFailed;
+  if (::fstat(fd.Get(), &st) != 0) return failed(rfSystem, errno);
+  if (S_ISDIR(st.st_mode)) return failed(rfFolder, EISDIR);
+  if (!S_ISREG(st.st_mode)) return failed(rfNotRegular);
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return failed(rfTooLarge);
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return frFailed;
+    if (n < 0) return failed(rfSystem, errno);
     if (n == 0) break;
+    // A file that grows while it is read is still held to the limit.
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) return failed(rfTooLarge);
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  return frOk;
+  return TFileReadResult{};
+}
+
+namespace {
+TFileReader SettingsFileReader = ReadWholeFile;
+} // namespace
+
+TFileReadResult ReadSettingsBytes(const std::string &path, std::string &bytes) {
+  return SettingsFileReader(path, bytes, MaxSettingsFileBytes);
+}
+
+TFileReader SetSettingsFileReader(TFileReader reader) {
+  TFileReader previous = SettingsFileReader;
+  SettingsFileReader = reader;
+  return previous;
 }
 
 bool ReplaceFileContents(const std::string &path, std::string_view bytes) {

@@ -151,12 +151,25 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     size_t used = fromCp932.Valid() ? fromCp932.Convert(cp932.substr(pos), out) : 0;
     pos += used;
     if (pos < cp932.size()) {
-      // Not CP932 (or no converter at all): keep ASCII, hold the rest byte by byte.
+      // Not CP932 (or no converter at all): keep ASCII, hold the rest byte by byte. A lead
+      // byte takes its second byte with it, as a CP932 reader pairs them: held alone, it
+      // would pair with the byte after and swallow that character when written back.
       unsigned char b = static_cast<unsigned char>(cp932[pos]);
-      if (b < 0x80)
+      if (b < 0x80) {
         out += static_cast<char>(b);
-      else
+      } else {
         AppendHeldByte(out, b);
+        const unsigned char next = pos + 1 < cp932.size() ? static_cast<unsigned char>(cp932[pos + 1]) : 0;
+        if (IsCp932LeadByte(b) && IsCp932TrailByte(next)) {
+          // An ASCII second byte stays itself: written back after the held lead byte it
+          // makes the same pair again.
+          if (next < 0x80)
+            out += static_cast<char>(next);
+          else
+            AppendHeldByte(out, next);
+          ++pos;
+        }
+      }
       ++pos;
     }
   }

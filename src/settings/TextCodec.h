@@ -15,8 +15,8 @@ namespace lorvane {
 // decimal. A held byte (U+EF80 to U+EFFF) becomes that byte again. Bytes that are not
 // UTF-8 each become "&#65533;".
 std::string Utf8ToCp932(std::string_view utf8);
-// Bytes that are not CP932 are each held as U+EF00 + byte. Character references are left
-// as they are.
+// Bytes that are not CP932 are each held as U+EF00 + byte; a lead byte whose pair is no
+// character is held with its second byte. Character references are left as they are.
 std::string Cp932ToUtf8(std::string_view cp932);
 
 // Stored UTF-8 as text: well-formed characters as they are, every other byte held as
@@ -49,5 +49,7 @@ std::string ReadableName(std::string_view bytes);
 constexpr bool IsCp932LeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+// True for a byte that may follow a lead byte as the second byte of a character.
+constexpr bool IsCp932TrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 } // namespace lorvane

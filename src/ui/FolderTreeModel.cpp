@@ -50,6 +50,7 @@ bool Before(const QString &a, const QString &b) {
 } // namespace
 
 TFolderTreeModel::TFolderTreeModel(QObject *parent) : QAbstractItemModel(parent), FRoot(new TNode) {
+  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, &TFolderTreeModel::FolderChangedOnDisk);
   FRoot->Listed = true;
   auto top = std::make_unique<TNode>();
   top->Name = QStringLiteral("/");
@@ -81,7 +82,9 @@ QModelIndex TFolderTreeModel::parent(const QModelIndex &child) const {
 
 int TFolderTreeModel::rowCount(const QModelIndex &parent) const {
   if (parent.column() > 0) return 0;
-  return int(NodeOf(parent)->Children.size());
+  TNode *node = NodeOf(parent);
+  EnsureListed(node);
+  return int(node->Children.size());
 }
 
 int TFolderTreeModel::columnCount(const QModelIndex &) const { return 1; }
@@ -102,27 +105,17 @@ bool TFolderTreeModel::hasChildren(const QModelIndex &parent) const {
   return !node->Listed || !node->Children.empty();
 }
 
-bool TFolderTreeModel::canFetchMore(const QModelIndex &parent) const { return !NodeOf(parent)->Listed; }
-
-void TFolderTreeModel::fetchMore(const QModelIndex &parent) {
-  TNode *node = NodeOf(parent);
+void TFolderTreeModel::EnsureListed(TNode *node) const {
   if (node->Listed) return;
-  const QStringList names = ListFolders(node->Path());
   node->Listed = true;
   node->JustListed = true;
-  if (names.isEmpty()) {
-    emit dataChanged(parent, parent); // no expander any more
-    return;
-  }
-  beginInsertRows(parent, 0, int(names.size()) - 1);
-  for (const QString &name : names) {
+  for (const QString &name : ListFolders(node->Path())) {
     auto child = std::make_unique<TNode>();
     child->Name = name;
     child->Parent = node;
     node->Children.push_back(std::move(child));
   }
   node->Renumber();
-  endInsertRows();
 }
 
 QStringList TFolderTreeModel::ListFolders(const QString &path) {
@@ -178,7 +171,7 @@ QModelIndex TFolderTreeModel::IndexOf(const QString &path) {
   TNode *node = FRoot->Children.front().get();
   for (const QString &part : clean.split(QChar('/'), Qt::SkipEmptyParts)) {
     const QModelIndex at = IndexOfNode(node);
-    if (!node->Listed) fetchMore(at);
+    EnsureListed(node);
     TNode *child = node->Child(part);
     if (!child) {
       // Made since the folder was listed, or hidden: it is shown now that it is asked for.
@@ -193,6 +186,38 @@ QModelIndex TFolderTreeModel::IndexOf(const QString &path) {
     node = child;
   }
   return IndexOfNode(node);
+}
+
+TFolderTreeModel::TNode *TFolderTreeModel::FindNode(const QString &path) const {
+  TNode *node = FRoot->Children.front().get();
+  for (const QString &part : QDir::cleanPath(path).split(QChar('/'), Qt::SkipEmptyParts)) {
+    if (!node->Listed) return nullptr;
+    node = node->Child(part);
+    if (!node) return nullptr;
+  }
+  return node;
+}
+
+void TFolderTreeModel::Watch(const QModelIndex &index) {
+  const QString path = FilePath(index);
+  if (!path.isEmpty() && !FWatcher.directories().contains(path)) FWatcher.addPath(path);
+}
+
+void TFolderTreeModel::Unwatch(const QModelIndex &index) {
+  const QString path = FilePath(index);
+  if (!path.isEmpty()) FWatcher.removePath(path);
+}
+
+void TFolderTreeModel::FolderChangedOnDisk(const QString &path) {
+  TNode *node = FindNode(path);
+  if (!node) {
+    FWatcher.removePath(path);
+    return;
+  }
+  node->JustListed = false;
+  Refresh(IndexOfNode(node));
+  // A folder removed and made again under its name is a new folder to the system.
+  if (QFileInfo(path).isDir() && !FWatcher.directories().contains(path)) FWatcher.addPath(path);
 }
 
 QString TFolderTreeModel::FilePath(const QModelIndex &index) const {

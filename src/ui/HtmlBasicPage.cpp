@@ -129,6 +129,63 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
                      static_cast<QWidget *>(gbInfo), static_cast<QWidget *>(gbMaintainer)})
     page->addWidget(w);
   page->addStretch(1);
+
+  for (QCheckBox *cb : {cbHTML, cbTable, cbImageBorder})
+    connect(cb, &QCheckBox::clicked, this, &THtmlBasicPage::ApplyEnablingRules);
+  connect(btnHTML, &QPushButton::clicked, this, &THtmlBasicPage::HTMLOptionsClick);
+  const std::pair<QPushButton *, TStyledLine> styles[] = {
+      {btnTitle, slTitle}, {btnComment, slComment}, {btnInfo, slInfo}, {btnMaintainer, slMaintainer}};
+  for (auto [button, line] : styles)
+    connect(button, &QPushButton::clicked, this, [this, line = line] { emit TextStyleClick(line); });
 }
+
+namespace {
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+} // namespace
+
+void THtmlBasicPage::LoadFrom(const TAlbumSettings &s) {
+  cbHTML->setChecked(s.MakeHTML);
+  (s.PageKind == pkLocal ? rbLocal : s.PageKind == pkCDROM ? rbCDR : rbHTML)->setChecked(true);
+  cbTable->setChecked(s.TableOn);
+  seBorder->setValue(s.TableBorder);
+  cbImageBorder->setChecked(s.ImageBorderOn);
+  seImageBorder->setValue(s.ImageBorder);
+  etTitle->setText(Q(s.Title));
+  etComment->setText(Q(s.Comment));
+  seColumn->setValue(s.Columns);
+  seRow->setValue(s.Rows);
+  cbName->setChecked(s.ShowName);
+  cbFileSize->setChecked(s.ShowFileSize);
+  cbPictureSize->setChecked(s.ShowPictureSize);
+  etMaintainerName->setText(Q(s.MaintainerName));
+  ApplyEnablingRules();
+}
+
+void THtmlBasicPage::StoreTo(TAlbumSettings &s) const {
+  s.MakeHTML = cbHTML->isChecked();
+  s.PageKind = rbLocal->isChecked() ? pkLocal : rbCDR->isChecked() ? pkCDROM : pkWeb;
+  s.TableOn = cbTable->isChecked();
+  s.TableBorder = seBorder->ClampedValue();
+  s.ImageBorderOn = cbImageBorder->isChecked();
+  s.ImageBorder = seImageBorder->ClampedValue();
+  s.Title = etTitle->text().toStdString();
+  s.Comment = etComment->text().toStdString();
+  s.Columns = seColumn->ClampedValue();
+  s.Rows = seRow->ClampedValue();
+  s.ShowName = cbName->isChecked();
+  s.ShowFileSize = cbFileSize->isChecked();
+  s.ShowPictureSize = cbPictureSize->isChecked();
+  s.MaintainerName = etMaintainerName->text().toStdString();
+}
+
+void THtmlBasicPage::ApplyEnablingRules() {
+  for (QWidget *w : {static_cast<QWidget *>(rbHTML), static_cast<QWidget *>(rbCDR),
+                     static_cast<QWidget *>(rbLocal), static_cast<QWidget *>(btnHTML)})
+    w->setEnabled(cbHTML->isChecked());
+  seBorder->setEnabled(cbTable->isChecked());
+  seImageBorder->setEnabled(cbImageBorder->isChecked());
+}
+
+void THtmlBasicPage::SetTitle(const QString &title) { etTitle->setText(title); }
 
 } // namespace lorvane

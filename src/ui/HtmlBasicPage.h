@@ -3,6 +3,8 @@
 // per-image information and the maintainer line.
 #include <QWidget>
 
+#include "AlbumSettings.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,6 +21,19 @@ class THtmlBasicPage : public QWidget {
 public:
   explicit THtmlBasicPage(QWidget *parent = nullptr);
 
+  // Its part of the settings: page kind, borders, texts, layout and the information shown.
+  void LoadFrom(const TAlbumSettings &s);
+  void StoreTo(TAlbumSettings &s) const;
+  // The kinds and options follow the HTML switch, each width its border switch.
+  void ApplyEnablingRules();
+  void SetTitle(const QString &title);
+
+signals:
+  void HTMLOptionsClick();
+  // One of the four text-style buttons.
+  void TextStyleClick(TStyledLine line);
+
+private:
   QGroupBox *gbHTMLFile;
   QCheckBox *cbHTML;
   QRadioButton *rbHTML;

@@ -4,22 +4,27 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "AboutHelp.h"
-#include "FileListBox.h"
+#include "FileListModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "JpegFolderScan.h"
@@ -33,20 +38,46 @@
 #include "ThumbnailPage.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
+#include "WindowPlace.h"
 
 namespace lorvane {
 
 namespace {
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 std::string S(const QString &s) { return s.toStdString(); }
+
+// A page that scrolls when the window is lower than the page, and otherwise asks for the
+// page's own size, so that the window's default size is the pages' size.
+class TPageScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
+// XDG_PICTURES_DIR, else the home folder.
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The local paths a drag carries; none when it carries no local file.
+QStringList LocalPaths(const QMimeData *data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl &url : data->urls())
+    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) paths << url.toLocalFile();
+  return paths;
+}
 } // namespace
 
 TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FIniPath(std::move(iniPath)) {
   setObjectName("FormMain");
   setWindowTitle(QStringLiteral("Lorvane"));
-  // Can be minimised, not maximised; the size follows the content.
+  // The window grows: the tree and the file list take the room.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // A folder dropped on the window opens in the tree; photos dropped open their folder.
+  setAcceptDrops(true);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -56,8 +87,17 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   tsHTML2->setObjectName("tsHTML2");
   tsHTML2->SetIniPath(FIniPath);
   PageControl1->addTab(tsThumbnail, tr("  サムネイル  "));
-  PageControl1->addTab(tsHTML1, tr(" HTML 基本設定 "));
-  PageControl1->addTab(tsHTML2, tr(" HTML カラー・出力 "));
+  // The two HTML pages scroll when a small screen makes the window lower than they are.
+  auto scrolled = [this](QWidget *page) {
+    auto *area = new TPageScroll(PageControl1);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+  };
+  PageControl1->addTab(scrolled(tsHTML1), tr(" HTML 基本設定 "));
+  PageControl1->addTab(scrolled(tsHTML2), tr(" HTML カラー・出力 "));
 
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
     auto *b = new QPushButton(caption, this);
@@ -77,26 +117,26 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The default size is the one the pages had when the window could not grow; below it,
+  // the window may shrink to fit a small screen.
   PageControl1->setMinimumSize(384, 452);
+  FDefaultSize = sizeHint();
+  PageControl1->setMinimumSize(0, 0);
 
+  // The list's entries and selection belong to the window; the page only shows them.
+  FFileList = new TFileListModel(this);
+  FFileSelection = new QItemSelectionModel(FFileList, this);
   TThumbnailPage *t = tsThumbnail;
+  t->SetFileList(FFileList, FFileSelection);
   connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
-  connect(t->FileListBox1, &TFileListBox::Click, this, &TFormMain::FileListBox1Click);
-  connect(t->btnSelAll, &QPushButton::clicked, this, &TFormMain::btnSelAllClick);
-  connect(t->btnView, &QPushButton::clicked, this, &TFormMain::btnViewClick);
-  connect(t->btnUp, &QPushButton::clicked, this, &TFormMain::btnUpClick);
-  connect(t->btnDown, &QPushButton::clicked, this, &TFormMain::btnDownClick);
-  connect(t->seSizeX, &TSpinEdit::Exit, this, &TFormMain::seSizeXExit);
-  connect(t->seSizeY, &TSpinEdit::Exit, this, &TFormMain::seSizeYExit);
-  THtmlBasicPage *h = tsHTML1;
-  for (QCheckBox *cb : {t->cbQuality, t->cbSharp, h->cbHTML, h->cbTable, h->cbImageBorder})
-    connect(cb, &QCheckBox::clicked, this, &TFormMain::ApplyEnablingRules);
-  connect(h->btnHTML, &QPushButton::clicked, this, &TFormMain::btnHTMLClick);
-  connect(h->btnTitle, &QPushButton::clicked, this, &TFormMain::btnTitleClick);
-  connect(h->btnComment, &QPushButton::clicked, this, &TFormMain::btnCommentClick);
-  connect(h->btnInfo, &QPushButton::clicked, this, &TFormMain::btnInfoClick);
-  connect(h->btnMaintainer, &QPushButton::clicked, this, &TFormMain::btnMaintainerClick);
+  connect(t, &TThumbnailPage::ListClick, this, &TFormMain::FileListBox1Click);
+  connect(t, &TThumbnailPage::SelAllClick, this, &TFormMain::btnSelAllClick);
+  connect(t, &TThumbnailPage::ViewClick, this, &TFormMain::btnViewClick);
+  connect(t, &TThumbnailPage::UpClick, this, &TFormMain::btnUpClick);
+  connect(t, &TThumbnailPage::DownClick, this, &TFormMain::btnDownClick);
+  connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
+  connect(tsHTML1, &THtmlBasicPage::HTMLOptionsClick, this, &TFormMain::btnHTMLClick);
+  connect(tsHTML1, &THtmlBasicPage::TextStyleClick, this, &TFormMain::OpenTextStyle);
   connect(btnSave, &QPushButton::clicked, this, &TFormMain::btnSaveClick);
   connect(btnHelp, &QPushButton::clicked, this, &TFormMain::btnHelpClick);
   connect(btnAbout, &QPushButton::clicked, this, &TFormMain::btnAboutClick);
@@ -114,66 +154,52 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
   QScreen *screen = QGuiApplication::primaryScreen();
   QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-  QSize windowSize = sizeHint();
-  FSettings = LoadSettings(FIniPath, TScreenMetrics{screenSize.width(), screenSize.height(),
-                                                    windowSize.width(), windowSize.height()});
+  const TScreenMetrics metrics{screenSize.width(), screenSize.height(), FDefaultSize.width(),
+                               FDefaultSize.height()};
+  try {
+    FSettings = LoadSettings(FIniPath, metrics);
+  } catch (const EUserError &e) {
+    // A settings file that is there but unusable is said, and the window starts with defaults.
+    ShowErrorBox(this, Q(e.what()));
+    FSettings = DefaultSettings(metrics);
+  }
   SettingsToControls();
-  // Left/Top are the frame's position, title bar included.
-  move(FSettings.WindowLeft, FSettings.WindowTop);
-  FPlacedAt = pos();
+  // Left/Top are the frame's position, title bar included. The window goes wholly onto the
+  // screen it opens on, and is never larger than that screen's room for windows; once the
+  // window manager has framed it, the frame is checked again (moveEvent).
+  QSize size = FSettings.WindowWidth > 0 && FSettings.WindowHeight > 0
+                   ? QSize(FSettings.WindowWidth, FSettings.WindowHeight)
+                   : FDefaultSize;
+  const QRect stored(QPoint(FSettings.WindowLeft, FSettings.WindowTop), size);
+  const QRect fitted = FitIntoArea(stored, ScreenForFrame(stored)->availableGeometry());
+  resize(fitted.size());
+  move(fitted.topLeft());
+  FPlacedAt = fitted.topLeft();
   FPlacing = true;
   // Lay the pages out now, so the tree knows its height when it scrolls the folder into view.
   layout()->activate();
-  // A folder that is gone leaves the tree's first selection as it is, silently.
-  if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
+  if (FSettings.SourceDirectory.empty()) {
+    // A first start opens at the user's pictures.
+    tsThumbnail->SelectFolder(PicturesFolder());
+    tsThumbnail->ExpandFolder();
+  } else if (!tsThumbnail->SelectFolder(Q(FSettings.SourceDirectory))) {
+    // A folder that is gone leaves the tree's first selection as it is, silently.
     FSettings.SourceDirectory.clear();
     tsHTML2->SourceDirectoryChanged(QString());
   }
   PageControl1->setCurrentWidget(tsThumbnail);
-  tsThumbnail->ShellTreeView1->setFocus();
+  tsThumbnail->FocusTree();
 }
 
 void TFormMain::SettingsToControls() {
-  const TAlbumSettings &s = FSettings;
-  TThumbnailPage *t = tsThumbnail;
-  t->Splitter1->setSizes({s.TreeWidth, s.ListWidth});
-  t->seSizeX->setValue(s.ThumbSizeX);
-  t->seSizeY->setValue(s.ThumbSizeY);
-  t->cbSharp->setChecked(s.SharpenOn);
-  (s.SharpenStrong ? t->rbSharp2 : t->rbSharp1)->setChecked(true);
-  t->cbQuality->setChecked(s.QualityOn);
-  t->seQuality->setValue(s.QualityValue);
-  t->cbSet->setChecked(s.SaveSettings);
-  THtmlBasicPage *h = tsHTML1;
-  h->cbHTML->setChecked(s.MakeHTML);
-  (s.PageKind == pkLocal ? h->rbLocal : s.PageKind == pkCDROM ? h->rbCDR : h->rbHTML)->setChecked(true);
-  h->cbTable->setChecked(s.TableOn);
-  h->seBorder->setValue(s.TableBorder);
-  h->cbImageBorder->setChecked(s.ImageBorderOn);
-  h->seImageBorder->setValue(s.ImageBorder);
-  h->etTitle->setText(Q(s.Title));
-  h->etComment->setText(Q(s.Comment));
-  h->seColumn->setValue(s.Columns);
-  h->seRow->setValue(s.Rows);
-  h->cbName->setChecked(s.ShowName);
-  h->cbFileSize->setChecked(s.ShowFileSize);
-  h->cbPictureSize->setChecked(s.ShowPictureSize);
-  h->etMaintainerName->setText(Q(s.MaintainerName));
-  tsHTML2->LoadFrom(s);
-  ApplyEnablingRules();
+  tsThumbnail->LoadFrom(FSettings);
+  tsHTML1->LoadFrom(FSettings);
+  tsHTML2->LoadFrom(FSettings);
 }
 
 void TFormMain::ApplyEnablingRules() {
-  TThumbnailPage *t = tsThumbnail;
-  THtmlBasicPage *h = tsHTML1;
-  t->seQuality->setEnabled(t->cbQuality->isChecked());
-  t->rbSharp1->setEnabled(t->cbSharp->isChecked());
-  t->rbSharp2->setEnabled(t->cbSharp->isChecked());
-  for (QWidget *w : {static_cast<QWidget *>(h->rbHTML), static_cast<QWidget *>(h->rbCDR),
-                     static_cast<QWidget *>(h->rbLocal), static_cast<QWidget *>(h->btnHTML)})
-    w->setEnabled(h->cbHTML->isChecked());
-  h->seBorder->setEnabled(h->cbTable->isChecked());
-  h->seImageBorder->setEnabled(h->cbImageBorder->isChecked());
+  tsThumbnail->ApplyEnablingRules();
+  tsHTML1->ApplyEnablingRules();
 }
 
 TAlbumSettings TFormMain::CollectSettings() {
@@ -181,159 +207,127 @@ TAlbumSettings TFormMain::CollectSettings() {
   const QPoint at = frameGeometry().topLeft();
   s.WindowLeft = at.x();
   s.WindowTop = at.y();
-  QList<int> widths = tsThumbnail->Splitter1->sizes();
-  if (widths.size() == 2) {
-    s.TreeWidth = widths[0];
-    s.ListWidth = widths[1];
+  // A maximised window keeps the size it comes back to.
+  const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+  if (!size.isEmpty()) {
+    s.WindowWidth = size.width();
+    s.WindowHeight = size.height();
   }
-  TThumbnailPage *t = tsThumbnail;
-  s.ThumbSizeX = t->seSizeX->ClampedValue();
-  s.ThumbSizeY = t->seSizeY->ClampedValue();
-  s.SharpenOn = t->cbSharp->isChecked();
-  s.SharpenStrong = t->rbSharp2->isChecked();
-  s.QualityOn = t->cbQuality->isChecked();
-  s.QualityValue = t->seQuality->ClampedValue();
-  s.SaveSettings = t->cbSet->isChecked();
-  THtmlBasicPage *h = tsHTML1;
-  s.MakeHTML = h->cbHTML->isChecked();
-  s.PageKind = h->rbLocal->isChecked() ? pkLocal : h->rbCDR->isChecked() ? pkCDROM : pkWeb;
-  s.TableOn = h->cbTable->isChecked();
-  s.TableBorder = h->seBorder->ClampedValue();
-  s.ImageBorderOn = h->cbImageBorder->isChecked();
-  s.ImageBorder = h->seImageBorder->ClampedValue();
-  s.Title = S(h->etTitle->text());
-  s.Comment = S(h->etComment->text());
-  s.Columns = h->seColumn->ClampedValue();
-  s.Rows = h->seRow->ClampedValue();
-  s.ShowName = h->cbName->isChecked();
-  s.ShowFileSize = h->cbFileSize->isChecked();
-  s.ShowPictureSize = h->cbPictureSize->isChecked();
-  s.MaintainerName = S(h->etMaintainerName->text());
+  tsThumbnail->StoreTo(s);
+  tsHTML1->StoreTo(s);
   tsHTML2->StoreTo(s);
   return s;
 }
 
 QString TFormMain::OutputFolder() const { return tsHTML2->OutputFolder(); }
 
-std::vector<TListEntry> TFormMain::ListEntries() const {
-  std::vector<TListEntry> entries;
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  entries.reserve(list->count());
-  for (int i = 0; i < list->count(); ++i)
-    entries.push_back(TListEntry{TFileListBox::FileName(list->item(i)), list->item(i)->isSelected()});
-  return entries;
+std::vector<TListEntry> TFormMain::ListEntries() const { return FFileList->Entries(*FFileSelection); }
+
+bool TFormMain::SelectFolder(const QString &path) { return tsThumbnail->SelectFolder(path); }
+QString TFormMain::SelectedFolder() const { return tsThumbnail->SelectedFolder(); }
+
+int TFormMain::CurrentRow() const {
+  const QModelIndex current = FFileSelection->currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
 
+int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows().size()); }
+
 void TFormMain::FillFileList(const QString &folder) {
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  list->clear();
-  for (const std::string &name : ListJpegFiles(S(folder)))
-    list->AddFile(name);
+  FFileSelection->clear();
+  FFileList->SetFiles(ListJpegFiles(S(folder)));
   // The first entry holds the focus, unselected, as in any list just filled.
-  if (list->count() > 0) list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  if (FFileList->Count() > 0)
+    FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
   FShownFolder = folder;
 }
 
 void TFormMain::ShellTreeView1Change() {
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  list->setUpdatesEnabled(false);
   FSettings.SourceDirectory = S(tsThumbnail->SelectedFolder());
   const QString dir = Q(FSettings.SourceDirectory);
   if (!dir.isEmpty() && dir != FShownFolder) FillFileList(dir);
-  tsThumbnail->ShellTreeView1->scrollTo(tsThumbnail->ShellTreeView1->currentIndex());
+  tsThumbnail->ScrollToFolder();
   tsHTML2->SourceDirectoryChanged(dir);
   const std::string base = FolderBaseName(FSettings.SourceDirectory);
   if (FSettings.FolderToHTMLName) FSettings.IndexName = base;
-  if (FSettings.FolderToTitle) tsHTML1->etTitle->setText(Q(base));
+  if (FSettings.FolderToTitle) tsHTML1->SetTitle(Q(base));
   if (FSettings.FolderToThumbName) FSettings.ThumbFolderName = base;
   if (FSettings.FolderToOriginalName) FSettings.OriginalFolderName = "_" + base;
-  tsThumbnail->plStatusBar->clear();
-  tsThumbnail->ImageView->clear();
+  tsThumbnail->ClearPreview();
   FImageFull = TFullPicture();
-  list->setUpdatesEnabled(true);
 }
 
 bool TFormMain::MakeThumbnail(const std::string &fileName) {
-  TThumbnailOptions options;
-  options.BoxWidth = tsThumbnail->seSizeX->ClampedValue();
-  options.BoxHeight = tsThumbnail->seSizeY->ClampedValue();
-  tsThumbnail->sbImageView->resize(options.BoxWidth,
-                                   options.BoxHeight); // before decoding, as a failure leaves it
-  // With neither strength ticked the thumbnail stays unsharpened.
-  options.SharpenOn = tsThumbnail->cbSharp->isChecked() &&
-                      (tsThumbnail->rbSharp1->isChecked() || tsThumbnail->rbSharp2->isChecked());
-  options.SharpenStrong = tsThumbnail->rbSharp2->isChecked();
-  TThumbnailResult result = lorvane::MakeThumbnail(fileName, options);
-  return ShowThumbnail(result);
+  tsThumbnail->FitPreviewBox(); // before decoding, as a failure leaves it
+  return ShowThumbnail(lorvane::MakeThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
 }
 
-bool TFormMain::ShowThumbnail(const TThumbnailResult &result) {
+bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
   if (!result.Ok) return false; // a file that cannot be read leaves the preview as it was
-  TThumbnailPage *t = tsThumbnail;
   const TBitmap24 &bmp = result.Thumb;
-  t->sbImageView->resize(t->seSizeX->ClampedValue(), t->seSizeY->ClampedValue());
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
-  t->ImageView->setPixmap(QPixmap::fromImage(image.copy()));
-  t->ImageView->repaint();
+  tsThumbnail->ShowPreview(image.copy());
   FImageFull = TFullPicture();
   // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
   if (!FImageFull.LoadFromFile(result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation))
     return false;
-  t->plStatusBar->setText(Q(result.StatusText));
-  t->plStatusBar->repaint();
+  if (withStatus) tsThumbnail->SetStatusText(Q(result.StatusText));
   return true;
 }
 
+void TFormMain::ShowThumbnailPage() { PageControl1->setCurrentWidget(tsThumbnail); }
+
+void TFormMain::SetControlsEnabled(bool on) {
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{tsThumbnail, tsHTML1, tsHTML2, btnSave, btnHelp, btnAbout, btnExit})
+    w->setEnabled(on);
+}
+
+void TFormMain::SetStatusText(const QString &text) { tsThumbnail->SetStatusText(text); }
+void TFormMain::SetProgressRange(int min, int max) { tsThumbnail->SetProgressRange(min, max); }
+void TFormMain::SetProgressPosition(int position) { tsThumbnail->SetProgressPosition(position); }
+
 void TFormMain::FileListBox1Click() {
-  QListWidgetItem *current = tsThumbnail->FileListBox1->currentItem();
-  if (!current || !current->isSelected()) return;
-  MakeThumbnail(FSettings.SourceDirectory + "/" + TFileListBox::FileName(current));
+  const int row = CurrentRow();
+  if (row < 0 || !FFileSelection->isRowSelected(row, QModelIndex())) return;
+  MakeThumbnail(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
 }
 
 void TFormMain::btnSelAllClick() {
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  if (list->count() == 0) return;
-  list->setUpdatesEnabled(false);
-  list->selectAll();
-  list->setUpdatesEnabled(true);
-  list->update();
+  if (FFileList->Count() == 0) return;
+  // One range, so the list repaints once.
+  FFileSelection->select(QItemSelection(FFileList->index(0), FFileList->index(FFileList->Count() - 1)),
+                         QItemSelectionModel::Select);
 }
 
 void TFormMain::btnViewClick() {
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  QListWidgetItem *current = list->currentItem();
-  if (list->selectedItems().size() != 1 || !current || !current->isSelected()) return;
+  const int row = CurrentRow();
+  if (SelectedCount() != 1 || row < 0 || !FFileSelection->isRowSelected(row, QModelIndex())) return;
   // Nothing clicked since the folder was shown (Select all in a folder of one file): the
   // viewer shows the selected picture rather than an empty window.
-  if (FImageFull.Empty()) MakeThumbnail(FSettings.SourceDirectory + "/" + TFileListBox::FileName(current));
+  if (FImageFull.Empty()) MakeThumbnail(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
-  viewer->ShowPicture(FImageFull, current->text());
+  viewer->ShowPicture(FImageFull, FFileList->ShownName(row));
   viewer->show();
   viewer->repaint();
 }
 
 void TFormMain::MoveCurrent(int delta) {
-  TFileListBox *list = tsThumbnail->FileListBox1;
-  if (list->selectedItems().size() != 1) return;
-  const int i = list->currentRow();
-  const int n = list->count();
-  if (i < 0 || i >= n) return;
-  const int j = i + delta;
-  if (j < 0 || j >= n) return;
-  QListWidgetItem *item = list->item(i);
-  item->setSelected(false);
-  list->takeItem(i);
-  list->insertItem(j, item);
-  list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
-  item->setSelected(true);
+  if (SelectedCount() != 1) return;
+  const int i = CurrentRow();
+  if (i < 0 || !FFileList->Move(i, i + delta)) return;
+  // The moved entry stays current and selected.
+  const QModelIndex moved = FFileList->index(i + delta);
+  FFileSelection->setCurrentIndex(moved, QItemSelectionModel::NoUpdate);
+  FFileSelection->select(moved, QItemSelectionModel::Select);
 }
 
 void TFormMain::btnUpClick() { MoveCurrent(-1); }
 void TFormMain::btnDownClick() { MoveCurrent(+1); }
 
-void TFormMain::CheckSize(TSpinEdit *field, const QString &axis) {
-  const int v = field->Value();
+void TFormMain::CheckSize(bool width, const QString &axis) {
+  const int v = tsThumbnail->ThumbSize(width);
   int bound = v;
   QString text;
   if (v > 200) {
@@ -345,13 +339,13 @@ void TFormMain::CheckSize(TSpinEdit *field, const QString &axis) {
   }
   if (!text.isEmpty()) {
     ShowWarning(this, text, {TMsgButton::Yes});
-    field->setFocus();
+    tsThumbnail->FocusThumbSize(width);
   }
-  field->setValue(bound);
+  tsThumbnail->SetThumbSize(width, bound);
 }
 
-void TFormMain::seSizeXExit() { CheckSize(tsThumbnail->seSizeX, tr("Width")); }
-void TFormMain::seSizeYExit() { CheckSize(tsThumbnail->seSizeY, tr("Height")); }
+void TFormMain::seSizeXExit() { CheckSize(true, tr("Width")); }
+void TFormMain::seSizeYExit() { CheckSize(false, tr("Height")); }
 
 void TFormMain::btnSaveClick() {
   if (FRunning) return;
@@ -376,7 +370,7 @@ void TFormMain::OpenTextStyle(TStyledLine line) {
   TSetHeader dialog(this, line, FIniPath, FSettings, FolderBaseName(FSettings.SourceDirectory));
   dialog.exec();
   // The title's folder switch may have put the folder's name into the title.
-  if (line == slTitle && FSettings.FolderToTitle) tsHTML1->etTitle->setText(Q(FSettings.Title));
+  if (line == slTitle && FSettings.FolderToTitle) tsHTML1->SetTitle(Q(FSettings.Title));
 }
 
 void TFormMain::btnTitleClick() { OpenTextStyle(slTitle); }
@@ -386,9 +380,53 @@ void TFormMain::btnMaintainerClick() { OpenTextStyle(slMaintainer); }
 
 void TFormMain::btnHTMLClick() {
   FSettings = CollectSettings();
-  TSetHTML dialog(this, FIniPath, FSettings, tsHTML1->rbLocal->isChecked(),
+  TSetHTML dialog(this, FIniPath, FSettings, FSettings.PageKind == pkLocal,
                   FolderBaseName(FSettings.SourceDirectory));
   dialog.exec();
+}
+
+bool TFormMain::OpenDropped(const QStringList &paths) {
+  if (FRunning || paths.isEmpty()) return false;
+  const QFileInfo first(paths.front());
+  if (first.isDir()) return SelectFolder(first.absoluteFilePath());
+  const QString folder = first.absolutePath();
+  if (!SelectFolder(folder)) return false;
+  // The dropped photos of that folder, selected; the first of them current and previewed.
+  FFileSelection->clear();
+  int firstRow = -1;
+  for (const QString &path : paths) {
+    const QFileInfo file(path);
+    if (file.absolutePath() != folder) continue;
+    const int row = FFileList->RowOf(QFile::encodeName(file.fileName()).toStdString());
+    if (row < 0) continue;
+    FFileSelection->select(FFileList->index(row), QItemSelectionModel::Select);
+    if (firstRow < 0) firstRow = row;
+  }
+  if (firstRow >= 0) {
+    FFileSelection->setCurrentIndex(FFileList->index(firstRow), QItemSelectionModel::NoUpdate);
+    FileListBox1Click();
+  }
+  return true;
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  tsThumbnail->SetPanelRoom(size() - FDefaultSize);
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent *event) {
+  if (!FRunning && !LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent *event) {
+  if (OpenDropped(LocalPaths(event->mimeData()))) event->acceptProposedAction();
+}
+
+void TFormMain::ComeForward() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
 }
 
 void TFormMain::btnHelpClick() { OpenHelp(); }
@@ -404,23 +442,31 @@ QList<TFormPreview *> TFormMain::Viewers() const {
 
 void TFormMain::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  // A platform that frames the window as it shows it sends no move: the frame is known now.
+  PlaceFrame();
   if (FShownOnce) return;
   FShownOnce = true;
   // The tree has its final height now: centre the stored folder before the first paint.
-  QTreeView *tree = tsThumbnail->ShellTreeView1;
-  if (tree->currentIndex().isValid())
-    tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+  tsThumbnail->CentreFolder();
 }
 
 void TFormMain::moveEvent(QMoveEvent *event) {
   QWidget::moveEvent(event);
   if (!FPlacing || !isVisible()) return;
+  PlaceFrame();
+}
+
+void TFormMain::PlaceFrame() {
   // A window manager may frame the window after it was placed and put the client area
-  // where the frame was meant to go: once the frame is known, put the frame there.
+  // where the frame was meant to go: once the frame is known, put the frame there, with
+  // the frame, title bar included, wholly on the screen.
   const QRect frame = frameGeometry();
-  if (frame == geometry()) return;
+  if (!FPlacing || frame == geometry()) return;
   FPlacing = false;
-  if (frame.topLeft() != FPlacedAt) move(FPlacedAt);
+  const QRect wanted(FPlacedAt, frame.size());
+  const QRect fitted = FitIntoArea(wanted, ScreenForFrame(wanted)->availableGeometry());
+  if (fitted.size() != frame.size()) resize(size() - (frame.size() - fitted.size()));
+  if (frame.topLeft() != fitted.topLeft()) move(fitted.topLeft());
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

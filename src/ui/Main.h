@@ -7,9 +7,11 @@
 
 #include "AlbumSettings.h"
 #include "FullPicture.h"
+#include "MainView.h"
 #include "RunHost.h"
 #include "Thumbnail.h"
 
+class QItemSelectionModel;
 class QPushButton;
 class QTabWidget;
 
@@ -19,8 +21,9 @@ class THtmlBasicPage;
 class THtmlColorPage;
 class TThumbnailPage;
 class TFormPreview;
+class TFileListModel;
 
-class TFormMain : public QWidget {
+class TFormMain : public QWidget, public TMainView {
   Q_OBJECT
 public:
   // iniPath: the settings file this window loads from and saves to.
@@ -36,21 +39,29 @@ public:
   QString OutputFolder() const;
   // The file list's entries in list order with their selection.
   std::vector<TListEntry> ListEntries() const;
-
-  QTabWidget *PageControl1;
-  TThumbnailPage *tsThumbnail;
-  THtmlBasicPage *tsHTML1;
-  THtmlColorPage *tsHTML2;
-  QPushButton *btnSave;
-  QPushButton *btnHelp;
-  QPushButton *btnAbout;
-  QPushButton *btnExit;
+  // The file list and its selection, which the list on the thumbnail page shows.
+  TFileListModel &FileList() const { return *FFileList; }
+  QItemSelectionModel &FileSelection() const { return *FFileSelection; }
+  // Selects a folder in the tree, which shows its photos in the list; false when it names
+  // no folder.
+  bool SelectFolder(const QString &path);
+  // The tree's selected folder; "" when none.
+  QString SelectedFolder() const;
 
   // The window's thumbnail maker: makes the thumbnail of one file and shows it.
   bool MakeThumbnail(const std::string &fileName);
+
+  // The view a run talks to.
+  void ShowThumbnailPage() override;
+  void SetControlsEnabled(bool on) override;
+  void SetStatusText(const QString &text) override;
+  void SetProgressRange(int min, int max) override;
+  void SetProgressPosition(int position) override;
   // Shows a made thumbnail: preview, full picture and status text. False when the result
   // failed (nothing changes) or the full picture could not be read back.
-  bool ShowThumbnail(const TThumbnailResult &result);
+  bool ShowThumbnail(const TThumbnailResult &result, bool withStatus = true) override;
+  QWidget *DialogOwner() override { return this; }
+  void Activate() override { activateWindow(); }
 
   // Event handlers, public so tests can drive them as the events would.
   void ShellTreeView1Change();
@@ -72,6 +83,12 @@ public:
   void btnAboutClick();
   void ApplyEnablingRules();
 
+  // Opens what was dropped on the window: a folder in the tree; photos in their folder,
+  // selected. False when nothing could be opened.
+  bool OpenDropped(const QStringList &paths);
+  // Un-minimised, raised and active, as a second start asks.
+  void ComeForward();
+
   // The viewers now open.
   QList<TFormPreview *> Viewers() const;
   // Whether a generation run is under way.
@@ -81,14 +98,32 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
 private:
   void FormCreate();
+  // Puts the frame where it was placed, wholly on the screen, once it is known.
+  void PlaceFrame();
   void SettingsToControls();
+  void OpenTextStyle(TStyledLine line);
   void FillFileList(const QString &folder);
   void MoveCurrent(int delta);
-  void CheckSize(class TSpinEdit *field, const QString &axis);
-  void OpenTextStyle(TStyledLine line);
+  void CheckSize(bool width, const QString &axis);
+  int CurrentRow() const;
+  int SelectedCount() const;
+
+  QTabWidget *PageControl1;
+  TThumbnailPage *tsThumbnail;
+  THtmlBasicPage *tsHTML1;
+  THtmlColorPage *tsHTML2;
+  QPushButton *btnSave;
+  QPushButton *btnHelp;
+  QPushButton *btnAbout;
+  QPushButton *btnExit;
+  TFileListModel *FFileList;
+  QItemSelectionModel *FFileSelection;
 
   std::string FIniPath;
   TAlbumSettings FSettings;
@@ -100,6 +135,7 @@ private:
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.
   QPoint FPlacedAt;
+  QSize FDefaultSize;
   bool FPlacing = false;
   bool FShownOnce = false;
 };

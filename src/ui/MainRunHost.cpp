@@ -1,19 +1,12 @@
 #include "MainRunHost.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QTabWidget>
 #include <limits>
 
-#include "HtmlBasicPage.h"
-#include "HtmlColorPage.h"
-#include "Main.h"
+#include "MainView.h"
 #include "MessageBoxes.h"
 #include "MessageText.h"
-#include "ThumbnailPage.h"
 
 namespace lorvane {
 
@@ -21,44 +14,48 @@ namespace {
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 } // namespace
 
-void TMainRunHost::ShowThumbnailPage() { FForm.PageControl1->setCurrentWidget(FForm.tsThumbnail); }
+void TMainRunHost::ShowThumbnailPage() { FView.ShowThumbnailPage(); }
 
-void TMainRunHost::ShowNoSelection(const std::string &text) { ShowConfirmation(&FForm, Q(text)); }
-
-void TMainRunHost::SetControlsEnabled(bool on) {
-  // The three pages, then the four buttons, in this order.
-  for (QWidget *w : {static_cast<QWidget *>(FForm.tsThumbnail), static_cast<QWidget *>(FForm.tsHTML1),
-                     static_cast<QWidget *>(FForm.tsHTML2), static_cast<QWidget *>(FForm.btnSave),
-                     static_cast<QWidget *>(FForm.btnHelp), static_cast<QWidget *>(FForm.btnAbout),
-                     static_cast<QWidget *>(FForm.btnExit)})
-    w->setEnabled(on);
+void TMainRunHost::ShowNoSelection(const std::string &text) {
+  ShowConfirmation(FView.DialogOwner(), Q(text));
 }
 
-void TMainRunHost::DisableControls() { SetControlsEnabled(false); }
+void TMainRunHost::DisableControls() { FView.SetControlsEnabled(false); }
 void TMainRunHost::EnableControls() {
   const bool hadProgress = FCopyProgress && FCopyProgress->isVisible();
   FCopyProgress.reset(); // the copy is over by now, or never ran
-  SetControlsEnabled(true);
-  if (hadProgress) FForm.activateWindow();
+  FView.SetControlsEnabled(true);
+  if (hadProgress) FView.Activate();
+  if (FCancelled) {
+    FinishCopiedFile();
+    ShowInformation(
+        FView.DialogOwner(),
+        QCoreApplication::translate("lorvane::TMainRunHost",
+                                    "元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。")
+            .arg(FCopied)
+            .arg(FCopyCount));
+    FCancelled = false;
+  }
 }
 
-void TMainRunHost::SetStatusText(const std::string &text) {
-  FForm.tsThumbnail->plStatusBar->setText(Q(text));
-  FForm.tsThumbnail->plStatusBar->repaint();
+void TMainRunHost::FinishCopiedFile() {
+  if (FFileUnderWay && FFileOk) ++FCopied;
+  FFileUnderWay = false;
 }
 
-void TMainRunHost::ClearStatusText() { FForm.tsThumbnail->plStatusBar->clear(); }
-
-void TMainRunHost::SetProgressRange(int min, int max) { FForm.tsThumbnail->pbList->setRange(min, max); }
-
-void TMainRunHost::SetProgressPosition(int position) {
-  // Position 0 below a range starting at 1 empties the bar.
-  QProgressBar *bar = FForm.tsThumbnail->pbList;
-  if (position < bar->minimum()) bar->setRange(0, bar->maximum());
-  bar->setValue(position);
+bool TMainRunHost::CopyCancelled() const {
+  if (!FCancelled && FCopyProgress && FCopyProgress->wasCanceled()) {
+    FCancelled = true;
+    FFileOk = false; // stopped before this file was copied
+  }
+  return FCancelled;
 }
 
-void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FForm.ShowThumbnail(result); }
+void TMainRunHost::SetStatusText(const std::string &text) { FView.SetStatusText(Q(text)); }
+void TMainRunHost::ClearStatusText() { FView.SetStatusText(QString()); }
+void TMainRunHost::SetProgressRange(int min, int max) { FView.SetProgressRange(min, max); }
+void TMainRunHost::SetProgressPosition(int position) { FView.SetProgressPosition(position); }
+void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FView.ShowThumbnail(result, false); }
 
 void TMainRunHost::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
@@ -67,24 +64,25 @@ void TMainRunHost::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void TMainRunHost::KeepResponsive() { QCoreApplication::processEvents(); }
 
 void TMainRunHost::ShowClosingNotice(const std::string &text) {
-  ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
+  ShowCaptioned(FView.DialogOwner(), TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
 }
 
 void TMainRunHost::ShowRunProblems(const std::string &text) {
-  ShowCaptioned(&FForm, TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
+  ShowCaptioned(FView.DialogOwner(), TMsgKind::Warning, QStringLiteral("Lorvane"), Q(text));
 }
 
 TReplaceAnswer TMainRunHost::AskReplace(const std::string &targetPath) {
   // The progress box shows itself only between files, never while a question is open; once
   // shown, it owns the question, so the question stays above it and takes the keys.
   QWidget *owner = FCopyProgress && FCopyProgress->isVisible() ? static_cast<QWidget *>(FCopyProgress.get())
-                                                               : static_cast<QWidget *>(&FForm);
+                                                               : FView.DialogOwner();
   TMsgButton b =
       ShowConfirmation(owner, Q(MessageText(msg::ReplaceQuestion, {targetPath})),
                        {TMsgButton::Yes, TMsgButton::YesToAll, TMsgButton::No, TMsgButton::Cancel});
+  if (b != TMsgButton::Yes && b != TMsgButton::YesToAll) FFileOk = false;
   // The time spent answering is no reason to show the progress box.
   if (FCopyProgress) FCopyClock.restart();
-  FForm.activateWindow();
+  FView.Activate();
   switch (b) {
   case TMsgButton::Yes:
     return raYes;
@@ -103,7 +101,9 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
   if (!FCopyProgress) {
     FCopyProgress = std::make_unique<QProgressDialog>(
         QCoreApplication::translate("lorvane::TMainRunHost", "元画像をコピーしています..."), QString(), 0,
-        count, &FForm);
+        count, FView.DialogOwner());
+    // Stops the copy between two files; the files copied so far stay.
+    FCopyProgress->setCancelButtonText(ButtonText(TMsgButton::Cancel));
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setWindowModality(Qt::WindowModal);
     FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());
@@ -112,13 +112,22 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
     FCopyProgress->reset(); // stops any timer the box started for itself
     FCopyClock.start();
   }
+  if (!FCancelled) {
+    FinishCopiedFile();
+    FCopyCount = count;
+    FFileUnderWay = true;
+    FFileOk = true;
+  }
   FCopyProgress->setLabelText(Q(fileName));
   FCopyProgress->setValue(index - 1);
   if (!FCopyProgress->isVisible() && FCopyClock.elapsed() >= FCopyProgressDelay) FCopyProgress->show();
   QCoreApplication::processEvents();
 }
 
-void TMainRunHost::ReportCopyFailure(const std::string &text) { ShowErrorBox(&FForm, Q(text)); }
+void TMainRunHost::ReportCopyFailure(const std::string &text) {
+  FFileOk = false;
+  ShowErrorBox(FView.DialogOwner(), Q(text));
+}
 
 void TMainRunHost::OpenPage(const std::string &pagePath, const std::string &) {
   Messages().OpenDocument(Q(pagePath));

@@ -9,11 +9,11 @@
 
 namespace lorvane {
 
-class TFormMain;
+class TMainView;
 
 class TMainRunHost : public TRunHost {
 public:
-  explicit TMainRunHost(TFormMain &form) : FForm(form) {}
+  explicit TMainRunHost(TMainView &view) : FView(view) {}
 
   void ShowThumbnailPage() override;
   void ShowNoSelection(const std::string &text) override;
@@ -31,6 +31,7 @@ public:
   TReplaceAnswer AskReplace(const std::string &targetPath) override;
   void CopyProgress(int index, int count, const std::string &fileName) override;
   void ReportCopyFailure(const std::string &text) override;
+  bool CopyCancelled() const override;
   void OpenPage(const std::string &pagePath, const std::string &workingFolder) override;
 
   // How long a copy runs before its progress box shows (milliseconds).
@@ -39,8 +40,15 @@ public:
   QProgressDialog *CopyProgressBox() const { return FCopyProgress.get(); }
 
 private:
-  void SetControlsEnabled(bool on);
-  TFormMain &FForm;
+  // Counts the file under way as copied, unless it failed, was kept or was never started.
+  void FinishCopiedFile();
+
+  TMainView &FView;
+  int FCopyCount = 0;
+  int FCopied = 0;
+  bool FFileUnderWay = false;
+  mutable bool FFileOk = false;
+  mutable bool FCancelled = false;
   std::unique_ptr<QProgressDialog> FCopyProgress;
   QElapsedTimer FCopyClock;
   qint64 FCopyProgressDelay = 500;

@@ -1,11 +1,12 @@
 #include "MessageBoxes.h"
 
+#include "DocumentOpener.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include "FolderBrowser.h"
 
@@ -27,25 +28,19 @@ QMessageBox::Icon IconOf(TMsgKind kind) {
   return QMessageBox::NoIcon;
 }
 
+QAbstractButton *EscapeButton(const std::vector<std::pair<QAbstractButton *, TMsgButton>> &buttons) {
+  for (TMsgButton wanted : {TMsgButton::Cancel, TMsgButton::No})
+    for (const auto &[button, id] : buttons)
+      if (id == wanted) return button;
+  return buttons.size() == 1 ? buttons.front().first : nullptr;
+}
+
 class TRealMessageService : public TMessageService {
 public:
   TMsgButton Show(QWidget *parent, const TMessageRequest &request) override {
-    // Messages join their lines with a single CR; the label breaks lines only at LF.
-    QString text = request.Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    QMessageBox box(IconOf(request.Kind), request.Caption, text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    std::vector<std::pair<QAbstractButton *, TMsgButton>> buttons;
-    for (TMsgButton b : request.Buttons) {
-      auto role = (b == TMsgButton::Cancel || b == TMsgButton::No) ? QMessageBox::RejectRole
-                                                                   : QMessageBox::AcceptRole;
-      buttons.emplace_back(box.addButton(ButtonText(b), role), b);
-    }
-    if (!buttons.empty()) box.setDefaultButton(static_cast<QPushButton *>(buttons.front().first));
-    box.exec();
-    for (auto &[button, id] : buttons)
-      if (box.clickedButton() == button) return id;
-    return TMsgButton::None;
+    TBuiltBox built = BuildMessageBox(parent, request);
+    built.Box->exec();
+    return built.Answer();
   }
 
   std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial) override {
@@ -62,13 +57,45 @@ public:
     return picked.first();
   }
 
-  void OpenDocument(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+  void OpenDocument(const QString &path) override {
+    // A page or help document that does not open is said, naming it.
+    StartOpener(path, QStringLiteral("xdg-open"), [path](bool ok) {
+      if (!ok) ShowErrorBox(QApplication::activeWindow(), OpenFailedText(path));
+    });
+  }
 };
 
 TRealMessageService gRealService;
 TMessageService *gService = nullptr;
 
 } // namespace
+
+TBuiltBox BuildMessageBox(QWidget *parent, const TMessageRequest &request) {
+  // Messages join their lines with a single CR; the label breaks lines only at LF.
+  QString text = request.Text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  TBuiltBox built;
+  built.Box = std::make_unique<QMessageBox>(IconOf(request.Kind), request.Caption, text,
+                                            QMessageBox::NoButton, parent);
+  QMessageBox &box = *built.Box;
+  box.setTextFormat(Qt::PlainText);
+  for (TMsgButton b : request.Buttons) {
+    auto role =
+        (b == TMsgButton::Cancel || b == TMsgButton::No) ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+    built.Buttons.emplace_back(box.addButton(ButtonText(b), role), b);
+  }
+  if (!built.Buttons.empty()) box.setDefaultButton(static_cast<QPushButton *>(built.Buttons.front().first));
+  // Esc and the close box answer as the way out: Cancel, else No, else the one button.
+  // With No and Cancel both rejecting, the box would otherwise pick neither and ignore them.
+  if (QAbstractButton *out = EscapeButton(built.Buttons)) box.setEscapeButton(out);
+  return built;
+}
+
+TMsgButton TBuiltBox::Answer() const {
+  for (const auto &[button, id] : Buttons)
+    if (Box->clickedButton() == button) return id;
+  return TMsgButton::None;
+}
 
 TMessageService &Messages() { return gService ? *gService : gRealService; }
 

@@ -3,9 +3,13 @@
 // modal boxes and choosers without showing them.
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
+class QMessageBox;
 class QWidget;
 
 namespace lorvane {
@@ -30,9 +34,19 @@ public:
   // The folder browser: folders only, showing the highlighted path; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(QWidget *parent, const QString &title,
                                               const QString &start) = 0;
-  // Hands a local file to its default program; the result is ignored.
+  // Hands a local file to its default program; a failed start is shown in an error box
+  // that names the file.
   virtual void OpenDocument(const QString &path) = 0;
 };
+
+// The real service's box for a request, built but not shown, and its buttons' answers.
+struct TBuiltBox {
+  std::unique_ptr<QMessageBox> Box;
+  std::vector<std::pair<QAbstractButton *, TMsgButton>> Buttons;
+  // The button pressed; TMsgButton::None when none was.
+  TMsgButton Answer() const;
+};
+TBuiltBox BuildMessageBox(QWidget *parent, const TMessageRequest &request);
 
 // The service in use: the real one unless a test installed another.
 TMessageService &Messages();

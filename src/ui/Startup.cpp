@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QSocketNotifier>
+#include <memory>
 
 #include "AppIcon.h"
 #include "Main.h"
@@ -14,6 +16,8 @@ int StartApplication(const std::string &iniPath, const std::string &lockPath, bo
   TSingleInstance guard(lockPath);
   if (guard.AnotherIsRunning()) {
     // Nothing else happens: no window, and the settings file is neither read nor written.
+    // The running window comes forward; the notice only when it cannot be reached.
+    if (guard.AskToComeForward()) return 0;
     ShowCaptioned(nullptr, TMsgKind::Information, QStringLiteral("Lorvex"),
                   QCoreApplication::translate("lorvane::Startup", "アプリケーションは既に起動しています"));
     return 0;
@@ -29,6 +33,13 @@ int StartApplication(const std::string &iniPath, const std::string &lockPath, bo
   QApplication::setFont(font);
 
   TFormMain form(iniPath);
+  // A second start asks this window to come forward.
+  std::unique_ptr<QSocketNotifier> requests;
+  if (const int fd = guard.ListenForRequests(); fd >= 0) {
+    requests = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(requests.get(), &QSocketNotifier::activated, &form,
+                     [&] { guard.ServeRequest([&] { form.ComeForward(); }); });
+  }
   form.show();
   if (runEventLoop)
     QApplication::exec();

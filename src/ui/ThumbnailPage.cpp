@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "FileListBox.h"
+#include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
 
@@ -36,29 +39,77 @@ void KeepColoursWhenDisabled(QWidget *w) {
   }
   w->setPalette(palette);
 }
+// A panel as large as it is asked to be and no larger, down to its minimum.
+class TRoomyPanel : public QWidget {
+public:
+  TRoomyPanel(QSize hint, QWidget *parent) : QWidget(parent), FHint(hint) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+  }
+  QSize sizeHint() const override { return FHint; }
+  void SetHint(QSize hint) {
+    if (hint == FHint) return;
+    FHint = hint;
+    updateGeometry();
+  }
+
+private:
+  QSize FHint;
+};
+
+// The folder tree's arrows as in a file manager: Right opens a folder, then goes to its
+// first child; Left closes an open folder, else goes to its parent. Never sideways
+// scrolling instead, which leaves the highlight where it was.
+class TFolderTreeView : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+
+protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || (action != MoveLeft && action != MoveRight))
+      return QTreeView::moveCursor(action, modifiers);
+    const bool open = isExpanded(current) && model()->rowCount(current) > 0;
+    if (action == MoveRight) {
+      if (open) return model()->index(0, 0, current);
+      if (model()->rowCount(current) > 0) expand(current); // lists it: a folder without folders stays shut
+      return current;
+    }
+    if (open) {
+      collapse(current);
+      return current;
+    }
+    return current.parent().isValid() ? current.parent() : current;
+  }
+};
+
+constexpr int DefaultTree = 207, DefaultList = 165, Handle = 4, DefaultPanelHeight = 224;
 } // namespace
 
 TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   setObjectName("tsThumbnail");
 
   // Folder tree and file list share the top panel through the splitter.
-  plTop = Named(new QWidget(this), "plTop");
-  plTop->setFixedHeight(224);
+  // At the window's default size the tree and the list have their stored widths; a larger
+  // window gives both more room, a smaller screen less.
+  plTop =
+      Named(new TRoomyPanel(QSize(DefaultTree + Handle + DefaultList, DefaultPanelHeight), this), "plTop");
+  plTop->setMinimumSize(160, 96);
   Splitter1 = Named(new QSplitter(Qt::Horizontal, plTop), "Splitter1");
   Splitter1->setChildrenCollapsible(false);
   FolderModel = new TFolderTreeModel(this);
-  ShellTreeView1 = Named(new QTreeView(Splitter1), "ShellTreeView1");
+  ShellTreeView1 = Named(new TFolderTreeView(Splitter1), "ShellTreeView1");
   ShellTreeView1->setModel(FolderModel);
   ShellTreeView1->setHeaderHidden(true);
   ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Deep names scroll sideways instead of being cut at the tree's right edge.
+  ShellTreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ShellTreeView1->header()->setStretchLastSection(false);
+  ShellTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
   Splitter1->setStretchFactor(0, 1);
-  Splitter1->setStretchFactor(1, 0);
-  // The panel is exactly as wide as the tree and the list at their default widths with the
-  // splitter between, so stored widths are the widths shown and come back unchanged.
-  Splitter1->setHandleWidth(4);
-  plTop->setFixedWidth(207 + Splitter1->handleWidth() + 165);
-  Splitter1->setSizes({207, 165});
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setHandleWidth(Handle);
+  Splitter1->setSizes({DefaultTree, DefaultList});
   auto *topLayout = new QHBoxLayout(plTop);
   topLayout->setContentsMargins(0, 0, 0, 0);
   topLayout->addWidget(Splitter1);
@@ -68,8 +119,15 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
           [this](const QItemSelection &selected) {
             if (!selected.isEmpty()) emit FolderChanged();
           });
-  // A folder opened again shows the folders made or removed since it was listed.
-  connect(ShellTreeView1, &QTreeView::expanded, FolderModel, &TFolderTreeModel::Refresh);
+  // A folder opened again shows the folders made or removed since it was listed, once the
+  // tree has laid it out; while it is open, its changes on disk show as they happen.
+  connect(ShellTreeView1, &QTreeView::expanded, FolderModel, &TFolderTreeModel::Refresh,
+          Qt::QueuedConnection);
+  connect(ShellTreeView1, &QTreeView::expanded, FolderModel, &TFolderTreeModel::Watch);
+  connect(ShellTreeView1, &QTreeView::collapsed, FolderModel, &TFolderTreeModel::Unwatch);
+  // Whatever moves the current folder, it stays in view with its name.
+  connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { ScrollToFolder(); });
 
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
@@ -145,6 +203,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   sharpRow->addWidget(rbSharp2);
   sharpRow->addStretch(1);
 
+  cbExact = Named(new QCheckBox(tr("厳密（低速）"), this), "cbExact");
+  cbExact->setToolTip(tr("写真を縮小せずに読み込む"));
+
   cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
@@ -154,6 +215,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
+  right->addWidget(cbExact);
   right->addWidget(cbSet);
   right->addStretch(1);
 
@@ -173,13 +235,140 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);
-  page->addWidget(plTop, 0, Qt::AlignHCenter);
-  page->addLayout(middle, 1);
+  page->addWidget(plTop, 1, Qt::AlignHCenter);
+  page->addLayout(middle);
   page->addWidget(pbList);
+
+  connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+  connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
+  connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
+  connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
+  connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
+  connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
+  connect(seSizeY, &TSpinEdit::Exit, this, [this] { emit SizeExit(false); });
+  for (QCheckBox *cb : {cbQuality, cbSharp})
+    connect(cb, &QCheckBox::clicked, this, &TThumbnailPage::ApplyEnablingRules);
+}
+
+void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
+  Splitter1->setSizes({s.TreeWidth, s.ListWidth});
+  seSizeX->setValue(s.ThumbSizeX);
+  seSizeY->setValue(s.ThumbSizeY);
+  cbSharp->setChecked(s.SharpenOn);
+  (s.SharpenStrong ? rbSharp2 : rbSharp1)->setChecked(true);
+  cbExact->setChecked(s.ExactThumbnails);
+  cbQuality->setChecked(s.QualityOn);
+  seQuality->setValue(s.QualityValue);
+  cbSet->setChecked(s.SaveSettings);
+  ApplyEnablingRules();
+}
+
+void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
+  const QList<int> widths = Splitter1->sizes();
+  if (widths.size() == 2) {
+    s.TreeWidth = widths[0];
+    s.ListWidth = widths[1];
+  }
+  s.ThumbSizeX = seSizeX->ClampedValue();
+  s.ThumbSizeY = seSizeY->ClampedValue();
+  s.SharpenOn = cbSharp->isChecked();
+  s.SharpenStrong = rbSharp2->isChecked();
+  s.ExactThumbnails = cbExact->isChecked();
+  s.QualityOn = cbQuality->isChecked();
+  s.QualityValue = seQuality->ClampedValue();
+  s.SaveSettings = cbSet->isChecked();
+}
+
+void TThumbnailPage::ApplyEnablingRules() {
+  seQuality->setEnabled(cbQuality->isChecked());
+  rbSharp1->setEnabled(cbSharp->isChecked());
+  rbSharp2->setEnabled(cbSharp->isChecked());
+}
+
+TThumbnailOptions TThumbnailPage::ThumbnailOptions() const {
+  TThumbnailOptions options;
+  options.BoxWidth = seSizeX->ClampedValue();
+  options.BoxHeight = seSizeY->ClampedValue();
+  // With neither strength ticked the thumbnail stays unsharpened.
+  options.SharpenOn = cbSharp->isChecked() && (rbSharp1->isChecked() || rbSharp2->isChecked());
+  options.SharpenStrong = rbSharp2->isChecked();
+  options.Exact = cbExact->isChecked();
+  return options;
+}
+
+int TThumbnailPage::ThumbSize(bool width) const { return (width ? seSizeX : seSizeY)->Value(); }
+void TThumbnailPage::SetThumbSize(bool width, int value) { (width ? seSizeX : seSizeY)->setValue(value); }
+void TThumbnailPage::FocusThumbSize(bool width) { (width ? seSizeX : seSizeY)->setFocus(); }
+
+void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *selection) {
+  FileListBox1->setModel(model);
+  QItemSelectionModel *own = FileListBox1->selectionModel();
+  FileListBox1->setSelectionModel(selection);
+  if (own != selection) delete own;
+}
+
+void TThumbnailPage::ScrollToFolder() {
+  QTreeView *tree = ShellTreeView1;
+  const QModelIndex current = tree->currentIndex();
+  if (!current.isValid()) return;
+  tree->scrollTo(current);
+  // Sideways too: the row's icon and name, from its indent, within the viewport.
+  const QRect row = tree->visualRect(current);
+  const int nameWidth = tree->iconSize().width() + 8 +
+                        tree->fontMetrics().horizontalAdvance(current.data(Qt::DisplayRole).toString());
+  QScrollBar *bar = tree->horizontalScrollBar();
+  const int viewWidth = tree->viewport()->width();
+  if (row.left() < 0 || row.left() + std::min(nameWidth, viewWidth) > viewWidth)
+    bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
+}
+void TThumbnailPage::CentreFolder() {
+  if (ShellTreeView1->currentIndex().isValid())
+    ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TThumbnailPage::SetPanelRoom(QSize extra) {
+  static_cast<TRoomyPanel *>(plTop)->SetHint(
+      QSize(std::max(plTop->minimumWidth(), DefaultTree + Handle + DefaultList + extra.width()),
+            std::max(plTop->minimumHeight(), DefaultPanelHeight + extra.height())));
+}
+
+void TThumbnailPage::ExpandFolder() { ShellTreeView1->expand(ShellTreeView1->currentIndex()); }
+
+void TThumbnailPage::FocusTree() { ShellTreeView1->setFocus(); }
+
+void TThumbnailPage::FitPreviewBox() {
+  sbImageView->resize(seSizeX->ClampedValue(), seSizeY->ClampedValue());
+}
+
+void TThumbnailPage::ShowPreview(const QImage &image) {
+  FitPreviewBox();
+  ImageView->setPixmap(QPixmap::fromImage(image));
+  ImageView->repaint();
+}
+
+void TThumbnailPage::ClearPreview() {
+  plStatusBar->clear();
+  ImageView->clear();
+}
+
+void TThumbnailPage::SetStatusText(const QString &text) {
+  if (plStatusBar->text() == text) return; // no repaint for the same text
+  plStatusBar->setText(text);
+  plStatusBar->setToolTip(text); // the whole text where the line is too short
+  plStatusBar->repaint();
+}
+
+void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
+
+void TThumbnailPage::SetProgressPosition(int position) {
+  if (position < pbList->minimum()) pbList->setRange(0, pbList->maximum());
+  pbList->setValue(position);
 }
 
 QSize TThumbnailPage::sizeHint() const {
-  return QSize(minimumSizeHint().width(), QWidget::sizeHint().height());
+  const QMargins m = layout()->contentsMargins();
+  return QSize(std::max(minimumSizeHint().width(), plTop->sizeHint().width() + m.left() + m.right()),
+               QWidget::sizeHint().height());
 }
 
 bool TThumbnailPage::SelectFolder(const QString &path) {

@@ -2,7 +2,11 @@
 // The thumbnail page: folder tree, file list, preview, list buttons and thumbnail options.
 #include <QWidget>
 
+#include "AlbumSettings.h"
+#include "Thumbnail.h"
+
 class QCheckBox;
+class QItemSelectionModel;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -16,6 +20,7 @@ class QTreeView;
 namespace lorvane {
 
 class TFileListBox;
+class TFileListModel;
 class TFolderTreeModel;
 class TSpinEdit;
 
@@ -28,11 +33,57 @@ public:
   // instead of the wider default of a scrolled view.
   QSize sizeHint() const override;
 
+  // Its part of the settings: the tree and list widths and the thumbnail options.
+  void LoadFrom(const TAlbumSettings &s);
+  void StoreTo(TAlbumSettings &s) const;
+  // Quality follows its switch, the two strengths follow theirs.
+  void ApplyEnablingRules();
+  // The box and sharpening the options ask for now.
+  TThumbnailOptions ThumbnailOptions() const;
+  // The thumbnail box's field for one axis: its value as typed, a new value, the focus.
+  int ThumbSize(bool width) const;
+  void SetThumbSize(bool width, int value);
+  void FocusThumbSize(bool width);
+
+  // The file list shows these entries and this selection, both owned by the caller.
+  void SetFileList(TFileListModel *model, QItemSelectionModel *selection);
+
   // Selects a folder in the tree; false when it names no folder.
   bool SelectFolder(const QString &path);
   // The path of the tree's selected node; "" when none.
   QString SelectedFolder() const;
+  // Keeps the tree's current folder in view.
+  void ScrollToFolder();
+  void CentreFolder();
+  void FocusTree();
+  // The window is this much larger than its default size (smaller when negative): the tree
+  // and the list share it. At the default size they have the widths stored for them.
+  void SetPanelRoom(QSize extra);
+  // Opens the tree's current folder.
+  void ExpandFolder();
 
+  // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
+  void FitPreviewBox();
+  // The preview, sized to the thumbnail box.
+  void ShowPreview(const QImage &image);
+  void ClearPreview();
+  // The status line; shown at once, as a run sets it between two thumbnails.
+  void SetStatusText(const QString &text);
+  void SetProgressRange(int min, int max);
+  // A position below the range's start empties the bar.
+  void SetProgressPosition(int position);
+
+signals:
+  // The tree's selected node changed.
+  void FolderChanged();
+  void ListClick();
+  void SelAllClick();
+  void ViewClick();
+  void UpClick();
+  void DownClick();
+  void SizeExit(bool width);
+
+private:
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
@@ -54,12 +105,9 @@ public:
   QCheckBox *cbSharp;
   QRadioButton *rbSharp1;
   QRadioButton *rbSharp2;
+  QCheckBox *cbExact;
   QCheckBox *cbSet;
   QProgressBar *pbList;
-
-signals:
-  // The tree's selected node changed.
-  void FolderChanged();
 };
 
 } // namespace lorvane

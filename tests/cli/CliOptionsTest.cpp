@@ -26,7 +26,8 @@ std::string Describe(const TCliParse &p) {
                     (o.Existing == ecKeep        ? " keep"
                      : o.Existing == ecOverwrite ? " overwrite"
                                                  : " ask") +
-                    (o.DryRun ? " dry" : "") + (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
+                    (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
+                    (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
                     (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
                     (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") +
                     " source=" + o.SourceFolder + " files=";
@@ -60,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"DoubleDashEndsOptions",
                    {"--", "--odd", "-x.jpg"},
                    "settings= output= ask source=--odd files=-x.jpg"},
+        TParseCase{"Exact", {"--exact", "p"}, "settings= output= ask exact source=p files="},
+        TParseCase{"ExactTakesNoValue", {"--exact=1", "p"}, "error: option --exact takes no value"},
         TParseCase{"Jobs", {"--jobs", "2", "p"}, "settings= output= ask jobs=2 source=p files="},
         TParseCase{"JobsEqualsForm", {"--jobs=1", "p"}, "settings= output= ask jobs=1 source=p files="},
         TParseCase{"JobsZero", {"--jobs=0", "p"}, "error: option --jobs needs a number from 1 to 256"},

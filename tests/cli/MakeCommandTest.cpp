@@ -9,8 +9,10 @@
 
 #include "CliFixture.h"
 #include "FolderLock.h"
+#include "IniFile.h"
 #include "OutputLayout.h"
 #include "RunTexts.h"
+#include "SafeFile.h"
 #include "StopRequest.h"
 #include "StopSignals.h"
 
@@ -93,7 +95,8 @@ TEST(MakeCommand, RunErrorGivesStatusOne) {
   TCliFixture f;
   test::WriteBytes(f.Out / "thumbnail", "in the way");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
-  EXPECT_EQ(f.ErrText.str(), kNotesLeftOut + "lorvane-make: Cannot create Directory\n");
+  EXPECT_EQ(f.ErrText.str(),
+            kNotesLeftOut + "lorvane-make: フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)\n");
   EXPECT_EQ(ListTree(f.Out.Path()), Tree{"thumbnail"});
 }
 
@@ -138,6 +141,68 @@ TEST(MakeCommand, UnreadableSettingsFileIsAnError) {
         << f.ErrText.str();
     EXPECT_TRUE(ListTree(f.Out.Path()).empty());
   }
+}
+
+// A run reads its settings file once, counted through the settings code's reading function.
+int SettingsReads = 0;
+std::string CountedPath;
+TFileReadResult CountSettingsReads(const std::string &path, std::string &bytes, size_t maxBytes) {
+  if (path == CountedPath) ++SettingsReads;
+  return ReadWholeFile(path, bytes, maxBytes);
+}
+
+TEST(MakeCommand, ARunReadsItsSettingsFileOnce) {
+  TCliFixture f;
+  f.AddSettings("[Comment]\r\nText=Autumn leaves\r\n");
+  CountedPath = f.Settings;
+  SettingsReads = 0;
+  const TFileReader previous = SetSettingsFileReader(CountSettingsReads);
+  const int status = f.Run({"--settings", f.Settings, "--output", f.Out.Path(), f.Source.Path()});
+  SetSettingsFileReader(previous);
+  EXPECT_EQ(status, esMade) << f.ErrText.str();
+  EXPECT_EQ(SettingsReads, 1);
+  EXPECT_TRUE(Has(f.Page(), "<TITLE>Trip</TITLE>"));
+  EXPECT_TRUE(Has(f.Page(), "Autumn leaves"));
+}
+
+// A settings path that is a folder, a FIFO or a file over 1 MiB: refused with the reason,
+// nothing written, and the FIFO never waited on.
+TEST(MakeCommand, SettingsFileThatIsNoFileSaysWhat) {
+  struct {
+    const char *Name;
+    TReadFailure Failure;
+  } cases[] = {{"folder", rfFolder}, {"fifo", rfNotRegular}, {"large.ini", rfTooLarge}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCliFixture f;
+    const std::string path = f.Home.Path() + "/" + c.Name;
+    if (c.Failure == rfFolder) std::filesystem::create_directory(path);
+    if (c.Failure == rfNotRegular) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    if (c.Failure == rfTooLarge) test::WriteBytes(path, std::string(MaxSettingsFileBytes + 1, ';'));
+    EXPECT_EQ(f.Run({"--settings", path, "--output", f.Out.Path(), f.Source.Path()}), esError);
+    TFileReadResult read;
+    read.Result = frFailed;
+    read.Failure = c.Failure;
+    EXPECT_EQ(f.ErrText.str(),
+              "lorvane-make: cannot read settings file " + path + " (" + ReadFailureReason(read) + ")\n");
+    EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+  }
+}
+
+// A readable JPEG over the decoder's pixel limit is said to be too large, with its size.
+TEST(MakeCommand, AJpegOverThePixelLimitIsTooLargeNotUnreadable) {
+  TCliFixture f;
+  std::string photo = ReadBytes(f.Source / "a.jpg");
+  const size_t frame = photo.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  const char size[] = {0x36, char(0xB0), 0x4E, 0x20}; // 14000 high, 20000 wide
+  photo.replace(frame + 5, 4, size, 4);
+  test::WriteBytes(f.Source / "a.jpg", photo);
+  f.Run({"--output=" + f.Out.Path(), f.Source.Path()});
+  const std::string err = f.ErrText.str();
+  EXPECT_TRUE(Has(err, "1/3 a.jpg: 20000x14000 is too large to read (at most 268435456 pixels), skipped\n"))
+      << err;
+  EXPECT_FALSE(Has(err, "not a readable JPEG")) << err;
 }
 
 TEST(MakeCommand, RefusalsBeforeWritingGiveStatusOne) {

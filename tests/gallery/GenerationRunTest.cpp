@@ -158,7 +158,7 @@ TEST(GenerationRun, ThumbnailFolderBlockedByAFile) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   test::WriteBytes(f.Out / "thumbnail", "");
-  EXPECT_EQ(f.RunError(), "Cannot create Directory");
+  EXPECT_EQ(f.RunError(), "フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)");
   EXPECT_EQ(f.Host.Calls, (Calls{"ShowThumbnailPage", "DisableControls", "EnableControls"}));
   EXPECT_EQ(test::ListTree(f.Out.Path()), std::set<std::string>{"thumbnail"});
 }
@@ -168,7 +168,7 @@ TEST(GenerationRun, CopyFolderBlockedByAFile) {
   f.Settings.PageKind = pkCDROM;
   f.Settings.CopyOriginals = true;
   test::WriteBytes(f.Out / "picture", "");
-  EXPECT_EQ(f.RunError(), "Cannot create Directory");
+  EXPECT_EQ(f.RunError(), "フォルダ " + f.Out / "picture" + " を作成できません (File exists)");
   ExpectFailedRunEnd(f);
   EXPECT_EQ(test::ListTree(f.Out.Path()), (std::set<std::string>{"picture", "thumbnail/"}));
 }
@@ -196,7 +196,8 @@ TEST(GenerationRun, PageThatCannotBeCreatedEndsTheRun) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   std::filesystem::create_directory(f.Out / "thumbnail.htm"); // a folder in the page's place
-  EXPECT_EQ(f.RunError(), IoErrorText(EISDIR));
+  // The path and what the system said, never a bare error number.
+  EXPECT_EQ(f.RunError(), "ファイル " + f.Out / "thumbnail.htm" + " を作成できません (Is a directory)");
   ExpectFailedRunEnd(f);
   EXPECT_FALSE(std::filesystem::exists(f.Out / "autorun.inf"));
 }
@@ -207,7 +208,7 @@ TEST(GenerationRun, AutorunFailureAfterTheCopy) {
   f.Settings.CopyOriginals = true;
   f.Settings.OpenBrowser = true;
   std::filesystem::create_directory(f.Out / "autorun.inf");
-  EXPECT_EQ(f.RunError(), "ファイル " + f.Out / "autorun.inf" + " を作成できません");
+  EXPECT_EQ(f.RunError(), "ファイル " + f.Out / "autorun.inf" + " を作成できません (Is a directory)");
   EXPECT_EQ(f.Host.Calls.back(), "EnableControls");
   EXPECT_EQ(f.Host.CallsStartingWith("CopyProgress").size(), 3u);
   EXPECT_TRUE(f.Host.CallsStartingWith("OpenPage").empty());

@@ -77,10 +77,12 @@ TEST(EnsureOutputSubfolder, MakesAMissingFolderAndReusesAnExistingOne) {
 TEST(EnsureOutputSubfolder, FailsWhenTheFolderCannotBeMade) {
   TTempFolder out;
   WriteBytes(out / "thumbnail", "a file in the way");
-  EXPECT_EQ(ErrorOf([&] { EnsureOutputSubfolder(out / "thumbnail"); }), "Cannot create Directory");
+  EXPECT_EQ(ErrorOf([&] { EnsureOutputSubfolder(out / "thumbnail"); }),
+            "フォルダ " + out / "thumbnail" + " を作成できません (File exists)");
   EXPECT_EQ(ReadBytes(out / "thumbnail"), "a file in the way");
   // One level only: the parent must exist.
-  EXPECT_EQ(ErrorOf([&] { EnsureOutputSubfolder(out / "missing/thumbnail"); }), "Cannot create Directory");
+  EXPECT_EQ(ErrorOf([&] { EnsureOutputSubfolder(out / "missing/thumbnail"); }),
+            "フォルダ " + out / "missing/thumbnail" + " を作成できません (No such file or directory)");
   EXPECT_FALSE(std::filesystem::exists(out / "missing"));
 }
 
@@ -103,7 +105,7 @@ TEST(WriteAutorunFile, FailureNamesTheFile) {
   TTempFolder out;
   std::filesystem::create_directory(out / "autorun.inf");
   EXPECT_EQ(ErrorOf([&] { WriteAutorunFile(out.Path(), "thumbnail", "htm"); }),
-            "ファイル " + out.Path() + "/autorun.inf を作成できません");
+            "ファイル " + out.Path() + "/autorun.inf を作成できません (Is a directory)");
 }
 
 // Records what the copy asked and reported, answering with a fixed reply.
@@ -213,7 +215,7 @@ TEST(CopySourceImages, AMissingSourceIsReportedAndTheRestCopied) {
   CopySourceImages({{"gone.jpg", true}, {"a.jpg", true}}, f.Source.Path(), f.Out / "picture", handler);
   ASSERT_EQ(handler.Events.size(), 3u);
   EXPECT_EQ(handler.Events[1],
-            "fail ファイル " + f.Source / "gone.jpg" + " をコピーできません (I/O エラー (2))");
+            "fail ファイル " + f.Source / "gone.jpg" + " をコピーできません (No such file or directory)");
   EXPECT_EQ(ReadBytes(f.Out / "picture/a.jpg"), "new a.jpg");
 }
 

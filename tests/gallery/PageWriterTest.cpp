@@ -335,7 +335,8 @@ TEST(PageWriter, OpenFailureCarriesTheSystemText) {
     page.Open(folder / "missing/page.htm");
     FAIL() << "no error";
   } catch (const EUserError &e) {
-    EXPECT_STREQ(e.what(), "I/O エラー (2)");
+    EXPECT_EQ(std::string(e.what()),
+              "ファイル " + folder / "missing/page.htm" + " を作成できません (No such file or directory)");
   }
 }
 
@@ -347,7 +348,7 @@ TEST(PageWriter, FullDiskIsReported) {
     page.Close();
     FAIL() << "no error";
   } catch (const EUserError &e) {
-    EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
+    EXPECT_STREQ(e.what(), "/dev/full に書き込めません (ディスクがいっぱいです)");
   }
   EXPECT_FALSE(page.IsOpen());
 }

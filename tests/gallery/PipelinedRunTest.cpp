@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "DecodeMemory.h"
+#include "ImageSource.h"
 #include "RunFixture.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
@@ -225,7 +225,9 @@ TEST(ThumbnailPipeline, WorkersShareTheDecodeBudget) {
   TThumbnailOptions options;
   options.BoxWidth = options.BoxHeight = 40;
   // Room for two of the images at once, not three.
-  const uint64_t one = EstimateDecodeMemory(TJpegInput::File(sources[0]));
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::File(sources[0]), header));
+  const uint64_t one = header.MemoryAt(ThumbnailDecodeScale(header, options));
   TDecodeBudget budget(one * 2 + one / 2);
   {
     TThumbnailPipeline pipeline(sources, options, 90, 8, &budget);

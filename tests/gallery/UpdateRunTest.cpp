@@ -343,7 +343,7 @@ TEST(UpdateRun, StateNamesItsVersionAndOptions) {
   f.Run();
   const std::string state = ReadBytes(StatePath(f));
   EXPECT_EQ(state.rfind("lorvane-state\t1\nsource\t" + f.Source.Path() +
-                            "\nthumbnails\tbox 40x40 sharpen off quality 90 orientation 1 maker 1 libjpeg ",
+                            "\nthumbnails\tbox 40x40 sharpen off decode reduced quality 90 orientation 1 profiles 1 maker 1 libjpeg ",
                         0),
             0u)
       << state;

@@ -19,7 +19,7 @@ Bytes Progressive(int width, int height, uint32_t seed) {
 
 TBitmap24 Decoded(const Bytes &jpeg) {
   TBitmap24 bitmap;
-  EXPECT_TRUE(DecodeJpegBitmap(TJpegInput::Memory(jpeg.data(), jpeg.size()), bitmap));
+  EXPECT_TRUE(DecodeJpegBitmap(TImageInput::Memory(jpeg.data(), jpeg.size()), bitmap));
   return bitmap;
 }
 
@@ -92,14 +92,14 @@ TEST_F(DecodeArenaTest, DamagedPictureLeavesTheArenaReady) {
   const Bytes good = Progressive(160, 160, 10);
   const Bytes cut(good.begin(), good.begin() + long(good.size() * 2 / 3));
   TBitmap24 bitmap;
-  EXPECT_FALSE(DecodeJpegBitmap(TJpegInput::Memory(cut.data(), cut.size()), bitmap));
+  EXPECT_FALSE(DecodeJpegBitmap(TImageInput::Memory(cut.data(), cut.size()), bitmap));
   EXPECT_FALSE(Arena().InImage());
   EXPECT_EQ(Decoded(good), test::DecodeWithLibjpeg(good));
 }
 
 // A sink that decodes another picture while its own is open: the inner decode takes
 // libjpeg's own memory, and both pictures come out whole.
-class TNestingSink final : public TJpegRowSink {
+class TNestingSink final : public TImageRowSink {
 public:
   explicit TNestingSink(const Bytes &inner) : FInner(inner) {}
   bool Begin(int width, int height) noexcept override {
@@ -108,7 +108,7 @@ public:
   }
   bool Row(int y, const uint8_t *bgr) noexcept override {
     std::copy(bgr, bgr + Outer.Stride(), Outer.Row(y));
-    if (y == 0) InnerOk = DecodeJpegBitmap(TJpegInput::Memory(FInner.data(), FInner.size()), Inner);
+    if (y == 0) InnerOk = DecodeJpegBitmap(TImageInput::Memory(FInner.data(), FInner.size()), Inner);
     return true;
   }
   TBitmap24 Outer, Inner;
@@ -122,7 +122,7 @@ TEST_F(DecodeArenaTest, DecodeWithinADecodeUsesLibjpegsOwnMemory) {
   const Bytes outer = Progressive(120, 80, 11);
   const Bytes inner = Progressive(90, 70, 12);
   TNestingSink sink(inner);
-  ASSERT_TRUE(DecodeJpeg(TJpegInput::Memory(outer.data(), outer.size()), sink));
+  ASSERT_TRUE(DecodeJpeg(TImageInput::Memory(outer.data(), outer.size()), sink));
   ASSERT_TRUE(sink.InnerOk);
   EXPECT_EQ(sink.Outer, test::DecodeWithLibjpeg(outer));
   EXPECT_EQ(sink.Inner, test::DecodeWithLibjpeg(inner));

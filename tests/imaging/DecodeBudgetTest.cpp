@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "DecodeMemory.h"
+#include "ImageSource.h"
 #include "ImagingTestSupport.h"
+#include "JpegDecoder.h"
 #include "JpegEncoder.h"
 #include "Thumbnail.h"
 
@@ -51,16 +52,22 @@ TEST(DecodeBudget, HoldsWaitsAndRefusesWhatNeverFits) {
   EXPECT_EQ(budget.InUse(), 0u);
 }
 
+// The full-size estimate from the header; 0 when there is none.
+uint64_t FullSizeMemory(const TImageInput &input) {
+  TImageHeader header;
+  return ReadImageHeader(input, header) ? header.MemoryAt(1) : 0;
+}
+
 TEST(DecodeMemory, ProgressiveHoldsTheWholeCoefficientBuffer) {
   const std::vector<uint8_t> baseline = EncodeJpeg(1024, 768, false);
   const std::vector<uint8_t> progressive = EncodeJpeg(1024, 768, true);
-  const uint64_t rows = EstimateDecodeMemory(TJpegInput::Memory(baseline.data(), baseline.size()));
-  const uint64_t whole = EstimateDecodeMemory(TJpegInput::Memory(progressive.data(), progressive.size()));
+  const uint64_t rows = FullSizeMemory(TImageInput::Memory(baseline.data(), baseline.size()));
+  const uint64_t whole = FullSizeMemory(TImageInput::Memory(progressive.data(), progressive.size()));
   // 4:2:0: 128 x 96 luma blocks and two 64 x 48 chroma planes of 128-byte blocks.
   const uint64_t coefficients = (128 * 96 + 2 * 64 * 48) * 128;
   EXPECT_GE(whole, rows + coefficients);
   EXPECT_LT(rows, 3 * MiB); // a baseline picture: a few rows, bound by the width
-  EXPECT_EQ(EstimateDecodeMemory(TJpegInput::Memory(reinterpret_cast<const uint8_t *>("no JPEG"), 7)), 0u);
+  EXPECT_EQ(FullSizeMemory(TImageInput::Memory(reinterpret_cast<const uint8_t *>("no JPEG"), 7)), 0u);
 }
 
 TEST(DecodeMemory, LargeProgressiveHeaderAsksForItsWholeBuffer) {
@@ -75,7 +82,7 @@ TEST(DecodeMemory, LargeProgressiveHeaderAsksForItsWholeBuffer) {
     }
     i += 2 + size_t(bytes[i + 2] << 8 | bytes[i + 3]);
   }
-  EXPECT_GE(EstimateDecodeMemory(TJpegInput::Memory(bytes.data(), bytes.size())), 768 * MiB);
+  EXPECT_GE(FullSizeMemory(TImageInput::Memory(bytes.data(), bytes.size())), 768 * MiB);
 }
 
 TEST(SourceFile, FifoFailsAtOnce) {
@@ -86,9 +93,9 @@ TEST(SourceFile, FifoFailsAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   TThumbnailOptions options;
   EXPECT_FALSE(MakeThumbnail(fifo, options).Ok); // would block for ever on a blocking open
-  EXPECT_EQ(EstimateDecodeMemory(TJpegInput::File(fifo)), 0u);
+  EXPECT_EQ(FullSizeMemory(TImageInput::File(fifo)), 0u);
   int width = 0, height = 0;
-  EXPECT_FALSE(ReadJpegSize(TJpegInput::File(fifo), width, height));
+  EXPECT_FALSE(ReadJpegSize(TImageInput::File(fifo), width, height));
   std::filesystem::remove_all(path);
 }
 

@@ -1,13 +1,14 @@
 #include "ExifFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <libexif/exif-data.h>
 #include <stdexcept>
 
 namespace lorvane::test {
 
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian) {
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken) {
   ExifData *exif = exif_data_new();
   if (!exif) throw std::runtime_error("libexif: no memory");
   const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
@@ -17,6 +18,13 @@ std::vector<uint8_t> ExifBlock(int value, bool bigEndian) {
   exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
   exif_set_short(entry->data, order, ExifShort(value));
   exif_entry_unref(entry);
+  if (dateTaken) {
+    ExifEntry *date = exif_entry_new();
+    exif_content_add_entry(exif->ifd[EXIF_IFD_EXIF], date);
+    exif_entry_initialize(date, EXIF_TAG_DATE_TIME_ORIGINAL); // 20 bytes of ASCII
+    std::snprintf(reinterpret_cast<char *>(date->data), date->size, "%s", dateTaken);
+    exif_entry_unref(date);
+  }
   unsigned char *data = nullptr;
   unsigned int size = 0;
   exif_data_save_data(exif, &data, &size);

@@ -10,7 +10,8 @@ namespace lorvane::test {
 
 // The payload of an APP1 segment ("Exif\0\0" and the TIFF structure) holding the
 // orientation tag with value in IFD0, little- or big-endian.
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false);
+// With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD.
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr);
 // The JPEG with an APP1 segment of the payload put right after its start marker.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
 

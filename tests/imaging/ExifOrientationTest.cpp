@@ -8,6 +8,7 @@
 #include "Convolve.h"
 #include "ExifFixture.h"
 #include "ExifOrientation.h"
+#include "ImageSource.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
@@ -141,8 +142,9 @@ TEST_P(OrientationTest, StreamedThumbnailEqualsTheWholeBitmapWay) {
   TThumbnailOptions options;
   options.SharpenOn = true;
   options.SharpenStrong = true;
+  options.Exact = true;
   TBitmap24 expected;
-  ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::File(path), expected));
+  ASSERT_TRUE(DecodeJpegBitmap(TImageInput::File(path), expected));
   const TSize seen = FitIntoBox(320, 200, options.BoxWidth, options.BoxHeight);
   const bool swap = SwapsSides(GetParam().Orientation);
   StretchBitmap(&expected, swap ? seen.Height : seen.Width, swap ? seen.Width : seen.Height);
@@ -151,10 +153,11 @@ TEST_P(OrientationTest, StreamedThumbnailEqualsTheWholeBitmapWay) {
 }
 
 TEST_P(OrientationTest, HeaderGivesTheSeenSize) {
-  int width = 0, height = 0;
-  ASSERT_TRUE(ReadJpegDisplaySize(TJpegInput::File(TaggedFile(320, 200)), width, height));
-  EXPECT_EQ(width, 320);
-  EXPECT_EQ(height, 200);
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::File(TaggedFile(320, 200)), header));
+  EXPECT_EQ(header.Orientation, GetParam().Orientation);
+  EXPECT_EQ(header.DisplayWidth(), 320);
+  EXPECT_EQ(header.DisplayHeight(), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, OrientationTest, ::testing::ValuesIn(kOrientCases), [](const auto &info) {
@@ -189,6 +192,24 @@ TEST(OrientationUpright, TaggedOneOrDamagedBlockEqualsUntagged) {
     EXPECT_EQ(result.StatusText, untagged.StatusText);
     EXPECT_EQ(EncodeThumbnail(result.Thumb, 90), EncodeThumbnail(untagged.Thumb, 90));
   }
+}
+
+// The date taken as the camera wrote it, beside the orientation; none without the tag.
+TEST(DateTaken, ReadFromTheExifBlockAsWritten) {
+  const std::vector<uint8_t> photo = EncodeJpeg(test::PhotoLike(64, 48, 1), 90);
+  for (const bool bigEndian : {false, true}) {
+    const std::vector<uint8_t> dated = WithApp1(photo, ExifBlock(6, bigEndian, "2024:05:01 13:45:10"));
+    TImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(dated.data(), dated.size()), header));
+    EXPECT_EQ(header.DateTaken, "2024:05:01 13:45:10");
+    EXPECT_EQ(header.Orientation, 6);
+  }
+  const std::vector<uint8_t> undated = WithApp1(photo, ExifBlock(1));
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(undated.data(), undated.size()), header));
+  EXPECT_EQ(header.DateTaken, "");
+  ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(photo.data(), photo.size()), header));
+  EXPECT_EQ(header.DateTaken, "");
 }
 
 } // namespace

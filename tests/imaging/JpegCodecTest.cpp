@@ -14,12 +14,12 @@ namespace {
 using test::PhotoLike;
 using test::Uniform;
 
-TJpegInput Memory(const std::vector<uint8_t> &bytes) {
-  return TJpegInput::Memory(bytes.data(), bytes.size());
+TImageInput Memory(const std::vector<uint8_t> &bytes) {
+  return TImageInput::Memory(bytes.data(), bytes.size());
 }
 
 // Records what the decoder delivers; may stop after a number of rows.
-class TRecordingSink final : public TJpegRowSink {
+class TRecordingSink final : public TImageRowSink {
 public:
   explicit TRecordingSink(int stopAfter = -1) : FStopAfter(stopAfter) {}
   bool Begin(int, int) noexcept override {
@@ -224,10 +224,10 @@ TEST(JpegCodec, ReadsSizeFromFileAndRefusesMissingFile) {
   test::TTempFolder folder;
   test::WriteBytes(folder.File("a.jpg"), EncodeJpeg(PhotoLike(33, 21, 12), 90));
   int width = 0, height = 0;
-  ASSERT_TRUE(ReadJpegSize(TJpegInput::File(folder.File("a.jpg")), width, height));
+  ASSERT_TRUE(ReadJpegSize(TImageInput::File(folder.File("a.jpg")), width, height));
   EXPECT_EQ(width, 33);
   EXPECT_EQ(height, 21);
-  EXPECT_FALSE(ReadJpegSize(TJpegInput::File(folder.File("missing.jpg")), width, height));
+  EXPECT_FALSE(ReadJpegSize(TImageInput::File(folder.File("missing.jpg")), width, height));
 }
 
 } // namespace

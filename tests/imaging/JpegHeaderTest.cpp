@@ -135,12 +135,12 @@ TEST_P(JpegHeaderTest, ReadsWhatLibjpegReadsByteByByte) {
   const TReference expected = Reference(path);
 
   int width = -1, height = -1;
-  EXPECT_EQ(ReadJpegSize(TJpegInput::File(path), width, height), expected.Ok);
+  EXPECT_EQ(ReadJpegSize(TImageInput::File(path), width, height), expected.Ok);
   if (expected.Ok) {
     EXPECT_EQ(width, expected.Width);
     EXPECT_EQ(height, expected.Height);
   }
-  for (const TJpegInput &input : {TJpegInput::File(path), TJpegInput::Memory(bytes.data(), bytes.size())})
+  for (const TImageInput &input : {TImageInput::File(path), TImageInput::Memory(bytes.data(), bytes.size())})
     for (const bool withExif : {false, true}) {
       TJpegHeader header;
       EXPECT_EQ(ReadJpegHeader(input, header, withExif), expected.Ok)
@@ -207,9 +207,9 @@ TEST(JpegHeader, EmptyOrMissingFileIsNoHeader) {
   test::TTempFolder folder;
   test::WriteBytes(folder.File("empty.jpg"), {});
   TJpegHeader header;
-  EXPECT_FALSE(ReadJpegHeader(TJpegInput::File(folder.File("empty.jpg")), header, true));
-  EXPECT_FALSE(ReadJpegHeader(TJpegInput::File(folder.File("missing.jpg")), header, true));
-  EXPECT_FALSE(ReadJpegHeader(TJpegInput::Memory(nullptr, 0), header, true));
+  EXPECT_FALSE(ReadJpegHeader(TImageInput::File(folder.File("empty.jpg")), header, true));
+  EXPECT_FALSE(ReadJpegHeader(TImageInput::File(folder.File("missing.jpg")), header, true));
+  EXPECT_FALSE(ReadJpegHeader(TImageInput::Memory(nullptr, 0), header, true));
 }
 
 // The decoder reads files through the same source: large segments are passed by seeking,
@@ -219,10 +219,10 @@ TEST(JpegHeader, DecoderReadsAFileWithLargeSegmentsAsLibjpegDoes) {
   const Bytes jpeg = Large();
   test::WriteBytes(folder.File("a.jpg"), jpeg);
   TBitmap24 decoded;
-  ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::File(folder.File("a.jpg")), decoded));
+  ASSERT_TRUE(DecodeJpegBitmap(TImageInput::File(folder.File("a.jpg")), decoded));
   EXPECT_EQ(decoded, test::DecodeWithLibjpeg(jpeg));
   test::WriteBytes(folder.File("cut.jpg"), Cut(jpeg, jpeg.size() - 200));
-  EXPECT_FALSE(DecodeJpegBitmap(TJpegInput::File(folder.File("cut.jpg")), decoded));
+  EXPECT_FALSE(DecodeJpegBitmap(TImageInput::File(folder.File("cut.jpg")), decoded));
 }
 
 } // namespace

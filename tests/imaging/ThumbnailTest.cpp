@@ -25,7 +25,7 @@ using test::PhotoLike;
 // What the thumbnail maker must equal: decode everything, StretchBitmap, sharpen.
 TBitmap24 Reference(const std::string &file, const TThumbnailOptions &options) {
   TBitmap24 bitmap;
-  if (!DecodeJpegBitmap(TJpegInput::File(file), bitmap)) return {};
+  if (!DecodeJpegBitmap(TImageInput::File(file), bitmap)) return {};
   const TSize size = FitIntoBox(bitmap.Width(), bitmap.Height(), options.BoxWidth, options.BoxHeight);
   StretchBitmap(&bitmap, size.Width, size.Height);
   if (options.SharpenOn) bitmap = SharpenBitmap(std::move(bitmap), options.SharpenStrong);
@@ -74,22 +74,23 @@ TEST_P(MakeThumbnailEqualsReference, BitForBit) {
   EXPECT_EQ(result.Thumb, Reference(path, options));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, MakeThumbnailEqualsReference,
-                         ::testing::Values(std::tuple{800, 533, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{533, 800, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{1280, 960, TThumbnailOptions{200, 100, true, true}},
-                                           std::tuple{100, 50, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{150, 300, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false}},
-                                           // Heights reduced by one row, by exact factors
-                                           // (boundaries on row edges), to one row of many,
-                                           // and with the width already right.
-                                           std::tuple{151, 151, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{600, 300, TThumbnailOptions{150, 150, true, false}},
-                                           std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{1, 300, TThumbnailOptions{150, 150, false, false}},
-                                           std::tuple{700, 997, TThumbnailOptions{150, 13, true, true}}));
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MakeThumbnailEqualsReference,
+    ::testing::Values(std::tuple{800, 533, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{533, 800, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{1280, 960, TThumbnailOptions{200, 100, true, true, true}},
+                      std::tuple{100, 50, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{150, 300, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{1000, 3, TThumbnailOptions{150, 150, false, false, true}},
+                      // Heights reduced by one row, by exact factors
+                      // (boundaries on row edges), to one row of many,
+                      // and with the width already right.
+                      std::tuple{151, 151, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{600, 300, TThumbnailOptions{150, 150, true, false, true}},
+                      std::tuple{2000, 12, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{20, 3000, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{1, 300, TThumbnailOptions{150, 150, false, false, true}},
+                      std::tuple{700, 997, TThumbnailOptions{150, 13, true, true, true}}));
 
 TEST_F(MakeThumbnailTest, SharpeningChangesTheThumbnail) {
   const std::string path = Photo("s.jpg", 400, 300);
@@ -178,7 +179,7 @@ TEST(SaveThumbnail, WritesTheBitmapAtTheChosenQuality) {
     const std::vector<uint8_t> bytes = test::ReadBytes(path);
     EXPECT_EQ(test::LuminanceTable(bytes), test::LibjpegLuminanceTable(qualityOn ? value : 90));
     TBitmap24 decoded;
-    ASSERT_TRUE(DecodeJpegBitmap(TJpegInput::Memory(bytes.data(), bytes.size()), decoded));
+    ASSERT_TRUE(DecodeJpegBitmap(TImageInput::Memory(bytes.data(), bytes.size()), decoded));
     EXPECT_EQ(decoded.Width(), 150);
     EXPECT_EQ(decoded.Height(), 112);
   }
@@ -231,11 +232,13 @@ TEST(CorpusThumbnails, EqualTheWholeBitmapReference) {
   if (files.empty()) GTEST_SKIP() << "no corpus: run bench/fetch-corpus.sh";
   for (const std::filesystem::path &file : files) {
     int width = 0, height = 0;
-    ASSERT_TRUE(ReadJpegSize(TJpegInput::File(file.string()), width, height));
+    ASSERT_TRUE(ReadJpegSize(TImageInput::File(file.string()), width, height));
     // Besides the usual boxes: the height reduced by one row, by a factor of 8, to one row.
     for (const TThumbnailOptions &options :
-         {TThumbnailOptions{}, TThumbnailOptions{200, 120, true, true}, TThumbnailOptions{width, height - 1},
-          TThumbnailOptions{width / 8, height / 8}, TThumbnailOptions{4000, 1}}) {
+         {TThumbnailOptions{150, 150, false, false, true}, TThumbnailOptions{200, 120, true, true, true},
+          TThumbnailOptions{width, height - 1, false, false, true},
+          TThumbnailOptions{width / 8, height / 8, false, false, true},
+          TThumbnailOptions{4000, 1, false, false, true}}) {
       const TThumbnailResult result = MakeThumbnail(file.string(), options);
       ASSERT_TRUE(result.Ok) << file;
       EXPECT_EQ(result.ImageWidth, width);

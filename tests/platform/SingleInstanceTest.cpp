@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "SingleInstance.h"
@@ -10,7 +12,7 @@
 namespace lorvane {
 namespace {
 
-std::string TempLockPath(const char* tag) {
+std::string TempLockPath(const char *tag) {
   return (std::filesystem::temp_directory_path() /
           ("lorvane-lock-" + std::string(tag) + "-" + std::to_string(getpid())))
       .string();
@@ -39,7 +41,8 @@ TEST(SingleInstance, KilledHolderNeverBlocksTheNextStart) {
     TSingleInstance holder(path);
     char ok = holder.AnotherIsRunning() ? 'n' : 'y';
     (void)!write(ready[1], &ok, 1);
-    for (;;) pause();
+    for (;;)
+      pause();
   }
   char ok = 0;
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
@@ -57,6 +60,36 @@ TEST(SingleInstance, KilledHolderNeverBlocksTheNextStart) {
 TEST(SingleInstance, UnusableLockPathRunsWithoutTheGuard) {
   TSingleInstance guard("/nonexistent-folder/EX_Mutex2");
   EXPECT_FALSE(guard.AnotherIsRunning());
+}
+
+TEST(SingleInstance, SecondStartBringsTheFirstForward) {
+  const std::string path = TempLockPath("forward");
+  TSingleInstance first(path);
+  const int fd = first.ListenForRequests();
+  ASSERT_GE(fd, 0);
+  TSingleInstance second(path);
+  ASSERT_TRUE(second.AnotherIsRunning());
+  bool answered = false;
+  std::thread asking([&] { answered = second.AskToComeForward(); });
+  // The first instance's side: wait for the request as its event loop would, then serve it.
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  int cameForward = 0;
+  EXPECT_TRUE(first.ServeRequest([&] { ++cameForward; }));
+  asking.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(cameForward, 1);
+}
+
+TEST(SingleInstance, FirstThatDoesNotListenCannotBeReached) {
+  const std::string path = TempLockPath("silent");
+  TSingleInstance first(path); // holds the lock, never listens
+  TSingleInstance second(path);
+  ASSERT_TRUE(second.AnotherIsRunning());
+  EXPECT_FALSE(second.AskToComeForward(100));
+  // Nor does a second start listen in the first one's place.
+  EXPECT_EQ(second.ListenForRequests(), -1);
+  std::filesystem::remove(path);
 }
 
 } // namespace

@@ -111,6 +111,7 @@ int CopyOriginals(const TAlbumSettings& s) { return s.CopyOriginals; }
 int SaveSettings(const TAlbumSettings& s) { return s.SaveSettings; }
 int SharpenOn(const TAlbumSettings& s) { return s.SharpenOn; }
 int SharpenStrong(const TAlbumSettings& s) { return s.SharpenStrong; }
+int ExactThumbnails(const TAlbumSettings& s) { return s.ExactThumbnails; }
 int QualityOn(const TAlbumSettings& s) { return s.QualityOn; }
 int PageKind(const TAlbumSettings& s) { return s.PageKind; }
 int BkTableOn(const TAlbumSettings& s) { return s.BkTableOn; }
@@ -187,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         TNumberCase{"SharpenMinus1", "USM", "Set", "-1", SharpenOn, false},
         TNumberCase{"SharpenHexOne", "USM", "Set", "$1", SharpenOn, true},
         TNumberCase{"Strong1", "USM", "Kind", "1", SharpenStrong, true},
+        TNumberCase{"Exact1", "Thumbnail", "Exact", "1", ExactThumbnails, true},
+        TNumberCase{"Exact2", "Thumbnail", "Exact", "2", ExactThumbnails, false},
         TNumberCase{"Quality1", "JPEG", "Quality", "1", QualityOn, true},
         TNumberCase{"Quality2", "JPEG", "Quality", "2", QualityOn, false},
         TNumberCase{"BkTable2", "Make", "BkTable", "2", BkTableOn, false},

@@ -195,3 +195,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// Characters with two CP932 codes, and a lead byte whose pair is no character: through a
+// load, the page and the save at exit, the bytes stay as the file holds them.
+INSTANTIATE_TEST_SUITE_P(
+    TwoCodes, StrayBytesTest,
+    testing::Values(TStrayCase{"NecRow13", "", "\x87\x90 \x87\x8D", "\x87\x90 \x87\x8D"},
+                    TStrayCase{"NecSelectedIbm", "", "\xEE\xEF\xED\x40", "\xEE\xEF\xED\x40"},
+                    TStrayCase{"Ibm", "", "\xFA\x58\xFA\x54", "\xFA\x58\xFA\x54"},
+                    // A held lead byte takes its second byte along and leaves the "x" alone.
+                    TStrayCase{"HeldLeadBytePair", "", "\xEE\xEEx", "\xEE\xEEx"},
+                    TStrayCase{"HeldLeadByteBeforeDuplicate", "", "\xFC\xFC\x87\x90", "\xFC\xFC\x87\x90"}),
+    testing::PrintToStringParamName());
+
+TEST_F(SettingsBytesTest, OnlyAChangedTextIsEncodedAnew) {
+  WriteBytes(IniPath, "[HTMLTitle]\r\nTitle=\x87\x90\r\n[Comment]\r\nText=\xEE\xEF\r\n");
+  TAlbumSettings s = LoadSettings(IniPath, Screen);
+  EXPECT_EQ(s.Title, "≒");
+  EXPECT_EQ(s.Comment, "ⅰ");
+  s.Title = "≒≒"; // changed in the window
+  EXPECT_EQ(PageTitleBytes(s), "\x81\xE0\x81\xE0");
+  SaveAtExit(s, IniPath);
+  const std::string saved = ReadBytes(IniPath);
+  EXPECT_NE(saved.find("Title=\x81\xE0\x81\xE0\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Text=\xEE\xEF\r\n"), std::string::npos) << saved;
+}
+
+// Half-width kana whose CP932 bytes happen to be well-formed UTF-8 (ﾈｺ is C8 BA) against
+// real UTF-8 texts, the accented Latin whose pairs also lie in A1-DF among them.
+struct TGuessCase {
+  const char *Name;
+  std::string Stored;
+  std::string Text;
+  TProfileEncoding Encoding;
+};
+void PrintTo(const TGuessCase &c, std::ostream *os) { *os << c.Name; }
+
+class EncodingGuessTest : public SettingsEncodingFixture, public testing::TestWithParam<TGuessCase> {};
+
+TEST_P(EncodingGuessTest, ReadsAsTheFileMeantIt) {
+  const TGuessCase &c = GetParam();
+  ASSERT_TRUE(IsValidUtf8(c.Stored)) << "not a case that looks like UTF-8";
+  const std::string file = "[HTMLTitle]\r\nTitle=" + c.Stored + "\r\n";
+  EXPECT_EQ(ClassifyProfile(file).Encoding, c.Encoding);
+  WriteBytes(IniPath, file);
+  const TAlbumSettings s = LoadSettings(IniPath, Screen);
+  EXPECT_EQ(s.Title, c.Text);
+  EXPECT_EQ(PageTitleBytes(s), Utf8ToCp932(c.Text));
+}
+
+TGuessCase Kana(const char *name, const std::string &text) {
+  return TGuessCase{name, Utf8ToCp932(text), text, peCp932};
+}
+TGuessCase Utf8(const char *name, const std::string &text) { return TGuessCase{name, text, text, peUtf8}; }
+
+INSTANTIATE_TEST_SUITE_P(Words, EncodingGuessTest,
+                         testing::Values(Kana("Cat", "ﾈｺ"), Kana("Bug", "ﾑｼ"), Kana("Squirrel", "ﾘｽ"),
+                                         Kana("Yes", "ﾊｲ"), Kana("Trout", "ﾏｽ"), Kana("Noh", "ﾉｳ"),
+                                         Kana("TwoWords", "ﾈｺ ﾘｽ"), Kana("WithAscii", "ﾈｺ 2024"),
+                                         Utf8("Cafe", "café"), Utf8("Naive", "naïve"),
+                                         Utf8("Degrees", "20°C"), Utf8("Copyright", "© 2024"),
+                                         Utf8("Greeting", "Grüße"), Utf8("Dessert", "Crème brûlée"),
+                                         Utf8("Danish", "Ærø"), Utf8("Russian", "Привет"),
+                                         Utf8("Greek", "Καλημέρα"), Utf8("Japanese", "写真"),
+                                         Utf8("Tokyo", "東京タワー"), Utf8("HalfWidthKanaInUtf8", "ﾈｺ")),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace lorvane

@@ -61,8 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
                     TDecodeCase{"LeadByteAtEnd", "ab\x83", "ab\xEE\xBE\x83"},
                     TDecodeCase{"BadTrailByte", "\x83\x0A", "\xEE\xBE\x83\x0A"},
                     TDecodeCase{"HighBytes", "\xA0\xFD\xFE\xFF",
-                                "\xEE\xBE\xA0\xEE\xBF\xBD\xEE\xBF\xBE\xEE\xBF\xBF"}),
+                                "\xEE\xBE\xA0\xEE\xBF\xBD\xEE\xBF\xBE\xEE\xBF\xBF"},
+                    // A lead byte whose pair is no character is held with its second byte:
+                    // the "x" stays itself instead of pairing with the second EE.
+                    TDecodeCase{"LeadBytePairHeldWhole", "\xEE\xEEx", "\xEE\xBF\xAE\xEE\xBF\xAEx"},
+                    TDecodeCase{"LeadByteWithAsciiSecond", "\xFC\x50z", "\xEE\xBF\xBCPz"},
+                    // Both codes of a character read as that character.
+                    TDecodeCase{"NecRow13", "\x87\x90", "≒"}, TDecodeCase{"Standard", "\x81\xE0", "≒"},
+                    TDecodeCase{"NecSelectedIbm", "\xEE\xEF", "ⅰ"}, TDecodeCase{"Ibm", "\xFA\x40", "ⅰ"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(Cp932ToUtf8Test, HeldBytesGoBackAsTheyWere) {
+  const std::string text = Cp932ToUtf8(GetParam().Cp932);
+  // The duplicates are written with the standard code; every other case byte for byte.
+  const std::string name = GetParam().Name;
+  if (name == "NecRow13" || name == "NecSelectedIbm") return;
+  EXPECT_EQ(Utf8ToCp932(text), GetParam().Cp932);
+  EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(text)), text);
+}
 
 struct TRefCase {
   const char* Name;

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -33,9 +32,12 @@ namespace lorvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Child;
 using test::FileBytes;
 using test::TFakeMessages;
 using test::TTempFolder;
+
+template <class T> T *W(const QWidget &form, const char *name) { return Child<T>(form, name); }
 
 void WriteJpeg(const std::string &path, int width, int height) {
   QImage image(width, height, QImage::Format_RGB888);
@@ -68,7 +70,7 @@ protected:
 
   TFormMain &OpenOnPhotos() {
     Form = std::make_unique<TFormMain>(IniPath);
-    EXPECT_TRUE(Form->tsThumbnail->SelectFolder(QString::fromStdString(Photos)));
+    EXPECT_TRUE(Form->SelectFolder(QString::fromStdString(Photos)));
     return *Form;
   }
 
@@ -89,12 +91,12 @@ TEST_F(EnglishTest, Captions) {
     QString Expected;
   };
   const TCase cases[] = {
-      {"Make button", [&] { return form.btnSave->text(); }, "&Make"},
-      {"thumbnail tab", [&] { return form.PageControl1->tabText(0); }, "  Thumbnails  "},
-      {"HTML tab", [&] { return form.PageControl1->tabText(1); }, " HTML Settings "},
-      {"colour tab", [&] { return form.PageControl1->tabText(2); }, " Colours and Output "},
-      {"select all", [&] { return form.tsThumbnail->btnSelAll->text(); }, "Select All"},
-      {"output group", [&] { return form.tsHTML2->gbOutput->title(); }, "Output Folder"},
+      {"Make button", [&] { return W<QPushButton>(form, "btnSave")->text(); }, "&Make"},
+      {"thumbnail tab", [&] { return W<QTabWidget>(form, "PageControl1")->tabText(0); }, "  Thumbnails  "},
+      {"HTML tab", [&] { return W<QTabWidget>(form, "PageControl1")->tabText(1); }, " HTML Settings "},
+      {"colour tab", [&] { return W<QTabWidget>(form, "PageControl1")->tabText(2); }, " Colours and Output "},
+      {"select all", [&] { return W<QPushButton>(form, "btnSelAll")->text(); }, "Select All"},
+      {"output group", [&] { return W<QGroupBox>(form, "gbOutput")->title(); }, "Output Folder"},
       {"option dialog", [&] { return options.windowTitle(); }, "Options - HTML File"},
       {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
   };
@@ -104,7 +106,7 @@ TEST_F(EnglishTest, Captions) {
 
 TEST_F(EnglishTest, SizeWarning) {
   TFormMain &form = OpenOnPhotos();
-  form.tsThumbnail->seSizeX->findChild<QLineEdit *>()->setText("250");
+  W<TSpinEdit>(form, "seSizeX")->findChild<QLineEdit *>()->setText("250");
   form.seSizeXExit();
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
@@ -146,12 +148,12 @@ TEST_F(EnglishTest, AlbumBytesDoNotDependOnTheLanguage) {
     // A stored place, so that the default place (centred by the window's size) plays no part.
     std::ofstream(IniPath, std::ios::binary) << "[Window]\r\nLeft=10\r\nTop=20\r\n";
     TFormMain &form = OpenOnPhotos();
-    THtmlBasicPage *h = form.tsHTML1;
-    h->rbCDR->setChecked(true); // writes autorun.inf too
-    h->etTitle->setText("旅行 2024");
-    h->etComment->setText("コメント");
-    h->etMaintainerName->setText("作者");
-    for (QCheckBox *cb : {h->cbName, h->cbFileSize, h->cbPictureSize})
+    W<QRadioButton>(form, "rbCDR")->setChecked(true); // writes autorun.inf too
+    W<QLineEdit>(form, "etTitle")->setText("旅行 2024");
+    W<QLineEdit>(form, "etComment")->setText("コメント");
+    W<QLineEdit>(form, "etMaintainerName")->setText("作者");
+    for (QCheckBox *cb : {W<QCheckBox>(form, "cbName"), W<QCheckBox>(form, "cbFileSize"),
+                          W<QCheckBox>(form, "cbPictureSize")})
       cb->setChecked(true);
     form.btnSelAllClick();
     form.btnSaveClick();
@@ -159,8 +161,9 @@ TEST_F(EnglishTest, AlbumBytesDoNotDependOnTheLanguage) {
     Form.reset();
     album[i] = TreeBytes(Photos);
     // The window's place is the window system's to give: the offscreen platform may add its
-    // frame to a move or not.
-    settingsFile[i] = std::regex_replace(FileBytes(IniPath), std::regex("(Left|Top)=-?[0-9]+"), "$1=");
+    // frame to a move or not. Its size follows the length of the texts it shows.
+    settingsFile[i] =
+        std::regex_replace(FileBytes(IniPath), std::regex("(Left|Top|Width|Height)=-?[0-9]+"), "$1=");
     // The next run starts from the photos alone.
     for (const auto &entry : fs::directory_iterator(Photos))
       if (entry.is_directory() || entry.path().extension() != ".jpg") fs::remove_all(entry.path());

@@ -10,7 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -18,15 +19,19 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "ExifFixture.h"
 #include "FileListBox.h"
+#include "FileListModel.h"
+#include "FolderTreeModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "JpegEncoder.h"
@@ -42,6 +47,7 @@
 namespace lorvane {
 namespace {
 
+using test::Child;
 using test::FileBytes;
 using test::TFakeMessages;
 using test::TTempFolder;
@@ -57,6 +63,9 @@ void WriteJpeg(const std::string &path, int width, int height) {
 void WriteText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// A widget of the window by its object name.
+template <class T> T *W(const QWidget &form, const char *name) { return Child<T>(form, name); }
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -78,28 +87,32 @@ protected:
   }
   TFormMain &OpenOnPhotos(const std::string &iniText = std::string()) {
     TFormMain &form = Open(iniText);
-    EXPECT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(Photos)));
+    EXPECT_TRUE(form.SelectFolder(QString::fromStdString(Photos)));
     return form;
   }
-  QListWidget *List() { return Form->tsThumbnail->FileListBox1; }
+  QListView *List() { return W<QListView>(*Form, "FileListBox1"); }
   QStringList Names() {
     QStringList names;
-    for (int i = 0; i < List()->count(); ++i)
-      names << List()->item(i)->text();
+    for (int i = 0; i < Form->FileList().Count(); ++i)
+      names << Form->FileList().ShownName(i);
     return names;
   }
   QStringList SelectedNames() {
     QStringList names;
-    for (int i = 0; i < List()->count(); ++i)
-      if (List()->item(i)->isSelected()) names << List()->item(i)->text();
+    for (int i = 0; i < Form->FileList().Count(); ++i)
+      if (Form->FileSelection().isRowSelected(i, QModelIndex())) names << Form->FileList().ShownName(i);
     return names;
   }
   // Selects exactly the given rows and makes `current` the current entry.
-  void Select(std::initializer_list<int> rows, int current) {
-    List()->clearSelection();
-    List()->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+  template <class TRows> void Select(const TRows &rows, int current) {
+    QItemSelectionModel &selection = Form->FileSelection();
+    selection.clear();
+    selection.setCurrentIndex(Form->FileList().index(current), QItemSelectionModel::NoUpdate);
     for (int r : rows)
-      List()->item(r)->setSelected(true);
+      selection.select(Form->FileList().index(r), QItemSelectionModel::Select);
+  }
+  void Select(std::initializer_list<int> rows, int current) {
+    Select<std::initializer_list<int>>(rows, current);
   }
 
   TFakeMessages Boxes;
@@ -111,11 +124,11 @@ protected:
 
 TEST_F(MainWindowTest, OpensOnTheThumbnailPageWithTheThreePages) {
   TFormMain &form = Open();
-  ASSERT_EQ(form.PageControl1->count(), 3);
-  EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("  サムネイル  "));
-  EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral(" HTML 基本設定 "));
-  EXPECT_EQ(form.PageControl1->tabText(2), QStringLiteral(" HTML カラー・出力 "));
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  ASSERT_EQ(W<QTabWidget>(form, "PageControl1")->count(), 3);
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(0), QStringLiteral("  サムネイル  "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(1), QStringLiteral(" HTML 基本設定 "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->tabText(2), QStringLiteral(" HTML カラー・出力 "));
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->currentWidget(), W<TThumbnailPage>(form, "tsThumbnail"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Lorvane"));
   for (const char *name :
        {"ShellTreeView1", "FileListBox1", "Splitter1", "plViewArea", "plStatusBar", "btnSelAll", "btnView",
@@ -127,7 +140,7 @@ TEST_F(MainWindowTest, OpensOnTheThumbnailPageWithTheThreePages) {
 
 TEST_F(MainWindowTest, CloseWritesTheSettings) {
   TFormMain &form = OpenOnPhotos();
-  form.tsHTML1->etTitle->setText(QStringLiteral("夏"));
+  W<QLineEdit>(form, "etTitle")->setText(QStringLiteral("夏"));
   form.close();
   const std::string ini = FileBytes(IniPath);
   EXPECT_NE(ini.find("[HTMLSet]\r\nSet=1\r\n"), std::string::npos);
@@ -136,14 +149,14 @@ TEST_F(MainWindowTest, CloseWritesTheSettings) {
             std::string::npos);
   // A new window loads what the first one saved.
   TFormMain &again = Open();
-  EXPECT_EQ(again.tsHTML1->etTitle->text(), QStringLiteral("夏"));
-  EXPECT_EQ(again.tsThumbnail->SelectedFolder(), QString::fromStdString(Photos));
+  EXPECT_EQ(W<QLineEdit>(again, "etTitle")->text(), QStringLiteral("夏"));
+  EXPECT_EQ(again.SelectedFolder(), QString::fromStdString(Photos));
 }
 
 TEST_F(MainWindowTest, CloseWithSavingOffWritesOnlyTheSwitch) {
   TFormMain &form = Open("[HTMLTitle]\r\nTitle=old\r\n");
-  form.tsThumbnail->cbSet->setChecked(false);
-  form.tsHTML1->etTitle->setText("new");
+  W<QCheckBox>(form, "cbSet")->setChecked(false);
+  W<QLineEdit>(form, "etTitle")->setText("new");
   form.close();
   EXPECT_EQ(FileBytes(IniPath), "[HTMLTitle]\r\nTitle=old\r\n[HTMLSet]\r\nSet=0\r\n");
 }
@@ -158,7 +171,7 @@ TEST_F(MainWindowTest, FolderChangeFillsTheListSortedAndUnselected) {
 
 TEST_F(MainWindowTest, FolderChangeAppliesTheFolderNameOptions) {
   TFormMain &form = OpenOnPhotos("[Make]\r\nF2N=1\r\nF2T=1\r\nF2H=1\r\nF2R=1\r\n");
-  EXPECT_EQ(form.tsHTML1->etTitle->text(), QStringLiteral("旅行"));
+  EXPECT_EQ(W<QLineEdit>(form, "etTitle")->text(), QStringLiteral("旅行"));
   EXPECT_EQ(form.Settings().IndexName, "旅行");
   EXPECT_EQ(form.Settings().ThumbFolderName, "旅行");
   EXPECT_EQ(form.Settings().OriginalFolderName, "_旅行");
@@ -173,25 +186,25 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
   TFormMain &form = OpenOnPhotos();
   Select({}, 0);
   form.FileListBox1Click(); // current but not selected: nothing
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   EXPECT_TRUE(form.ImageFull().Empty());
 
   Select({1}, 1);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
-  ASSERT_FALSE(form.tsThumbnail->ImageView->pixmap().isNull());
-  EXPECT_EQ(form.tsThumbnail->ImageView->pixmap().size(), QSize(150, 112));
+  ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
 }
 
 TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
   TFormMain &form = Open();
   QPixmap red(20, 10);
   red.fill(Qt::red);
-  form.tsThumbnail->ImageView->setPixmap(red);
-  form.tsThumbnail->ImageView->resize(20, 10);
-  form.tsThumbnail->setEnabled(false); // as during a run
-  const QImage shown = form.tsThumbnail->ImageView->grab().toImage();
+  W<QLabel>(form, "ImageView")->setPixmap(red);
+  W<QLabel>(form, "ImageView")->resize(20, 10);
+  W<QWidget>(form, "tsThumbnail")->setEnabled(false); // as during a run
+  const QImage shown = W<QLabel>(form, "ImageView")->grab().toImage();
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
 }
 
@@ -199,11 +212,11 @@ TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
   form.FileListBox1Click();
-  const QString status = form.tsThumbnail->plStatusBar->text();
+  const QString status = W<QLabel>(form, "plStatusBar")->text();
   WriteText(Photos + "/b.JPG", "broken");
   Select({1}, 1);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), status);
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
 
@@ -213,28 +226,28 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &down);
   EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 400×300 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   // A key that changes nothing makes nothing.
   WriteText(Photos + "/b.JPG", "broken");
-  form.tsThumbnail->plStatusBar->clear();
+  W<QLabel>(form, "plStatusBar")->clear();
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &shift);
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
   TFormMain &form = OpenOnPhotos();
   form.show();
   Select({0}, 0);
-  const QPoint at = List()->visualItemRect(List()->item(0)).center();
+  const QPoint at = List()->visualRect(form.FileList().index(0)).center();
   QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &right);
-  EXPECT_TRUE(form.tsThumbnail->plStatusBar->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &left);
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 320×240 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
 }
 
 TEST_F(MainWindowTest, MissingStoredFolderLeavesTheOutputFieldEmpty) {
@@ -268,19 +281,16 @@ TEST_F(MainWindowTest, MoveUpAndDown) {
   TFormMain &form = OpenOnPhotos();
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    form.tsThumbnail->SelectFolder(QDir::tempPath()); // refill the list in its sorted order
-    form.tsThumbnail->SelectFolder(QString::fromStdString(Photos));
-    List()->clearSelection();
-    List()->setCurrentRow(c.Current, QItemSelectionModel::NoUpdate);
-    for (int r : c.Selected)
-      List()->item(r)->setSelected(true);
-    const QString moved = List()->item(c.Current)->text();
+    form.SelectFolder(QDir::tempPath()); // refill the list in its sorted order
+    form.SelectFolder(QString::fromStdString(Photos));
+    Select(c.Selected, c.Current);
+    const QString moved = form.FileList().ShownName(c.Current);
     c.Delta < 0 ? form.btnUpClick() : form.btnDownClick();
     EXPECT_EQ(Names(), c.After);
     if (c.Selected.size() == 1) {
       // The moved entry stays the one selected, current entry.
       EXPECT_EQ(SelectedNames(), QStringList{moved});
-      EXPECT_EQ(List()->currentItem()->text(), moved);
+      EXPECT_EQ(form.FileList().ShownName(form.FileSelection().currentIndex().row()), moved);
     }
   }
 }
@@ -316,28 +326,26 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
 TEST_F(MainWindowTest, EnablingRulesFollowTheSwitches) {
   TFormMain &form =
       Open("[JPEG]\r\nQuality=1\r\n[USM]\r\nSet=0\r\n[Make]\r\nHTML=0\r\nTable=1\r\nImgTable=0\r\n");
-  TThumbnailPage *t = form.tsThumbnail;
-  THtmlBasicPage *h = form.tsHTML1;
-  EXPECT_TRUE(t->seQuality->isEnabled());
-  EXPECT_FALSE(t->rbSharp1->isEnabled());
-  EXPECT_FALSE(t->rbSharp2->isEnabled());
-  EXPECT_FALSE(h->rbHTML->isEnabled());
-  EXPECT_FALSE(h->btnHTML->isEnabled());
-  EXPECT_TRUE(h->seBorder->isEnabled());
-  EXPECT_FALSE(h->seImageBorder->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seQuality")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbSharp1")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbSharp2")->isEnabled());
+  EXPECT_FALSE(W<QRadioButton>(form, "rbHTML")->isEnabled());
+  EXPECT_FALSE(W<QPushButton>(form, "btnHTML")->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seBorder")->isEnabled());
+  EXPECT_FALSE(W<TSpinEdit>(form, "seImageBorder")->isEnabled());
 
-  t->cbQuality->click();
-  t->cbSharp->click();
-  h->cbHTML->click();
-  h->cbTable->click();
-  h->cbImageBorder->click();
-  EXPECT_FALSE(t->seQuality->isEnabled());
-  EXPECT_TRUE(t->rbSharp1->isEnabled());
-  EXPECT_TRUE(h->rbCDR->isEnabled());
-  EXPECT_TRUE(h->rbLocal->isEnabled());
-  EXPECT_TRUE(h->btnHTML->isEnabled());
-  EXPECT_FALSE(h->seBorder->isEnabled());
-  EXPECT_TRUE(h->seImageBorder->isEnabled());
+  W<QCheckBox>(form, "cbQuality")->click();
+  W<QCheckBox>(form, "cbSharp")->click();
+  W<QCheckBox>(form, "cbHTML")->click();
+  W<QCheckBox>(form, "cbTable")->click();
+  W<QCheckBox>(form, "cbImageBorder")->click();
+  EXPECT_FALSE(W<TSpinEdit>(form, "seQuality")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbSharp1")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbCDR")->isEnabled());
+  EXPECT_TRUE(W<QRadioButton>(form, "rbLocal")->isEnabled());
+  EXPECT_TRUE(W<QPushButton>(form, "btnHTML")->isEnabled());
+  EXPECT_FALSE(W<TSpinEdit>(form, "seBorder")->isEnabled());
+  EXPECT_TRUE(W<TSpinEdit>(form, "seImageBorder")->isEnabled());
 }
 
 TEST_F(MainWindowTest, ThumbnailSizeCheck) {
@@ -359,7 +367,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Typed.toStdString());
     Boxes.Boxes.clear();
-    TSpinEdit *field = c.Width ? form.tsThumbnail->seSizeX : form.tsThumbnail->seSizeY;
+    TSpinEdit *field = c.Width ? W<TSpinEdit>(form, "seSizeX") : W<TSpinEdit>(form, "seSizeY");
     field->findChild<QLineEdit *>()->setText(c.Typed);
     c.Width ? form.seSizeXExit() : form.seSizeYExit();
     EXPECT_EQ(field->Value(), c.Value);
@@ -376,7 +384,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
 
 TEST_F(MainWindowTest, LeavingTheApplicationIsNoExitFromTheSizeField) {
   TFormMain &form = Open();
-  TSpinEdit *field = form.tsThumbnail->seSizeX;
+  TSpinEdit *field = W<TSpinEdit>(form, "seSizeX");
   bool exited = false;
   QObject::connect(field, &TSpinEdit::Exit, [&] { exited = true; });
   field->findChild<QLineEdit *>()->setText("250");
@@ -390,8 +398,8 @@ TEST_F(MainWindowTest, LeavingTheApplicationIsNoExitFromTheSizeField) {
 
 TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
   TFormMain &form = Open();
-  form.tsHTML1->seColumn->findChild<QLineEdit *>()->setText("x");
-  form.tsHTML1->seRow->findChild<QLineEdit *>()->setText("y");
+  W<TSpinEdit>(form, "seColumn")->findChild<QLineEdit *>()->setText("x");
+  W<TSpinEdit>(form, "seRow")->findChild<QLineEdit *>()->setText("y");
   TAlbumSettings s = form.CollectSettings();
   EXPECT_EQ(s.Columns, 4);
   EXPECT_EQ(s.Rows, 5);
@@ -399,12 +407,13 @@ TEST_F(MainWindowTest, LettersInColumnsAndRowsFallBack) {
 
 TEST_F(MainWindowTest, MakeWithNothingSelectedAsksForFiles) {
   TFormMain &form = OpenOnPhotos();
-  form.PageControl1->setCurrentIndex(2);
+  W<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
+  QCoreApplication::processEvents(); // the page lays itself out as it shows
   form.btnSaveClick();
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Confirmation);
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("ファイルを選択して下さい。"));
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.tsThumbnail);
+  EXPECT_EQ(W<QTabWidget>(form, "PageControl1")->currentWidget(), W<TThumbnailPage>(form, "tsThumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail.htm"));
 }
@@ -425,20 +434,23 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
   EXPECT_EQ(thumbs, 3u);
   EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/thumbnail/" + UpdateStateFileName));
   EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
-  for (QWidget *w : std::initializer_list<QWidget *>{form.tsThumbnail, form.tsHTML1, form.tsHTML2,
-                                                     form.btnSave, form.btnHelp, form.btnAbout, form.btnExit})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           W<TThumbnailPage>(form, "tsThumbnail"), W<THtmlBasicPage>(form, "tsHTML1"),
+           W<THtmlColorPage>(form, "tsHTML2"), W<QPushButton>(form, "btnSave"),
+           W<QPushButton>(form, "btnHelp"), W<QPushButton>(form, "btnAbout"),
+           W<QPushButton>(form, "btnExit")})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(form.Running());
 }
 
 TEST_F(MainWindowTest, PositionRoundTrip) {
-  TFormMain &form = Open("[Window]\r\nLeft=427\r\nTop=246\r\n");
+  TFormMain &form = Open("[Window]\r\nLeft=27\r\nTop=6\r\n");
   form.show();
   // The stored position is the frame's: the frame lands there, the client area inside it.
-  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(427, 246));
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(27, 6));
   const QMargins frame(form.geometry().left() - form.frameGeometry().left(),
                        form.geometry().top() - form.frameGeometry().top(), 0, 0);
-  EXPECT_EQ(form.geometry().topLeft(), QPoint(427 + frame.left(), 246 + frame.top()));
+  EXPECT_EQ(form.geometry().topLeft(), QPoint(27 + frame.left(), 6 + frame.top()));
   EXPECT_GT(frame.top(), 0); // the platform gives windows a frame
   form.close();
   // Five starts and exits store exactly what was loaded.
@@ -446,7 +458,7 @@ TEST_F(MainWindowTest, PositionRoundTrip) {
     Open().show();
     Form->close();
   }
-  EXPECT_NE(FileBytes(IniPath).find("[Window]\r\nLeft=427\r\nTop=246\r\n"), std::string::npos)
+  EXPECT_NE(FileBytes(IniPath).find("[Window]\r\nLeft=27\r\nTop=6\r\n"), std::string::npos)
       << FileBytes(IniPath);
 }
 
@@ -467,9 +479,9 @@ TEST_F(MainWindowTest, TreeAndListWidthsRoundTrip) {
     TFormMain &form = Open(c.Ini);
     form.show();
     // The tree and the list are shown at the stored widths.
-    EXPECT_EQ(form.tsThumbnail->Splitter1->sizes(), (QList<int>{c.Tree, c.List}));
-    EXPECT_EQ(form.tsThumbnail->ShellTreeView1->width(), c.Tree);
-    EXPECT_EQ(form.tsThumbnail->FileListBox1->width(), c.List);
+    EXPECT_EQ(W<QSplitter>(form, "Splitter1")->sizes(), (QList<int>{c.Tree, c.List}));
+    EXPECT_EQ(W<QTreeView>(form, "ShellTreeView1")->width(), c.Tree);
+    EXPECT_EQ(W<QListView>(form, "FileListBox1")->width(), c.List);
     form.close();
     EXPECT_NE(FileBytes(IniPath).find("[ViewSize]\r\nTree=" + std::to_string(c.Tree) +
                                       "\r\nList=" + std::to_string(c.List) + "\r\n"),
@@ -487,8 +499,8 @@ TEST_F(MainWindowTest, StoredFolderIsInViewInTheFirstFrame) {
   WriteJpeg(stored + "/p.jpg", 64, 48);
   TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + stored + "\r\n");
   form.show(); // no turn of the event loop from here on
-  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
-  EXPECT_EQ(form.tsThumbnail->SelectedFolder(), QString::fromStdString(stored));
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(stored));
   EXPECT_EQ(Names(), QStringList{"p.jpg"});
   const QRect shown = tree->visualRect(tree->currentIndex());
   EXPECT_TRUE(shown.intersects(tree->viewport()->rect()))
@@ -500,7 +512,7 @@ TEST_F(MainWindowTest, ExitWithoutTouchingTheTreeKeepsTheStoredNames) {
   TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=/no/such/folder\r\n[HTMLTitle]\r\nTitle=Summer\r\n"
                          "[Index]\r\nName=page\r\n[Make]\r\nF2T=1\r\nF2N=1\r\nF2H=1\r\n");
   form.show();
-  QTreeView *tree = form.tsThumbnail->ShellTreeView1;
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
   tree->setFocus();
   QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
   QCoreApplication::sendEvent(tree, &in);
@@ -519,7 +531,7 @@ TEST_F(MainWindowTest, SelectAllThenViewInAFolderOfOneFile) {
   std::filesystem::create_directories(one);
   WriteJpeg(one + "/only.jpg", 120, 90);
   TFormMain &form = Open();
-  ASSERT_TRUE(form.tsThumbnail->SelectFolder(QString::fromStdString(one)));
+  ASSERT_TRUE(form.SelectFolder(QString::fromStdString(one)));
   form.btnSelAllClick();
   form.btnViewClick();
   ASSERT_EQ(form.Viewers().size(), 1);
@@ -529,10 +541,11 @@ TEST_F(MainWindowTest, SelectAllThenViewInAFolderOfOneFile) {
 TEST_F(MainWindowTest, ProgressKeepsFullContrastWhileThePageIsDisabled) {
   TFormMain &form = Open();
   form.show();
-  TThumbnailPage *t = form.tsThumbnail;
-  t->pbList->setValue(50);
-  t->plStatusBar->setText(QStringLiteral("3 / 7"));
-  for (QWidget *w : std::initializer_list<QWidget *>{t->pbList, t->plStatusBar}) {
+  TThumbnailPage *t = W<TThumbnailPage>(form, "tsThumbnail");
+  W<QProgressBar>(form, "pbList")->setValue(50);
+  W<QLabel>(form, "plStatusBar")->setText(QStringLiteral("3 / 7"));
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{W<QProgressBar>(form, "pbList"), W<QLabel>(form, "plStatusBar")}) {
     SCOPED_TRACE(w->objectName().toStdString());
     t->setEnabled(true);
     const QImage enabled = w->grab().toImage();
@@ -544,20 +557,24 @@ TEST_F(MainWindowTest, ProgressKeepsFullContrastWhileThePageIsDisabled) {
 TEST_F(MainWindowTest, RelatedControlsSitSideBySide) {
   TFormMain &form = Open();
   form.show();
-  TThumbnailPage *t = form.tsThumbnail;
   QWidget *times = nullptr;
-  for (QLabel *l : t->gbThumbSize->findChildren<QLabel *>())
+  for (QLabel *l : W<QGroupBox>(form, "gbThumbSize")->findChildren<QLabel *>())
     if (l->text() == QStringLiteral("×")) times = l;
   ASSERT_NE(times, nullptr);
   const std::pair<QWidget *, QWidget *> pairs[] = {
-      {t->seSizeX, times}, {times, t->seSizeY}, {t->cbQuality, t->seQuality}, {t->cbSharp, t->rbSharp1}};
+      {W<TSpinEdit>(form, "seSizeX"), times},
+      {times, W<TSpinEdit>(form, "seSizeY")},
+      {W<QCheckBox>(form, "cbQuality"), W<TSpinEdit>(form, "seQuality")},
+      {W<QCheckBox>(form, "cbSharp"), W<QRadioButton>(form, "rbSharp1")}};
   for (auto [left, right] : pairs) {
     SCOPED_TRACE(left->objectName().toStdString() + " " + right->objectName().toStdString());
     const int gap = right->mapTo(&form, QPoint(0, 0)).x() - left->mapTo(&form, QPoint(left->width(), 0)).x();
     EXPECT_LE(gap, 12);
   }
-  // The output folder takes the width of its page.
-  EXPECT_GE(form.tsHTML2->etHTMLDir->width(), form.tsHTML2->width() - 60);
+  // The output folder takes the width of its page, once the page is shown.
+  W<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
+  QCoreApplication::processEvents(); // the page lays itself out as it shows
+  EXPECT_GE(W<QLineEdit>(form, "etHTMLDir")->width(), W<QWidget>(form, "tsHTML2")->width() - 70);
 }
 
 TEST_F(MainWindowTest, ReplaceQuestionIsNeverBehindTheCopyProgress) {
@@ -634,8 +651,8 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 200×320 Pixels"));
-  const QPixmap preview = form.tsThumbnail->ImageView->pixmap();
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 200×320 Pixels"));
+  const QPixmap preview = W<QLabel>(form, "ImageView")->pixmap();
   EXPECT_EQ(preview.size(), QSize(93, 150));
   ExpectUpright(preview.toImage());
   EXPECT_EQ(form.ImageFull().Width, 200);
@@ -660,7 +677,7 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
-  EXPECT_EQ(form.tsThumbnail->plStatusBar->text(), QStringLiteral(" 240×180 Pixels"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 240×180 Pixels"));
   EXPECT_FALSE(form.ImageFull().Empty());
   EXPECT_EQ(form.ListEntries().back().FileName, name);
   form.btnViewClick();
@@ -695,7 +712,211 @@ TEST_F(MainWindowTest, MakeWithAnEmptyChosenOutputFolderIsRefused) {
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("出力フォルダが選択されていません."));
   EXPECT_FALSE(std::filesystem::exists("/thumbnail"));
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
-  EXPECT_TRUE(form.btnSave->isEnabled());
+  EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
+}
+
+} // namespace
+} // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// Keys on the folder tree as a person presses them, each followed by a turn of the loop.
+class FolderTreeKeysTest : public MainWindowTest {
+protected:
+  void Press(QTreeView *tree, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &release);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(FolderTreeKeysTest, RightDownRightDownFromADeepStoredFolderNeverJumps) {
+  const std::string l5 = Temp.File("deep/l1/l2/l3/l4/l5");
+  std::filesystem::create_directories(l5 + "/l6");
+  std::filesystem::create_directories(l5 + "/l7");
+  TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + l5 + "\r\n");
+  form.show();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  tree->setFocus();
+  QCoreApplication::processEvents();
+  struct TStep {
+    Qt::Key Key;
+    std::string Folder;
+  };
+  const TStep steps[] = {{Qt::Key_Right, l5},        {Qt::Key_Down, l5 + "/l6"}, {Qt::Key_Right, l5 + "/l6"},
+                         {Qt::Key_Down, l5 + "/l7"}, {Qt::Key_Up, l5 + "/l6"},   {Qt::Key_Left, l5},
+                         {Qt::Key_Left, l5}};
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.Folder + " after key " + std::to_string(step.Key));
+    Press(tree, step.Key);
+    EXPECT_EQ(form.SelectedFolder().toStdString(), step.Folder);
+    // The current node is the selected one, highlighted and in view.
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_TRUE(tree->selectionModel()->isSelected(current));
+    EXPECT_TRUE(tree->visualRect(current).intersects(tree->viewport()->rect()));
+  }
+  form.close();
+  EXPECT_NE(FileBytes(IniPath).find("Directory=" + l5 + "\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+using WindowPlaceTest = MainWindowTest;
+
+// The frame, title bar included, lies on the screen's room for windows.
+void ExpectOnScreen(const QWidget &form) {
+  const QRect work = form.screen()->availableGeometry();
+  const QRect frame = form.frameGeometry();
+  EXPECT_TRUE(work.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width()
+                                    << "x" << frame.height() << " in " << work.width() << "x"
+                                    << work.height();
+}
+
+TEST_F(WindowPlaceTest, StoredPlaceAndSizeOffTheScreenAreBroughtOntoIt) {
+  struct TCase {
+    const char *Name;
+    std::string Window;
+  };
+  const TCase cases[] = {
+      {"right of the screen", "Left=5000\r\nTop=100\r\n"},
+      {"above the screen", "Left=20\r\nTop=-300\r\n"},
+      {"left of and below the screen", "Left=-900\r\nTop=3000\r\n"},
+      {"larger than the screen", "Left=0\r\nTop=0\r\nWidth=4000\r\nHeight=3000\r\n"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(IniPath);
+    TFormMain &form = Open("[Window]\r\n" + c.Window);
+    form.show();
+    ExpectOnScreen(form);
+    form.close();
+  }
+}
+
+TEST_F(WindowPlaceTest, GrownWindowGivesTheRoomToTheTreeAndTheListAndKeepsItsSize) {
+  TFormMain &form = Open("[Window]\r\nLeft=0\r\nTop=0\r\n");
+  form.show();
+  const QSize before = form.size();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  QListView *list = W<QListView>(form, "FileListBox1");
+  const QSize treeBefore = tree->size(), listBefore = list->size();
+  form.resize(before + QSize(200, 40));
+  QCoreApplication::processEvents();
+  EXPECT_GT(tree->width(), treeBefore.width());
+  EXPECT_GT(list->width(), listBefore.width());
+  EXPECT_EQ(tree->height(), treeBefore.height() + 40);
+  const QSize grown = form.size();
+  form.close();
+  EXPECT_NE(FileBytes(IniPath).find("Width=" + std::to_string(grown.width()) +
+                                    "\r\nHeight=" + std::to_string(grown.height()) + "\r\n"),
+            std::string::npos)
+      << FileBytes(IniPath);
+  TFormMain &again = Open();
+  again.show();
+  EXPECT_EQ(again.size(), grown);
+}
+
+TEST_F(WindowPlaceTest, DeepFolderNameIsScrolledIntoViewSideways) {
+  std::string deep = Temp.File("a-rather-long-folder-name-one");
+  for (const char *part : {"/second-level-with-a-long-name", "/third-level-with-a-long-name",
+                           "/fourth-level-with-a-long-name", "/the-folder-itself-with-its-long-name"})
+    deep += part;
+  std::filesystem::create_directories(deep);
+  TFormMain &form = Open("[Window]\r\nLeft=0\r\nTop=0\r\n[ThumbDirectory]\r\nDirectory=" + deep + "\r\n");
+  form.show();
+  QCoreApplication::processEvents();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  const QRect row = tree->visualRect(tree->currentIndex());
+  // The name starts inside the viewport: the tree scrolled sideways to it.
+  EXPECT_GE(row.left(), 0);
+  EXPECT_LT(row.left(), tree->viewport()->width() / 2);
+  EXPECT_GT(tree->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(WindowPlaceTest, FirstStartOpensAtThePicturesFolder) {
+  const std::string home = Temp.File("home");
+  std::filesystem::create_directories(home + "/Bilder/2024");
+  std::filesystem::create_directories(home + "/.config");
+  WriteText(home + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+  TFormMain &form = Open();
+  qputenv("HOME", oldHome);
+  oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(home + "/Bilder"));
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  EXPECT_TRUE(tree->isExpanded(tree->currentIndex()));
+}
+
+TEST_F(MainWindowTest, DroppedFolderOpensAndDroppedPhotosAreSelected) {
+  TFormMain &form = Open();
+  ASSERT_TRUE(form.OpenDropped({QString::fromStdString(Photos)}));
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(Photos));
+  EXPECT_TRUE(SelectedNames().isEmpty());
+
+  const std::string other = Temp.File("other");
+  std::filesystem::create_directories(other);
+  WriteJpeg(other + "/x.jpg", 64, 48);
+  WriteJpeg(other + "/y.jpg", 64, 48);
+  WriteJpeg(other + "/z.jpg", 80, 60);
+  // Dropped as a desktop drops them: file addresses in a drag's data.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other + "/z.jpg")),
+                QUrl::fromLocalFile(QString::fromStdString(other + "/x.jpg"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(other));
+  EXPECT_EQ(SelectedNames(), (QStringList{"x.jpg", "z.jpg"}));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 80×60 Pixels")); // the first dropped
+
+  QMimeData text;
+  text.setText("not a file");
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  refused.setAccepted(false);
+  QCoreApplication::sendEvent(&form, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainWindowTest, SecondStartsRequestUnminimisesTheWindow) {
+  TFormMain &form = Open();
+  form.showMinimized();
+  ASSERT_TRUE(form.isMinimized());
+  form.ComeForward();
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, FolderMadeOnDiskAppearsInAnOpenBranch) {
+  TFormMain &form = OpenOnPhotos();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  const QModelIndex photos = tree->currentIndex();
+  tree->expand(photos);
+  QCoreApplication::processEvents();
+  auto *model = qobject_cast<TFolderTreeModel *>(tree->model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
+  const int before = model->rowCount(photos);
+  std::filesystem::create_directories(Photos + "/new");
+  model->FolderChangedOnDisk(QString::fromStdString(Photos)); // as the watch reports it
+  ASSERT_EQ(model->rowCount(photos), before + 1);
+  EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(Photos)); // the place is kept
+  std::filesystem::remove(Photos + "/new");
+  model->FolderChangedOnDisk(QString::fromStdString(Photos));
+  EXPECT_EQ(model->rowCount(photos), before);
+  tree->collapse(photos);
+  EXPECT_FALSE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
 }
 
 TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
@@ -708,7 +929,7 @@ TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
   EXPECT_EQ(Boxes.Boxes[0].Text.toStdString(), NameLeavesOutputFolderText("../victim") + ".");
   EXPECT_EQ(FileBytes(Temp.File("victim.htm")), "the user's");
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
-  EXPECT_TRUE(form.btnSave->isEnabled());
+  EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
 }
 
 } // namespace

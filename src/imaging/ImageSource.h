@@ -1,0 +1,90 @@
+#pragma once
+// The one way in for a source picture, whatever its format: a header read once (sizes,
+// orientation, colour profile, date taken, the memory a decode needs at each scale), then
+// its rows at a chosen scale. JPEG through libjpeg is the codec behind it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bitmap24.h"
+
+namespace lorvane {
+
+// Where the compressed data comes from: a file, or bytes in memory when path is empty.
+struct TImageInput {
+  std::string Path;
+  const uint8_t *Data = nullptr;
+  size_t Size = 0;
+
+  static TImageInput File(const std::string &path) { return {path, nullptr, 0}; }
+  static TImageInput Memory(const uint8_t *data, size_t size) { return {std::string(), data, size}; }
+};
+
+// Receives the decoded picture row by row, top first, in its stored orientation. Neither
+// call may throw.
+class TImageRowSink {
+public:
+  virtual ~TImageRowSink() = default;
+  // Called once with the size of the rows to come (the stored size at the decode's scale)
+  // before the first row; false stops the decode.
+  virtual bool Begin(int width, int height) noexcept = 0;
+  // One row of width pixels, three bytes each (blue, green, red); false stops the decode.
+  virtual bool Row(int y, const uint8_t *bgr) noexcept = 0;
+};
+
+// The scales a source decodes at: 1/1, 1/2, 1/4, 1/8 of each side.
+inline constexpr int DecodeScales[] = {1, 2, 4, 8};
+// A side decoded at 1/scale, rounded up as libjpeg rounds it.
+constexpr int ScaledSide(int side, int scale) { return (side + scale - 1) / scale; }
+
+struct TImageHeader {
+  int Width = 0; // the stored size
+  int Height = 0;
+  int Orientation = 1; // EXIF orientation 1..8; 1 when untagged or unreadable
+  // The embedded ICC profile, whole; empty when there is none or it is damaged. The rows of
+  // an ink picture with a CMYK profile come converted to sRGB through it.
+  std::vector<uint8_t> IccProfile;
+  // Four ink components (CMYK or YCCK) rather than grey or colour.
+  bool Cmyk = false;
+  // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
+  std::string DateTaken;
+  // The bytes a decode into a thumbnail takes at most at each of DecodeScales.
+  uint64_t Memory[4] = {0, 0, 0, 0};
+
+  // The size as the picture is seen: the sides swapped when the orientation turns it a quarter.
+  int DisplayWidth() const;
+  int DisplayHeight() const;
+  // Memory at one of DecodeScales (the full-size figure for any other).
+  uint64_t MemoryAt(int scale) const;
+};
+
+class TImageSource {
+public:
+  virtual ~TImageSource() = default;
+  const TImageHeader &Header() const { return FHeader; }
+  // Decodes the picture at 1/scale (one of DecodeScales) into sink, as 24-bit sRGB-or-as-
+  // stored rows (ink pictures converted). True only when every row was delivered: damaged,
+  // truncated or oversized data or a sink that stops gives false. May be called again.
+  virtual bool ReadRows(int scale, TImageRowSink &sink) = 0;
+
+protected:
+  TImageHeader FHeader;
+};
+
+// Opens the input and reads its header; nullptr when it is no readable picture (or a
+// FIFO, device or folder, which is never opened for reading).
+std::unique_ptr<TImageSource> OpenImageSource(const TImageInput &input);
+
+// Reads only the header; false when the input is no readable picture.
+bool ReadImageHeader(const TImageInput &input, TImageHeader &header);
+
+// Decodes the whole picture at full size into a 24-bit bitmap; false (and an empty
+// bitmap) on failure.
+bool DecodeImageBitmap(const TImageInput &input, TBitmap24 &bitmap);
+
+// The codec library's version, for records of output made with it.
+long ImageCodecVersion();
+
+} // namespace lorvane
