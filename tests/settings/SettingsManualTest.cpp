@@ -81,6 +81,11 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   TAlbumSettings s;
   s.OutputChosen = true;
   SaveAtExit(s, iniPath);
+  // The keys a save writes only once they are chosen.
+  s.ExactThumbnails = true;
+  s.PageStyle = psGallery;
+  s.DisplaySizeX = 1600;
+  SaveAtExit(s, iniPath);
   for (TColorSlot slot : {csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson})
     WriteColor(iniPath, slot, TPageColor{});
   for (TStyledLine line : {slTitle, slComment, slInfo, slMaintainer})
