@@ -322,8 +322,10 @@ void TThumbnailPage::ScrollToFolder() {
     bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
 }
 void TThumbnailPage::CentreFolder() {
-  if (ShellTreeView1->currentIndex().isValid())
-    ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+  if (!ShellTreeView1->currentIndex().isValid()) return;
+  ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+  // Centring scrolls sideways to the row's whole width, which can hide the name's start.
+  ScrollToFolder();
 }
 
 void TThumbnailPage::SetPanelRoom(QSize extra) {
@@ -375,7 +377,7 @@ bool TThumbnailPage::SelectFolder(const QString &path) {
   const QModelIndex index = FolderModel->IndexOf(path);
   if (!index.isValid()) return false;
   ShellTreeView1->setCurrentIndex(index);
-  ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  CentreFolder();
   return true;
 }
 

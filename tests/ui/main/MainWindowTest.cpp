@@ -841,6 +841,23 @@ TEST_F(WindowPlaceTest, DeepFolderNameIsScrolledIntoViewSideways) {
   EXPECT_GT(tree->horizontalScrollBar()->value(), 0);
 }
 
+TEST_F(WindowPlaceTest, NameBesideALongerSiblingShowsFromItsStart) {
+  // A sibling far wider than the tree widens the column; centring the folder on that
+  // width would scroll past the start of its own, shorter name.
+  std::string deep = Temp.File("a-rather-long-folder-name-one/second-level-with-a-long-name");
+  std::filesystem::create_directories(deep + "/short");
+  std::filesystem::create_directories(deep + "/" + std::string(120, 'w'));
+  TFormMain &form =
+      Open("[Window]\r\nLeft=0\r\nTop=0\r\n[ThumbDirectory]\r\nDirectory=" + deep + "/short\r\n");
+  form.show();
+  QCoreApplication::processEvents();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  const QRect row = tree->visualRect(tree->currentIndex());
+  EXPECT_GE(row.left(), 0);
+  EXPECT_LE(row.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance("short"),
+            tree->viewport()->width());
+}
+
 TEST_F(WindowPlaceTest, FirstStartOpensAtThePicturesFolder) {
   const std::string home = Temp.File("home");
   std::filesystem::create_directories(home + "/Bilder/2024");
