@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "BitmapSink.h"
 #include "CmykTransform.h"
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
@@ -54,26 +55,6 @@ private:
   FILE *const FFile; // null for bytes in memory
   const TImageInput FInput;
   std::unique_ptr<TCmykTransform> FCmyk;
-};
-
-class TBitmapSink final : public TImageRowSink {
-public:
-  explicit TBitmapSink(TBitmap24 &bitmap) : FBitmap(bitmap) {}
-  bool Begin(int width, int height) noexcept override {
-    try {
-      FBitmap.Resize(width, height);
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-  bool Row(int y, const uint8_t *bgr) noexcept override {
-    std::memcpy(FBitmap.Row(y), bgr, FBitmap.Stride());
-    return true;
-  }
-
-private:
-  TBitmap24 &FBitmap;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "BitmapSink.h"
 #include "JpegArenaMemory.h"
 #include "JpegError.h"
 #include "JpegFileSource.h"
@@ -129,27 +130,6 @@ bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &
   jpeg_finish_decompress(&cinfo);
   return Close(cinfo, true);
 }
-
-class TBitmapSink final : public TImageRowSink {
-public:
-  explicit TBitmapSink(TBitmap24 &bitmap) : FBitmap(bitmap) {}
-
-  bool Begin(int width, int height) noexcept override {
-    try {
-      FBitmap.Resize(width, height);
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-  bool Row(int y, const uint8_t *bgr) noexcept override {
-    std::memcpy(FBitmap.Row(y), bgr, FBitmap.Stride());
-    return true;
-  }
-
-private:
-  TBitmap24 &FBitmap;
-};
 
 } // namespace
 
