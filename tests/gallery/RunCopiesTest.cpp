@@ -81,6 +81,18 @@ TEST(RunCopies, MadeKeptAndFailedAreCountedApart) {
 
 // A stop request while the thumbnails are made leaves the earlier page; one while the
 // originals are copied comes after the new page is in place, and the run says so.
+// Runs f until its stop request ends the run; what the run said then.
+ERunStopped RunUntilStopped(TRunFixture &f) {
+  ERunStopped stopped;
+  try {
+    f.Run();
+  } catch (const ERunStopped &e) {
+    stopped = e;
+  }
+  ClearStopRequest();
+  return stopped;
+}
+
 TEST(RunCopies, StopWhileMakingThumbnailsKeepsTheEarlierPage) {
   TRunFixture f;
   f.Run();
@@ -89,13 +101,7 @@ TEST(RunCopies, StopWhileMakingThumbnailsKeepsTheEarlierPage) {
   f.Host.OnProcessEvents = [](int call) {
     if (call == 2) RequestStop(SIGINT);
   };
-  ERunStopped stopped;
-  try {
-    f.Run();
-  } catch (const ERunStopped &e) {
-    stopped = e;
-  }
-  ClearStopRequest();
+  const ERunStopped stopped = RunUntilStopped(f);
   EXPECT_EQ(stopped.Signal, SIGINT);
   EXPECT_FALSE(stopped.PageWritten);
   EXPECT_EQ(f.Page(), earlier);
@@ -107,13 +113,7 @@ TEST(RunCopies, StopWhileCopyingSaysThePageIsNewAndHowManyCopiesWereMade) {
   f.Host.OnCopyProgress = [](int index, int) {
     if (index == 2) RequestStop(SIGTERM); // b.jpg's copy is cut short
   };
-  ERunStopped stopped;
-  try {
-    f.Run();
-  } catch (const ERunStopped &e) {
-    stopped = e;
-  }
-  ClearStopRequest();
+  const ERunStopped stopped = RunUntilStopped(f);
   EXPECT_EQ(stopped.Signal, SIGTERM);
   EXPECT_TRUE(stopped.PageWritten);
   EXPECT_EQ(stopped.CopiesMade, 1);
