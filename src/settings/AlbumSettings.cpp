@@ -200,13 +200,7 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("Make", "ImgTable", Switch(s.ImageBorderOn));
   ini.WriteInteger("Make", "Border", s.TableBorder);
   ini.WriteInteger("Make", "ImgBorder", s.ImageBorder);
-  // Written only once chosen, so a file of the table page's settings keeps its bytes.
-  if (s.PageStyle != psTable || ini.ReadRaw("Make", "Style")) ini.WriteInteger("Make", "Style", s.PageStyle);
-  if (s.DisplaySizeX != 2048 || s.DisplaySizeY != 2048 || ini.ReadRaw("Make", "DisplayX") ||
-      ini.ReadRaw("Make", "DisplayY")) {
-    ini.WriteInteger("Make", "DisplayX", s.DisplaySizeX);
-    ini.WriteInteger("Make", "DisplayY", s.DisplaySizeY);
-  }
+  WritePageStyle(iniPath, s.PageStyle, s.DisplaySizeX, s.DisplaySizeY);
   ini.WriteString("HTMLTitle", "Title", s.Title);
   ini.WriteString("Comment", "Text", s.Comment);
   ini.WriteInteger("ColumnNumber", "Column", s.Columns);

@@ -177,6 +177,12 @@ struct THtmlOptions {
 };
 void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options);
 
+// The page style and the gallery's display box: Make/Style, DisplayX, DisplayY. Written only
+// once chosen (another style or box than the default, or the keys already in the file), so a
+// file of the table page's settings keeps its bytes. Used by the options dialog's OK and by
+// the save at exit.
+void WritePageStyle(const std::string &iniPath, TPageStyle style, int displayX, int displayY);
+
 // The output-folder chooser's accepted folder: SaveFolder/OpenDir.
 void WriteChooserFolder(const std::string &iniPath, const std::string &folder);
 

@@ -1,6 +1,6 @@
 // The immediate writes of the colour choice, the text-style dialog, the HTML-file options
-// dialog and the output-folder chooser. Each writes its keys one by one, so a failure
-// leaves the keys before it in the file and writes none after it.
+// dialog (with the page style) and the output-folder chooser. Each writes its keys one by
+// one, so a failure leaves the keys before it in the file and writes none after it.
 #include "AlbumSettings.h"
 #include "IniFile.h"
 
@@ -63,6 +63,17 @@ void WriteHtmlOptions(const std::string &iniPath, const THtmlOptions &options) {
   ini.WriteInteger("Make", "BkImage", Switch(options.BkImageOn));
   ini.WriteInteger("Make", "BkTable", options.BkTableStored);
   ini.WriteString("Make", "BkImgName", options.BkImageName);
+}
+
+void WritePageStyle(const std::string &iniPath, TPageStyle style, int displayX, int displayY) {
+  TIniFile ini(iniPath);
+  const TAlbumSettings defaults;
+  if (style != defaults.PageStyle || ini.ReadRaw("Make", "Style")) ini.WriteInteger("Make", "Style", style);
+  if (displayX != defaults.DisplaySizeX || displayY != defaults.DisplaySizeY ||
+      ini.ReadRaw("Make", "DisplayX") || ini.ReadRaw("Make", "DisplayY")) {
+    ini.WriteInteger("Make", "DisplayX", displayX);
+    ini.WriteInteger("Make", "DisplayY", displayY);
+  }
 }
 
 void WriteChooserFolder(const std::string &iniPath, const std::string &folder) {

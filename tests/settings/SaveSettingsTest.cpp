@@ -183,6 +183,18 @@ TEST_F(SaveSettingsTest, SavedFieldsLoadBack) {
   EXPECT_TRUE(loaded.SizeInKB);
 }
 
+TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
+  TAlbumSettings saved = Edited();
+  saved.PageStyle = psGallery;
+  saved.DisplaySizeX = 1600;
+  saved.DisplaySizeY = 900;
+  SaveAtExit(saved, IniPath);
+  TAlbumSettings loaded = LoadSettings(IniPath, Screen);
+  EXPECT_EQ(loaded.PageStyle, psGallery);
+  EXPECT_EQ(loaded.DisplaySizeX, 1600);
+  EXPECT_EQ(loaded.DisplaySizeY, 900);
+}
+
 TEST_F(SaveSettingsTest, OffWritesOnlyTheSwitchAndRemovesTheOldFile) {
   const std::string before = "; kept\r\n[HTMLSet]\r\nSet=1\r\n\r\n[HTMLTitle]\r\nTitle=Old\r\n";
   WriteBytes(IniPath, before);

@@ -68,6 +68,8 @@ std::vector<TWriteCase> Cases() {
       {"HTML-file options", [=](const std::string &p) { WriteHtmlOptions(p, options); },
        "[Make]\r\nF2N=1\r\nF2H=0\r\nF2R=0\r\nCopy=0\r\nBrowse=0\r\nTarget=1\r\nBkImage=0\r\nBkTable=2\r\n"
        "BkImgName=back.jpg\r\n"},
+      {"page style", [](const std::string &p) { WritePageStyle(p, psGallery, 1600, 1200); },
+       "[Make]\r\nStyle=1\r\nDisplayX=1600\r\nDisplayY=1200\r\n"},
       {"chooser folder", [](const std::string &p) { WriteChooserFolder(p, "/home/u/写真"); },
        "[SaveFolder]\r\nOpenDir=/home/u/" + Utf8ToCp932("写真") + "\r\n"},
   };
@@ -97,6 +99,40 @@ TEST(SettingsWritesTest, WriteLeavesTheRestOfTheFile) {
   WriteColor(ini, csBack, {65280, "#00FF00"});
   EXPECT_EQ(ReadBytes(ini), "; mine\r\n[Color]\r\nBack=65280\r\nBackRGB=#00FF00\r\n\r\n[Other]\r\nx=y\r\n");
 }
+
+// The page style's keys appear only once chosen, and a key once there follows the choice.
+struct TPageStyleCase {
+  const char *Name;
+  std::string Before; // the [Make] section's lines before the write
+  TPageStyle Style;
+  int DisplayX, DisplayY;
+  std::string After;
+};
+
+void PrintTo(const TPageStyleCase &c, std::ostream *os) { *os << c.Name; }
+
+class PageStyleWriteTest : public ::testing::TestWithParam<TPageStyleCase> {};
+
+TEST_P(PageStyleWriteTest, WritesOnlyWhatWasChosen) {
+  const TPageStyleCase &c = GetParam();
+  TTestFolder folder;
+  const std::string ini = folder.Path("lorvane.ini");
+  WriteBytes(ini, "[Make]\r\nHTML=1\r\n" + c.Before);
+  WritePageStyle(ini, c.Style, c.DisplayX, c.DisplayY);
+  EXPECT_EQ(ReadBytes(ini), "[Make]\r\nHTML=1\r\n" + c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, PageStyleWriteTest,
+    ::testing::Values(TPageStyleCase{"TableAndDefaultBoxLeaveTheFile", "", psTable, 2048, 2048, ""},
+                      TPageStyleCase{"GalleryWithDefaultBoxWritesTheStyleOnly", "", psGallery, 2048, 2048,
+                                     "Style=1\r\n"},
+                      TPageStyleCase{"BoxChosenForTheTablePage", "", psTable, 1600, 2048,
+                                     "DisplayX=1600\r\nDisplayY=2048\r\n"},
+                      TPageStyleCase{"BackToTheTablePage", "Style=1\r\n", psTable, 2048, 2048, "Style=0\r\n"},
+                      TPageStyleCase{"BoxBackToTheDefault", "DisplayX=1600\r\n", psGallery, 2048, 2048,
+                                     "DisplayX=2048\r\nStyle=1\r\nDisplayY=2048\r\n"}),
+    [](const ::testing::TestParamInfo<TPageStyleCase> &info) { return std::string(info.param.Name); });
 
 // A failing key ends the write: the keys before it are in the file, none after it.
 TEST(SettingsWritesTest, StopsAtTheFirstFailingKey) {
