@@ -493,6 +493,26 @@ Please choose a folder of its own.</translation>
         <source>ファイルの拡張子が間違っています。 htm か html で 付け直して下さい。</source>
         <translation>The file extension is wrong. Please use htm or html.</translation>
     </message>
+    <message>
+        <source>ページの形式</source>
+        <translation>Page style</translation>
+    </message>
+    <message>
+        <source>表のページ</source>
+        <translation>Table page</translation>
+    </message>
+    <message>
+        <source>ギャラリーページ</source>
+        <translation>Gallery page</translation>
+    </message>
+    <message>
+        <source>表示用画像の大きさ：</source>
+        <translation>Display images up to:</translation>
+    </message>
+    <message>
+        <source>ピクセル以内</source>
+        <translation>pixels</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TSetHeader</name>

@@ -4,20 +4,30 @@
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
 #include "SnapPointer.h"
+#include "SpinEdit.h"
 #include "UserError.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace lorvane {
+
+namespace {
+// The range of the gallery's display box, as the settings clamp it.
+constexpr int kDisplayMin = 160;
+constexpr int kDisplayMax = 8192;
+} // namespace
 
 TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &settings, bool localTarget,
                    std::string folderBaseName)
@@ -103,16 +113,17 @@ void TSetHTML::CreateControls() {
   root->addLayout(bkImage);
   root->addWidget(cbBrowse);
   root->addWidget(cbCopy);
+  root->addWidget(CreateStyleGroup());
   root->addStretch();
   root->addLayout(buttons);
   root->setSizeConstraint(QLayout::SetFixedSize);
   setMinimumWidth(322);
 
   // The keyboard order starts at the two buttons.
-  QWidget *order[] = {btnOK,          btnCancel,       etHTMLName,      etHTMLExt,
-                      cbFolder2Name,  etThumbnailName, cbThumbnailName, etOriginalName,
-                      cbOriginalName, cbTarget,        cbBkImage,       cbBkTable,
-                      etBkImage,      btnBkImage,      cbBrowse,        cbCopy};
+  QWidget *order[] = {btnOK,           btnCancel,       etHTMLName,     etHTMLExt,      cbFolder2Name,
+                      etThumbnailName, cbThumbnailName, etOriginalName, cbOriginalName, cbTarget,
+                      cbBkImage,       cbBkTable,       etBkImage,      btnBkImage,     cbBrowse,
+                      cbCopy,          rbTablePage,     rbGalleryPage,  seDisplayX,     seDisplayY};
   for (size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
 
@@ -123,8 +134,49 @@ void TSetHTML::CreateControls() {
   connect(cbCopy, &QCheckBox::clicked, this, &TSetHTML::cbCopyClick);
   connect(cbBkImage, &QCheckBox::clicked, this, &TSetHTML::cbBkImageClick);
   connect(btnBkImage, &QPushButton::clicked, this, &TSetHTML::btnBkImageClick);
+  // toggled: the enabling follows the choice however it is made, filling included.
+  connect(rbGalleryPage, &QRadioButton::toggled, this, &TSetHTML::rbGalleryPageChange);
   connect(btnOK, &QPushButton::clicked, this, &TSetHTML::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QGroupBox *TSetHTML::CreateStyleGroup() {
+  auto named = [](auto *w, const char *name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+  };
+  gbStyle = named(new QGroupBox(tr("ページの形式"), this), "gbStyle");
+  rbTablePage = named(new QRadioButton(tr("表のページ"), gbStyle), "rbTablePage");
+  rbGalleryPage = named(new QRadioButton(tr("ギャラリーページ"), gbStyle), "rbGalleryPage");
+  auto *styles = new QButtonGroup(this);
+  styles->addButton(rbTablePage);
+  styles->addButton(rbGalleryPage);
+  rbTablePage->setChecked(true);
+
+  plDisplay = named(new QWidget(gbStyle), "plDisplay");
+  seDisplayX = named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayX");
+  seDisplayY = named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayY");
+  for (TSpinEdit *field : {seDisplayX, seDisplayY}) {
+    field->setFixedWidth(64);
+    field->setToolTip(QStringLiteral("%1 - %2").arg(kDisplayMin).arg(kDisplayMax));
+  }
+  auto *display = new QHBoxLayout(plDisplay);
+  display->setContentsMargins(20, 0, 0, 0);
+  display->addWidget(new QLabel(tr("表示用画像の大きさ："), plDisplay));
+  display->addWidget(seDisplayX);
+  display->addWidget(new QLabel(QStringLiteral("×"), plDisplay));
+  display->addWidget(seDisplayY);
+  display->addWidget(new QLabel(tr("ピクセル以内"), plDisplay));
+  display->addStretch(1);
+
+  auto *choice = new QHBoxLayout;
+  choice->addWidget(rbTablePage);
+  choice->addWidget(rbGalleryPage);
+  choice->addStretch(1);
+  auto *layout = new QVBoxLayout(gbStyle);
+  layout->addLayout(choice);
+  layout->addWidget(plDisplay);
+  return gbStyle;
 }
 
 void TSetHTML::FillFromSettings(bool localTarget) {
@@ -151,6 +203,14 @@ void TSetHTML::FillFromSettings(bool localTarget) {
   etBkImage->setText(QString::fromStdString(ini.ReadString("Make", "BkImgName", "")));
   const int bkTable = ini.ReadInteger("Make", "BkTable", 0);
   cbBkTable->setChecked(bkTable == 1 || bkTable == 2);
+
+  (s.PageStyle == psGallery ? rbGalleryPage : rbTablePage)->setChecked(true);
+  seDisplayX->setValue(s.DisplaySizeX);
+  seDisplayY->setValue(s.DisplaySizeY);
+  // A field emptied or not a number gives back the size it opened with.
+  seDisplayX->SetFallback(s.DisplaySizeX);
+  seDisplayY->SetFallback(s.DisplaySizeY);
+  rbGalleryPageChange();
 }
 
 void TSetHTML::cbFolder2NameClick() {
@@ -182,6 +242,14 @@ void TSetHTML::cbCopyClick() {
 }
 
 void TSetHTML::cbBkImageClick() { cbBkTable->setEnabled(cbBkImage->isChecked()); }
+
+void TSetHTML::rbGalleryPageChange() {
+  const bool gallery = rbGalleryPage->isChecked();
+  plDisplay->setEnabled(gallery);
+  // The gallery opens a photo in its own viewer over the page, never in another window; the
+  // tick stays and counts again for the table page.
+  cbTarget->setEnabled(!gallery);
+}
 
 void TSetHTML::btnBkImageClick() {
   ShowInformation(this, tr("- 背景イメージの指定方法 -\r\n"
@@ -228,6 +296,9 @@ void TSetHTML::btnOKClick() {
   s.BkTableOn = cbBkTable->isEnabledTo(this) && cbBkTable->isChecked();
   s.BkImageName = etBkImage->text().toStdString();
   s.FolderToHTMLName = cbFolder2Name->isChecked();
+  s.PageStyle = rbGalleryPage->isChecked() ? psGallery : psTable;
+  s.DisplaySizeX = seDisplayX->ClampedValue();
+  s.DisplaySizeY = seDisplayY->ClampedValue();
 
   THtmlOptions options;
   options.FolderToHTMLName = s.FolderToHTMLName;
@@ -242,6 +313,7 @@ void TSetHTML::btnOKClick() {
   options.BkImageName = s.BkImageName;
   try {
     WriteHtmlOptions(FIniPath, options);
+    WritePageStyle(FIniPath, s.PageStyle, s.DisplaySizeX, s.DisplaySizeY);
   } catch (const EUserError &e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
     return;

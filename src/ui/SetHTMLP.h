@@ -1,17 +1,23 @@
 #pragma once
 // The HTML-file options dialog: the page's file name, the two folder names, copying,
-// the link target, the background image and opening in the browser.
+// the link target, the background image, opening in the browser, and the page style with
+// the gallery's display box.
 #include <QDialog>
 #include <string>
 
 #include "AlbumSettings.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QWidget;
 
 namespace lorvane {
+
+class TSpinEdit;
 
 class TSetHTML : public QDialog {
   Q_OBJECT
@@ -36,6 +42,12 @@ public:
   QPushButton *btnBkImage;
   QCheckBox *cbBrowse;
   QCheckBox *cbCopy;
+  QGroupBox *gbStyle;
+  QRadioButton *rbTablePage;
+  QRadioButton *rbGalleryPage;
+  QWidget *plDisplay; // the display box's row, enabled with the gallery page
+  TSpinEdit *seDisplayX;
+  TSpinEdit *seDisplayY;
   QPushButton *btnOK;
   QPushButton *btnCancel;
 
@@ -44,6 +56,7 @@ public:
   void cbOriginalNameClick();
   void cbCopyClick();
   void cbBkImageClick();
+  void rbGalleryPageChange();
   void btnBkImageClick();
   void btnOKClick();
 
@@ -52,6 +65,7 @@ protected:
 
 private:
   void CreateControls();
+  QGroupBox *CreateStyleGroup();
   void FillFromSettings(bool localTarget);
 
   std::string FIniPath;

@@ -1,13 +1,18 @@
 // The HTML-file options dialog.
 #include <QCheckBox>
-#include <functional>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "IniFile.h"
 #include "SetHTMLP.h"
+#include "SpinEdit.h"
 #include "TestSupport.h"
 
 namespace lorvane {
@@ -394,6 +399,149 @@ TEST_F(SetHTMLTest, FailedWriteIsReportedAndTheDialogStaysOpen) {
   EXPECT_TRUE(d->isVisible());
   EXPECT_TRUE(Settings.LinkNewWindow); // handed over before the write
 }
+
+// The page style and the display box: filled from the settings, handed over at OK and
+// written as the immediate keys are, each only once chosen.
+struct TStyleCase {
+  const char *Name;
+  // The settings as the dialog opens, and the lines of [Make] in the file before.
+  TPageStyle Style;
+  int DisplayX, DisplayY;
+  std::string MakeKeys;
+  std::function<void(TSetHTML &)> Edit;
+  TPageStyle StyleAfter;
+  int DisplayXAfter, DisplayYAfter;
+  std::optional<std::string> StyleKey, DisplayXKey, DisplayYKey; // the file after OK
+};
+
+void PrintTo(const TStyleCase &c, std::ostream *os) { *os << c.Name; }
+
+void TypeInto(TSpinEdit *field, const char *text) { field->findChild<QLineEdit *>()->setText(text); }
+
+class SetHTMLStyleTest : public SetHTMLTest, public ::testing::WithParamInterface<TStyleCase> {};
+
+TEST_P(SetHTMLStyleTest, FillOkAndKeys) {
+  const TStyleCase &c = GetParam();
+  Settings.PageStyle = c.Style;
+  Settings.DisplaySizeX = c.DisplayX;
+  Settings.DisplaySizeY = c.DisplayY;
+  if (!c.MakeKeys.empty()) std::ofstream(IniPath, std::ios::binary) << "[Make]\r\n" + c.MakeKeys;
+  auto d = Open();
+  EXPECT_EQ(d->rbGalleryPage->isChecked(), c.Style == psGallery);
+  EXPECT_EQ(d->rbTablePage->isChecked(), c.Style == psTable);
+  EXPECT_EQ(d->seDisplayX->Value(), c.DisplayX);
+  EXPECT_EQ(d->seDisplayY->Value(), c.DisplayY);
+
+  if (c.Edit) c.Edit(*d);
+  d->btnOK->click();
+  ASSERT_TRUE(Messages.Boxes.empty());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(Settings.PageStyle, c.StyleAfter);
+  EXPECT_EQ(Settings.DisplaySizeX, c.DisplayXAfter);
+  EXPECT_EQ(Settings.DisplaySizeY, c.DisplayYAfter);
+  EXPECT_EQ(Key("Style"), c.StyleKey);
+  EXPECT_EQ(Key("DisplayX"), c.DisplayXKey);
+  EXPECT_EQ(Key("DisplayY"), c.DisplayYKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SetHTMLStyleTest,
+    ::testing::Values(TStyleCase{"TablePageUntouchedWritesNoStyleKey", psTable, 2048, 2048, "", nullptr,
+                                 psTable, 2048, 2048, std::nullopt, std::nullopt, std::nullopt},
+                      TStyleCase{"GalleryChosenWithItsBox", psTable, 2048, 2048, "",
+                                 [](TSetHTML &d) {
+                                   d.rbGalleryPage->click();
+                                   TypeInto(d.seDisplayX, "1600");
+                                   TypeInto(d.seDisplayY, "1200");
+                                 },
+                                 psGallery, 1600, 1200, "1", "1600", "1200"},
+                      TStyleCase{"GalleryKept", psGallery, 1024, 768,
+                                 "Style=1\r\nDisplayX=1024\r\nDisplayY=768\r\n", nullptr, psGallery, 1024,
+                                 768, "1", "1024", "768"},
+                      TStyleCase{"BackToTheTablePageKeepsTheBox", psGallery, 1024, 768,
+                                 "Style=1\r\nDisplayX=1024\r\nDisplayY=768\r\n",
+                                 [](TSetHTML &d) { d.rbTablePage->click(); }, psTable, 1024, 768, "0", "1024",
+                                 "768"},
+                      TStyleCase{"TypedSizesOutsideTheRangeGoToTheBounds", psGallery, 2048, 2048, "",
+                                 [](TSetHTML &d) {
+                                   TypeInto(d.seDisplayX, "9000");
+                                   TypeInto(d.seDisplayY, "100");
+                                 },
+                                 psGallery, 8192, 160, "1", "8192", "160"},
+                      TStyleCase{"EmptiedSizeKeepsTheOneItOpenedWith", psGallery, 1024, 768, "",
+                                 [](TSetHTML &d) { TypeInto(d.seDisplayX, ""); }, psGallery, 1024, 768, "1",
+                                 "1024", "768"}),
+    [](const ::testing::TestParamInfo<TStyleCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(SetHTMLTest, DisplayBoxEnabledOnlyForTheGalleryPage) {
+  Settings.LinkNewWindow = true;
+  auto d = Open();
+  const auto boxEnabled = [&] {
+    EXPECT_EQ(d->seDisplayX->isEnabled(), d->seDisplayY->isEnabled());
+    return d->seDisplayX->isEnabled();
+  };
+  EXPECT_FALSE(boxEnabled());
+  EXPECT_TRUE(d->cbTarget->isEnabled());
+  d->rbGalleryPage->click();
+  EXPECT_TRUE(boxEnabled());
+  // The gallery's viewer opens no new window: the switch is off limits but keeps its tick.
+  EXPECT_FALSE(d->cbTarget->isEnabled());
+  EXPECT_TRUE(d->cbTarget->isChecked());
+  d->rbTablePage->click();
+  EXPECT_FALSE(boxEnabled());
+  EXPECT_TRUE(d->cbTarget->isEnabled());
+
+  d->rbGalleryPage->click();
+  d->btnOK->click();
+  EXPECT_TRUE(Settings.LinkNewWindow);
+  EXPECT_EQ(Key("Target"), "1");
+
+  auto again = Open();
+  EXPECT_TRUE(again->seDisplayX->isEnabled());
+  EXPECT_TRUE(again->seDisplayY->isEnabled());
+  EXPECT_FALSE(again->cbTarget->isEnabled());
+}
+
+// Cancel, Esc and the close box leave the settings and the file as they were.
+struct TWayOutCase {
+  const char *Name;
+  std::function<void(TSetHTML &)> Leave;
+};
+
+void PrintTo(const TWayOutCase &c, std::ostream *os) { *os << c.Name; }
+
+class SetHTMLWayOutTest : public SetHTMLTest, public ::testing::WithParamInterface<TWayOutCase> {};
+
+TEST_P(SetHTMLWayOutTest, StyleChoiceIsDropped) {
+  Settings.DisplaySizeX = 1024;
+  TIniFile(IniPath).WriteString("Make", "DisplayX", "1024");
+  const std::string fileBefore = FileBytes(IniPath);
+  auto d = Open();
+  d->rbGalleryPage->click();
+  TypeInto(d->seDisplayX, "640");
+  TypeInto(d->seDisplayY, "480");
+  GetParam().Leave(*d);
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(Settings.PageStyle, psTable);
+  EXPECT_EQ(Settings.DisplaySizeX, 1024);
+  EXPECT_EQ(Settings.DisplaySizeY, 2048);
+  EXPECT_EQ(FileBytes(IniPath), fileBefore);
+  EXPECT_TRUE(Messages.Boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SetHTMLWayOutTest,
+                         ::testing::Values(TWayOutCase{"Cancel", [](TSetHTML &d) { d.btnCancel->click(); }},
+                                           TWayOutCase{"Esc",
+                                                       [](TSetHTML &d) {
+                                                         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape,
+                                                                       Qt::NoModifier);
+                                                         QCoreApplication::sendEvent(&d, &esc);
+                                                       }},
+                                           TWayOutCase{"CloseBox", [](TSetHTML &d) { d.close(); }}),
+                         [](const ::testing::TestParamInfo<TWayOutCase> &info) {
+                           return std::string(info.param.Name);
+                         });
 
 } // namespace
 } // namespace lorvane

@@ -98,6 +98,8 @@ TEST_F(EnglishTest, Captions) {
       {"select all", [&] { return W<QPushButton>(form, "btnSelAll")->text(); }, "Select All"},
       {"output group", [&] { return W<QGroupBox>(form, "gbOutput")->title(); }, "Output Folder"},
       {"option dialog", [&] { return options.windowTitle(); }, "Options - HTML File"},
+      {"page style", [&] { return options.gbStyle->title(); }, "Page style"},
+      {"gallery page", [&] { return options.rbGalleryPage->text(); }, "Gallery page"},
       {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
   };
   for (const TCase &c : cases)
