@@ -10,9 +10,9 @@
 // it runs too, alone and with glibc told to keep freed memory (GLIBC_TUNABLES: the
 // allocator tuning a program could make with mallopt), beside this build's.
 //
-// end_to_end_bench --reencode <corpus> <folder> <width> <height> <files>
+// end_to_end_bench --reencode <corpus> <folder> <width> <height> <files> [quality]
 //   writes files JPEGs into folder: the corpus pictures scaled to width x height at
-//   quality 90, repeated in turn.
+//   the quality (90 unless given), baseline, repeated in turn.
 // end_to_end_bench --dry-run <folder of JPEGs> [rounds]
 //   times lorvane-make --dry-run over copies of the folder's files with a 64 KiB Exif
 //   segment added to each and over the same files with every APPn and COM segment
@@ -117,14 +117,15 @@ std::vector<std::string> JpegFiles(const std::string &folder) {
   return files;
 }
 
-int Reencode(const std::string &corpus, const std::string &folder, int width, int height, int count) {
+int Reencode(const std::string &corpus, const std::string &folder, int width, int height, int count,
+             int quality) {
   const std::vector<std::string> files = JpegFiles(corpus);
   std::vector<std::vector<uint8_t>> encoded;
   for (const std::string &f : files) {
     lorvane::TBitmap24 bitmap;
     if (!lorvane::DecodeJpegBitmap(lorvane::TImageInput::File(f), bitmap)) continue;
     lorvane::StretchBitmap(&bitmap, width, height);
-    encoded.push_back(lorvane::EncodeJpeg(bitmap, 90));
+    encoded.push_back(lorvane::EncodeJpeg(bitmap, quality));
   }
   if (encoded.empty()) return 1;
   fs::create_directories(folder);
@@ -202,13 +203,16 @@ int DryRunBench(const std::string &source, int rounds) {
 
 int main(int argc, char **argv) {
   if (argc >= 7 && std::string(argv[1]) == "--reencode")
-    return Reencode(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    return Reencode(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                    argc > 7 ? std::atoi(argv[7]) : 90);
   if (argc >= 3 && std::string(argv[1]) == "--dry-run")
     return DryRunBench(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
-  // The floor runs in a child of its own: the pure 1/1 decode of every file, one thread.
-  if (argc > 1 && std::string(argv[1]) == "--decode") {
-    for (int i = 2; i < argc; ++i)
-      if (!lorvane::bench::PureDecode(argv[i])) return 1;
+  // The floor runs in a child of its own: the pure decode of every file, one thread, at
+  // 1/1 or at the reduced scale given.
+  if (argc > 2 && std::string(argv[1]) == "--decode") {
+    const int denom = std::atoi(argv[2]);
+    for (int i = 3; i < argc; ++i)
+      if (!lorvane::bench::PureDecode(argv[i], false, denom)) return 1;
     return 0;
   }
   const char *envCorpus = std::getenv("LORVANE_CORPUS");
@@ -228,19 +232,28 @@ int main(int argc, char **argv) {
   const std::string self = fs::canonical("/proc/self/exe").string();
 
   std::vector<TTool> tools;
-  tools.push_back({"pure decode (floor)", [&](auto &f, auto &) {
-                     std::vector<std::string> c = {self, "--decode"};
-                     c.insert(c.end(), f.begin(), f.end());
-                     return c;
-                   }});
-  auto make = [&](const std::string &program, const char *jobs) {
-    return [&, program, jobs](auto &, auto &out) {
-      return std::vector<std::string>{program,  "--settings", ini,           "--output", out,
-                                      "--jobs", jobs,         "--overwrite", corpus};
+  auto decode = [&](const char *denom) {
+    return [&, denom](auto &f, auto &) {
+      std::vector<std::string> c = {self, "--decode", denom};
+      c.insert(c.end(), f.begin(), f.end());
+      return c;
+    };
+  };
+  tools.push_back({"pure decode (floor)", decode("1")});
+  auto make = [&](const std::string &program, const char *jobs, bool exact = false) {
+    return [&, program, jobs, exact](auto &, auto &out) {
+      std::vector<std::string> c = {program,  "--settings", ini,           "--output", out,
+                                    "--jobs", jobs,         "--overwrite", corpus};
+      if (exact) c.insert(c.begin() + 1, "--exact");
+      return c;
     };
   };
   for (const char *jobs : {"1", "2"})
     tools.push_back({std::string("lorvane-make --jobs ") + jobs, make(LORVANE_MAKE, jobs)});
+  for (const char *jobs : {"1", "2"})
+    tools.push_back({std::string("lorvane-make --exact --jobs ") + jobs, make(LORVANE_MAKE, jobs, true)});
+  for (const char *denom : {"2", "4", "8"})
+    tools.push_back({std::string("pure decode at 1/") + denom, decode(denom)});
   if (const char *base = std::getenv("LORVANE_MAKE_BASE")) {
     for (const char *jobs : {"1", "2"})
       tools.push_back({std::string("base lorvane-make --jobs ") + jobs, make(base, jobs)});
@@ -281,6 +294,19 @@ int main(int argc, char **argv) {
                             "import sys,os\nfrom PIL import Image\nout=sys.argv[1]\n"
                             "for p in sys.argv[2:]:\n im=Image.open(p); im.thumbnail((150,150)); "
                             "im.save(os.path.join(out,os.path.basename(p)),quality=90)",
+                            out},
+                           f);
+                     }});
+  // The same in two processes, the files dealt out by a pool.
+  if (std::system((python + " -c 'import PIL' 2>/dev/null").c_str()) == 0)
+    tools.push_back({"Pillow thumbnail(), Pool(2)", [&](auto &f, auto &out) {
+                       return withFiles(
+                           {python, "-c",
+                            "import sys,os\nfrom multiprocessing import Pool\nfrom PIL import Image\n"
+                            "out=sys.argv[1]\n"
+                            "def one(p):\n im=Image.open(p); im.thumbnail((150,150)); "
+                            "im.save(os.path.join(out,os.path.basename(p)),quality=90)\n"
+                            "if __name__=='__main__':\n with Pool(2) as pool: pool.map(one,sys.argv[2:])",
                             out},
                            f);
                      }});

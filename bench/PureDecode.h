@@ -7,6 +7,7 @@ namespace lorvane::bench {
 
 // False when libjpeg fails on the file. With readOrientation, libjpeg also keeps the APP1
 // blocks and the EXIF orientation is read from them, as the thumbnail maker does.
-bool PureDecode(const std::string &path, bool readOrientation = false);
+// scaleDenom 2, 4 or 8 decodes at that reduced scale instead.
+bool PureDecode(const std::string &path, bool readOrientation = false, int scaleDenom = 1);
 
 } // namespace lorvane::bench

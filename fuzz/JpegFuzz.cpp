@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BitmapSink.h"
 #include "FuzzSupport.h"
 #include "JpegDecoder.h"
 #include "Thumbnail.h"
@@ -35,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(bitmap.Width() == width && bitmap.Height() == height, "the picture has the header's size");
   else
     Check(bitmap.Empty(), "a failed decode leaves no picture");
+
+  // At 1/8 a progressive picture's unused scans are left unread: the rows keep their size.
+  TBitmap24 eighth;
+  TBitmapSink sink(eighth);
+  if (DecodeJpegAt(nullptr, input, 8, sink))
+    Check(eighth.Width() == ScaledSide(width, 8) && eighth.Height() == ScaledSide(height, 8),
+          "an eighth has the header's size at that scale");
 
   // The box and the sharpening from the data's length, so every input tries another one.
   TThumbnailOptions options;

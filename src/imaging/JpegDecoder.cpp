@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include <algorithm>
+#include <unistd.h>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -14,6 +17,7 @@
 #include "JpegError.h"
 #include "JpegFileSource.h"
 #include "JpegHeader.h"
+#include "JpegScanWalk.h"
 #include "SourceFile.h"
 
 namespace lorvane {
@@ -38,6 +42,62 @@ void CmykToBgr(const JSAMPLE *cmyk, uint8_t *bgr, JDIMENSION width, bool inverte
     bgr[1] = uint8_t((m * k + 127) / 255);
     bgr[2] = uint8_t((c * k + 127) / 255);
   }
+}
+
+// Scans a progressive stream may leave out at most; a stream with more is read whole.
+constexpr int MaxUnusedRanges = 64;
+constexpr size_t WalkBlockBytes = 65536;
+
+int ScaledBlockSize(const jpeg_component_info &component) {
+#if JPEG_LIB_VERSION >= 70
+  return std::max(component.DCT_h_scaled_size, component.DCT_v_scaled_size);
+#else
+  return component.DCT_scaled_size;
+#endif
+}
+
+size_t ReadFileAt(void *context, uint64_t offset, uint8_t *buffer, size_t size) {
+  const ssize_t got = pread(fileno(static_cast<FILE *>(context)), buffer, size, off_t(offset));
+  return got > 0 ? size_t(got) : 0;
+}
+
+size_t ReadMemoryAt(void *context, uint64_t offset, uint8_t *buffer, size_t size) {
+  const TImageInput &input = *static_cast<const TImageInput *>(context);
+  if (offset >= input.Size) return 0;
+  const size_t count = std::min(size, size_t(input.Size - offset));
+  std::memcpy(buffer, input.Data + offset, count);
+  return count;
+}
+
+// A progressive picture at 1/8 scale: the components libjpeg turns into one pixel a
+// block use their DC coefficients alone, so their AC scans are left unread. Those
+// coefficients are then missing, so block smoothing (which guesses them for a partial
+// file) is turned off: with every coefficient the IDCT uses present, the rows are the
+// same as from the whole file. A damaged or truncated stream is read whole, as before.
+void LeaveOutUnusedScans(jpeg_decompress_struct &cinfo, FILE *file, const TImageInput &input) {
+  jpeg_calc_output_dimensions(&cinfo);
+  bool dcOnly[256] = {};
+  bool notDcOnly[256] = {};
+  bool any = false;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info &component = cinfo.comp_info[i];
+    const int id = component.component_id & 0xFF;
+    (ScaledBlockSize(component) == 1 ? dcOnly : notDcOnly)[id] = true;
+  }
+  for (int id = 0; id < 256; ++id) {
+    dcOnly[id] = dcOnly[id] && !notDcOnly[id];
+    any = any || dcOnly[id];
+  }
+  if (!any) return;
+  auto common = reinterpret_cast<j_common_ptr>(&cinfo);
+  auto *ranges = static_cast<TByteRange *>(
+      (*cinfo.mem->alloc_small)(common, JPOOL_IMAGE, sizeof(TByteRange) * MaxUnusedRanges));
+  auto *block = static_cast<uint8_t *>((*cinfo.mem->alloc_small)(common, JPOOL_IMAGE, WalkBlockBytes));
+  const TScanWalkInput walk{file ? ReadFileAt : ReadMemoryAt,
+                            file ? static_cast<void *>(file) : const_cast<TImageInput *>(&input), dcOnly,
+                            block, WalkBlockBytes};
+  const int count = FindUnusedScans(walk, ranges, MaxUnusedRanges);
+  if (count > 0 && LeaveOutRanges(cinfo, ranges, count)) cinfo.do_block_smoothing = FALSE;
 }
 
 bool IsCmyk(const jpeg_decompress_struct &cinfo) {
@@ -107,7 +167,7 @@ bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &
   if (file)
     UseJpegFileSource(cinfo, file, DecodeReadBytes);
   else
-    jpeg_mem_src(&cinfo, input.Data, static_cast<unsigned long>(input.Size));
+    UseJpegMemorySource(cinfo, input.Data, input.Size);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
 
   // Refuse a bomb before libjpeg or the sink allocates for it.
@@ -120,6 +180,7 @@ bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &
   cinfo.do_fancy_upsampling = TRUE;
   cinfo.quantize_colors = FALSE;
   cinfo.buffered_image = FALSE;
+  if (cinfo.progressive_mode && scale == 8) LeaveOutUnusedScans(cinfo, file, input);
   // libjpeg has no CMYK-to-RGB conversion: take CMYK (YCCK converted) and convert here.
   cinfo.out_color_space = IsCmyk(cinfo) ? JCS_CMYK : JCS_EXT_BGR;
 

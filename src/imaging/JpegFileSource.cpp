@@ -26,6 +26,14 @@ struct TSource {
   std::vector<uint8_t> *Exif;
   bool ExifKept;
   JOCTET FakeEnd[2];
+  // Memory: the whole data, and the offset past the piece handed to libjpeg last.
+  const uint8_t *Data;
+  size_t Size;
+  uint64_t ServedEnd;
+  // Ranges left out, and the first one not yet passed.
+  const TByteRange *Skips;
+  int SkipCount;
+  int NextSkip;
 };
 
 TSource &Source(j_decompress_ptr cinfo) { return *reinterpret_cast<TSource *>(cinfo->src); }
@@ -34,11 +42,30 @@ void InitFile(j_decompress_ptr cinfo) { Source(cinfo).StartOfFile = true; }
 void InitMemory(j_decompress_ptr) {}
 void Term(j_decompress_ptr) {}
 
+// Moves here past the ranges left out that start at or before it; returns how many bytes
+// may follow before the next range (limit at most).
+uint64_t PassLeftOut(TSource &source, uint64_t &here, uint64_t limit) {
+  while (source.NextSkip < source.SkipCount && source.Skips[source.NextSkip].Begin <= here) {
+    if (source.Skips[source.NextSkip].End > here) here = source.Skips[source.NextSkip].End;
+    ++source.NextSkip;
+  }
+  if (source.NextSkip < source.SkipCount)
+    limit = std::min<uint64_t>(limit, source.Skips[source.NextSkip].Begin - here);
+  return limit;
+}
+
 // Past the data's end libjpeg gets a fake end-of-image marker after a warning, as from
 // its own sources; an empty file is an error.
 boolean FillFile(j_decompress_ptr cinfo) {
   TSource &source = Source(cinfo);
-  size_t count = std::fread(source.Buffer, 1, source.BlockBytes, source.File);
+  size_t want = source.BlockBytes;
+  if (source.Skips) {
+    const off_t at = ftello(source.File);
+    uint64_t here = at < 0 ? 0 : uint64_t(at);
+    want = size_t(PassLeftOut(source, here, want));
+    if (at < 0 || (uint64_t(at) != here && fseeko(source.File, off_t(here), SEEK_SET) != 0)) want = 0;
+  }
+  size_t count = want > 0 ? std::fread(source.Buffer, 1, want, source.File) : 0;
   if (count == 0) {
     if (source.StartOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -54,6 +81,16 @@ boolean FillFile(j_decompress_ptr cinfo) {
 
 boolean FillMemory(j_decompress_ptr cinfo) {
   TSource &source = Source(cinfo);
+  if (source.Skips) {
+    uint64_t here = source.ServedEnd;
+    const uint64_t count = PassLeftOut(source, here, source.Size > here ? source.Size - here : 0);
+    if (count > 0) {
+      source.Pub.next_input_byte = source.Data + here;
+      source.Pub.bytes_in_buffer = size_t(count);
+      source.ServedEnd = here + count;
+      return TRUE;
+    }
+  }
   WARNMS(cinfo, JWRN_JPEG_EOF);
   source.FakeEnd[0] = 0xFF;
   source.FakeEnd[1] = JPEG_EOI;
@@ -70,7 +107,7 @@ void Skip(j_decompress_ptr cinfo, long count) {
   TSource &source = Source(cinfo);
   jpeg_source_mgr &pub = source.Pub;
   size_t rest = size_t(count);
-  if (rest > pub.bytes_in_buffer && source.File && source.FileSize >= 0) {
+  if (rest > pub.bytes_in_buffer && source.File && source.FileSize >= 0 && !source.Skips) {
     const size_t beyond = rest - pub.bytes_in_buffer;
     const off_t here = ftello(source.File);
     if (here >= 0 && off_t(beyond) <= source.FileSize - here &&
@@ -165,8 +202,38 @@ void UseJpegMemorySource(jpeg_decompress_struct &cinfo, const uint8_t *data, siz
   TSource &source = NewSource(cinfo);
   source.Pub.next_input_byte = data;
   source.Pub.bytes_in_buffer = size;
+  source.Data = data;
+  source.Size = size;
+  source.ServedEnd = size;
   source.Pub.init_source = InitMemory;
   source.Pub.fill_input_buffer = FillMemory;
+}
+
+bool LeaveOutRanges(jpeg_decompress_struct &cinfo, const TByteRange *ranges, int count) {
+  TSource &source = Source(&cinfo);
+  if (count <= 0) return true;
+  // The offset of the first byte libjpeg has not taken.
+  uint64_t next = 0;
+  if (source.File) {
+    const off_t at = ftello(source.File);
+    if (at < 0 || uint64_t(at) < source.Pub.bytes_in_buffer) return false;
+    next = uint64_t(at) - source.Pub.bytes_in_buffer;
+  } else {
+    if (!source.Data) return false;
+    next = uint64_t(source.Pub.next_input_byte - source.Data);
+  }
+  if (ranges[0].Begin < next) return false;
+  // What is already in the buffer ends where the first range starts.
+  const uint64_t before = ranges[0].Begin - next;
+  if (source.Pub.bytes_in_buffer > before) {
+    if (source.File && fseeko(source.File, off_t(ranges[0].Begin), SEEK_SET) != 0) return false;
+    source.Pub.bytes_in_buffer = size_t(before);
+    source.ServedEnd = ranges[0].Begin;
+  }
+  source.Skips = ranges;
+  source.SkipCount = count;
+  source.NextSkip = 0;
+  return true;
 }
 
 void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &exif) {

@@ -10,6 +10,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "JpegScanWalk.h"
+
 namespace lorvane {
 
 // Reads a block: large for a whole decode (a 5640 x 3172 photograph takes about 80
@@ -23,6 +25,12 @@ inline constexpr size_t HeaderReadBytes = 4096;
 void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes);
 // The same over size bytes in memory, which must outlive the decompressor.
 void UseJpegMemorySource(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size);
+
+// Leaves the ranges (file offsets, ascending) out of what libjpeg reads from here on: it
+// sees the bytes around each range joined. The ranges must outlive the decompressor.
+// False, and nothing changed, when a range starts before the first byte libjpeg has not
+// taken yet.
+bool LeaveOutRanges(jpeg_decompress_struct &cinfo, const TByteRange *ranges, int count);
 
 // Keeps the first APP1 segment that begins "Exif\0\0" in exif (the bytes after its length
 // field, as jpeg_save_markers would keep them) and skips every other APP1 unread. Call

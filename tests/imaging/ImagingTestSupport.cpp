@@ -162,7 +162,7 @@ bool MakeTable(int quality, std::vector<uint16_t> &table) {
 namespace {
 
 // libjpeg calls only, as in Encode; rows go straight into the bitmap.
-bool Decode(const std::vector<uint8_t> &jpeg, TBitmap24 &bitmap) {
+bool Decode(const std::vector<uint8_t> &jpeg, TBitmap24 &bitmap, int scale) {
   jpeg_decompress_struct cinfo{};
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
@@ -173,6 +173,8 @@ bool Decode(const std::vector<uint8_t> &jpeg, TBitmap24 &bitmap) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&cinfo, TRUE);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = unsigned(scale);
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_fancy_upsampling = TRUE;
   cinfo.out_color_space = JCS_EXT_BGR;
@@ -189,9 +191,9 @@ bool Decode(const std::vector<uint8_t> &jpeg, TBitmap24 &bitmap) {
 
 } // namespace
 
-TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg) {
+TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg, int scale) {
   TBitmap24 bitmap;
-  if (!Decode(jpeg, bitmap)) throw std::runtime_error("libjpeg could not decode the fixture");
+  if (!Decode(jpeg, bitmap, scale)) throw std::runtime_error("libjpeg could not decode the fixture");
   return bitmap;
 }
 
@@ -246,7 +248,8 @@ std::vector<std::filesystem::path> CorpusFiles() {
 namespace {
 
 // libjpeg calls only between setjmp and a jump.
-bool EncodeProgressiveInto(const TBitmap24 &bitmap, unsigned char *&buffer, unsigned long &size) {
+bool EncodeProgressiveInto(const TBitmap24 &bitmap, int lumaH, int lumaV, int restartRows,
+                           unsigned char *&buffer, unsigned long &size) {
   jpeg_compress_struct cinfo{};
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
@@ -262,6 +265,9 @@ bool EncodeProgressiveInto(const TBitmap24 &bitmap, unsigned char *&buffer, unsi
   cinfo.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
+  cinfo.comp_info[0].h_samp_factor = lumaH;
+  cinfo.comp_info[0].v_samp_factor = lumaV;
+  cinfo.restart_in_rows = restartRows;
   jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -275,10 +281,10 @@ bool EncodeProgressiveInto(const TBitmap24 &bitmap, unsigned char *&buffer, unsi
 
 } // namespace
 
-std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap) {
+std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap, int lumaH, int lumaV, int restartRows) {
   unsigned char *buffer = nullptr;
   unsigned long size = 0;
-  const bool ok = EncodeProgressiveInto(bitmap, buffer, size);
+  const bool ok = EncodeProgressiveInto(bitmap, lumaH, lumaV, restartRows, buffer, size);
   std::vector<uint8_t> bytes;
   if (ok) bytes.assign(buffer, buffer + size);
   std::free(buffer);

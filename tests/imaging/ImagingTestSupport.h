@@ -18,8 +18,11 @@ TBitmap24 Grey(const std::vector<std::vector<uint8_t>> &rows);
 std::vector<uint8_t> GreyRow(const TBitmap24 &bitmap, int y);
 // A photo-like picture: smooth gradients, edges and some noise, reproducible from seed.
 TBitmap24 PhotoLike(int width, int height, uint32_t seed);
-// bitmap as a progressive JPEG at quality 90 (libjpeg's simple progression, 4:2:0).
-std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap);
+// bitmap as a progressive JPEG at quality 90 (libjpeg's simple progression), luminance
+// sampled lumaH x lumaV against the colour (2 x 2: 4:2:0), a restart marker every
+// restartRows rows of blocks when not 0.
+std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap, int lumaH = 2, int lumaV = 2,
+                                           int restartRows = 0);
 
 // JPEG bytes of a greyscale picture (one component) of the given size.
 std::vector<uint8_t> EncodeGreyJpeg(int width, int height, uint8_t value);
@@ -27,9 +30,9 @@ std::vector<uint8_t> EncodeGreyJpeg(int width, int height, uint8_t value);
 // with adobeMarker the file carries the Adobe marker (and, for ycck, the YCCK transform).
 std::vector<uint8_t> EncodeCmykJpeg(int width, int height, const uint8_t (&cmyk)[4], bool adobeMarker,
                                     bool ycck);
-// A colour JPEG decoded by libjpeg alone with the decoder's options (integer DCT, fancy
-// upsampling, blue-green-red rows); throws when unreadable.
-TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg);
+// A colour JPEG decoded by libjpeg alone, every byte read, with the decoder's options
+// (integer DCT, fancy upsampling, blue-green-red rows) at 1/scale; throws when unreadable.
+TBitmap24 DecodeWithLibjpeg(const std::vector<uint8_t> &jpeg, int scale = 1);
 // The luminance quantisation table of JPEG bytes; empty when unreadable.
 std::vector<uint16_t> LuminanceTable(const std::vector<uint8_t> &jpeg);
 // The luminance table libjpeg itself makes for quality q with force-baseline.
