@@ -27,6 +27,11 @@ namespace {
 // The range of the gallery's display box, as the settings clamp it.
 constexpr int kDisplayMin = 160;
 constexpr int kDisplayMax = 8192;
+
+template <class T> T *Named(T *w, const char *name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
 } // namespace
 
 TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &settings, bool localTarget,
@@ -41,32 +46,28 @@ TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &setting
 }
 
 void TSetHTML::CreateControls() {
-  auto named = [](auto *w, const char *name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-  };
   const QString fromFolder = tr("元画像があるフォルダ名を使用");
-  etHTMLName = named(new QLineEdit(this), "etHTMLName");
-  etHTMLExt = named(new QLineEdit(this), "etHTMLExt");
+  etHTMLName = Named(new QLineEdit(this), "etHTMLName");
+  etHTMLExt = Named(new QLineEdit(this), "etHTMLExt");
   etHTMLExt->setMaximumWidth(48);
-  cbFolder2Name = named(new QCheckBox(fromFolder, this), "cbFolder2Name");
-  etThumbnailName = named(new QLineEdit(this), "etThumbnailName");
-  cbThumbnailName = named(new QCheckBox(fromFolder, this), "cbThumbnailName");
-  lblOriginal = named(new QLabel(tr("元画像コピーフォルダ名："), this), "lblOriginal");
-  etOriginalName = named(new QLineEdit(this), "etOriginalName");
-  cbOriginalName = named(new QCheckBox(fromFolder, this), "cbOriginalName");
-  cbTarget = named(new QCheckBox(tr("リンク先の画像を別ウィンドウで開く"), this), "cbTarget");
-  cbBkImage = named(new QCheckBox(tr("ファイルの背景にイメージを付ける"), this), "cbBkImage");
-  cbBkTable = named(new QCheckBox(tr("表の背景にもイメージを付ける"), this), "cbBkTable");
-  etBkImage = named(new QLineEdit(this), "etBkImage");
-  btnBkImage = named(new QPushButton(QStringLiteral("?"), this), "btnBkImage");
+  cbFolder2Name = Named(new QCheckBox(fromFolder, this), "cbFolder2Name");
+  etThumbnailName = Named(new QLineEdit(this), "etThumbnailName");
+  cbThumbnailName = Named(new QCheckBox(fromFolder, this), "cbThumbnailName");
+  lblOriginal = Named(new QLabel(tr("元画像コピーフォルダ名："), this), "lblOriginal");
+  etOriginalName = Named(new QLineEdit(this), "etOriginalName");
+  cbOriginalName = Named(new QCheckBox(fromFolder, this), "cbOriginalName");
+  cbTarget = Named(new QCheckBox(tr("リンク先の画像を別ウィンドウで開く"), this), "cbTarget");
+  cbBkImage = Named(new QCheckBox(tr("ファイルの背景にイメージを付ける"), this), "cbBkImage");
+  cbBkTable = Named(new QCheckBox(tr("表の背景にもイメージを付ける"), this), "cbBkTable");
+  etBkImage = Named(new QLineEdit(this), "etBkImage");
+  btnBkImage = Named(new QPushButton(QStringLiteral("?"), this), "btnBkImage");
   btnBkImage->setToolTip(tr("ヒント"));
   btnBkImage->setFixedWidth(24);
   btnBkImage->setAutoDefault(false);
-  cbBrowse = named(new QCheckBox(tr("ファイル作成後にブラウザで開く"), this), "cbBrowse");
-  cbCopy = named(new QCheckBox(tr("ファイル作成時，元画像をコピーする"), this), "cbCopy");
-  btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-  btnCancel = named(new QPushButton(tr("キャンセル"), this), "btnCancel");
+  cbBrowse = Named(new QCheckBox(tr("ファイル作成後にブラウザで開く"), this), "cbBrowse");
+  cbCopy = Named(new QCheckBox(tr("ファイル作成時，元画像をコピーする"), this), "cbCopy");
+  btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
+  btnCancel = Named(new QPushButton(tr("キャンセル"), this), "btnCancel");
   btnOK->setDefault(true);
   btnCancel->setAutoDefault(false);
 
@@ -141,21 +142,17 @@ void TSetHTML::CreateControls() {
 }
 
 QGroupBox *TSetHTML::CreateStyleGroup() {
-  auto named = [](auto *w, const char *name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-  };
-  gbStyle = named(new QGroupBox(tr("ページの形式"), this), "gbStyle");
-  rbTablePage = named(new QRadioButton(tr("表のページ"), gbStyle), "rbTablePage");
-  rbGalleryPage = named(new QRadioButton(tr("ギャラリーページ"), gbStyle), "rbGalleryPage");
+  gbStyle = Named(new QGroupBox(tr("ページの形式"), this), "gbStyle");
+  rbTablePage = Named(new QRadioButton(tr("表のページ"), gbStyle), "rbTablePage");
+  rbGalleryPage = Named(new QRadioButton(tr("ギャラリーページ"), gbStyle), "rbGalleryPage");
   auto *styles = new QButtonGroup(this);
   styles->addButton(rbTablePage);
   styles->addButton(rbGalleryPage);
   rbTablePage->setChecked(true);
 
-  plDisplay = named(new QWidget(gbStyle), "plDisplay");
-  seDisplayX = named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayX");
-  seDisplayY = named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayY");
+  plDisplay = Named(new QWidget(gbStyle), "plDisplay");
+  seDisplayX = Named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayX");
+  seDisplayY = Named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayY");
   for (TSpinEdit *field : {seDisplayX, seDisplayY}) {
     field->setFixedWidth(64);
     field->setToolTip(QStringLiteral("%1 - %2").arg(kDisplayMin).arg(kDisplayMax));
