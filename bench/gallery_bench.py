@@ -3,8 +3,9 @@
 
 gallery_bench.py LORVANE_MAKE GALLERY_ALBUM_MAKER [CORPUS]
 1. Cost: lorvane-make --style gallery against --style table on the corpus (default
-   /tmp/lorvane-corpus, see fetch-corpus.sh), whole processes, --jobs 1 and --jobs 2,
-   alternating rounds, the median of each; prints gallery / table.
+   /tmp/lorvane-corpus, see fetch-corpus.sh), whole processes, --jobs 1 and --jobs 2, by
+   default and with --exact (both styles decode at full size), alternating rounds, the
+   median of each; prints gallery / table.
 2. Load: a 2,000-photo album of each style (made by GALLERY_ALBUM_MAKER), opened in headless
    Chromium; the time until the load event, alternating rounds, the median of each; prints
    gallery / table.
@@ -27,7 +28,7 @@ ROUNDS = 3
 def make_cost(make, corpus, work):
     settings = os.path.join(work, "empty.ini")
     open(settings, "w").close()
-    for jobs in ("1", "2"):
+    for jobs, mode in (("1", []), ("2", []), ("1", ["--exact"]), ("2", ["--exact"])):
         times = {"table": [], "gallery": []}
         for round_ in range(ROUNDS):
             order = ("table", "gallery") if round_ % 2 == 0 else ("gallery", "table")
@@ -35,12 +36,12 @@ def make_cost(make, corpus, work):
                 out = os.path.join(work, "out-" + style)
                 shutil.rmtree(out, ignore_errors=True)
                 start = time.monotonic()
-                subprocess.run([make, "--settings", settings, "--output", out, "--style", style, "--overwrite",
-                                "--jobs", jobs, corpus], check=False, stdout=subprocess.DEVNULL)
+                subprocess.run([make] + mode + ["--settings", settings, "--output", out, "--style", style,
+                                "--overwrite", "--jobs", jobs, corpus], check=False, stdout=subprocess.DEVNULL)
                 times[style].append(time.monotonic() - start)
         table, gallery = statistics.median(times["table"]), statistics.median(times["gallery"])
-        print("cost --jobs %s: gallery / table = %.2f (median of %d alternating rounds)"
-              % (jobs, gallery / table, ROUNDS))
+        print("cost %s--jobs %s: table %.3f s, gallery %.3f s, gallery / table = %.2f (median of %d alternating rounds)"
+              % (" ".join(mode) + " " if mode else "", jobs, table, gallery, gallery / table, ROUNDS))
 
 
 def load_time(maker, work):

@@ -106,7 +106,10 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
   const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
   if (!source) return {};
   TImageSetResult result;
-  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests));
+  // The display image of a large box is many megabytes: it is held within the budget while
+  // the set is made, as the decode is.
+  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests)) +
+                        ImageSetOutputBytes(source->Header(), requests);
   tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
   const TImageHeader &header = source->Header();
   if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) tooLarge = true;

@@ -130,6 +130,16 @@ int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequ
   return scale;
 }
 
+uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
+  uint64_t bytes = 0;
+  for (const TImageRequest &request : requests) {
+    const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());
+    const TSize seen = FitIntoBox(header.DisplayWidth(), header.DisplayHeight(), box.Width, box.Height);
+    bytes += 2 * 3 * uint64_t(std::max(seen.Width, 1)) * uint64_t(std::max(seen.Height, 1));
+  }
+  return bytes;
+}
+
 TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests) {
   TImageSetResult result;
   try {

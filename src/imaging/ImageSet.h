@@ -29,6 +29,9 @@ struct TImageSetResult {
 // The scale the set decodes at: the finest any of its requests needs on its own.
 int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 
+// The bytes the set's images take at most beyond the decode: each image and its turned copy.
+uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests);
+
 // Each request is scaled as MakeThumbnail scales into its box. Never throws.
 TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests);
 
