@@ -51,6 +51,7 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
   entry.ImageHeight = result.ImageHeight;
   entry.ThumbWidth = result.Thumb.Width();
   entry.ThumbHeight = result.Thumb.Height();
+  entry.DateTaken = result.DateTaken;
 }
 } // namespace
 
@@ -74,10 +75,13 @@ bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made)
   return save(outputs.Thumb2x, made.Jpeg2x) && save(outputs.Display, made.DisplayJpeg);
 }
 
-void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings) {
+void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
-  // The viewer's caption: the header alone is read again, also for a photo --update reused.
-  if (settings.PageStyle == psGallery && settings.ShowPictureSize) {
+  // The viewer's caption shows the date with the size. A photo made in this run brought it
+  // from its decode; for one --update reused, the header alone is read.
+  if (settings.PageStyle != psGallery || !settings.ShowPictureSize) {
+    entry.DateTaken.clear();
+  } else if (reused) {
     TImageHeader header;
     if (ReadImageHeader(TImageInput::File(entry.SourcePath), header)) entry.DateTaken = header.DateTaken;
   }

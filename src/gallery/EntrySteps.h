@@ -37,7 +37,8 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
 // The gallery page's high-density thumbnail and display image of the entry, where planned.
 // False when one that is planned could not be written.
 bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made);
-// The entry's cell, the file size read first when it is shown.
-void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings);
+// The entry's cell, the file size read first when it is shown. reused: --update took the photo
+// as recorded, so the date taken the viewer shows is read from its header.
+void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused);
 
 } // namespace lorvane

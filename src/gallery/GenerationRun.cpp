@@ -130,7 +130,7 @@ struct TRun {
         Update.RecordMade(position, entry);
         ++Summary.Made;
       }
-      if (MakeHtml) WriteEntryCell(*Page, entry, Settings);
+      if (MakeHtml) WriteEntryCell(*Page, entry, Settings, reuse);
       HasCell[size_t(position - 1)] = true;
     }
     Host.ClearStatusText();

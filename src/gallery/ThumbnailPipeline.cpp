@@ -47,6 +47,7 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
       " " + std::to_string(set.ImageWidth) + "\xC3\x97" + std::to_string(set.ImageHeight) + " Pixels";
   result.Thumb = std::move(set.Images[0]);
   result.IccProfile = set.IccProfile;
+  result.DateTaken = set.DateTaken;
   // A picture not larger than the box is skipped by the run: no need to encode it.
   if (IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
     return made;

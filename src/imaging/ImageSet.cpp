@@ -151,6 +151,7 @@ TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageReque
     result.ImageHeight = header.DisplayHeight();
     result.Orientation = header.Orientation;
     if (IsRgbProfile(header.IccProfile)) result.IccProfile = header.IccProfile;
+    result.DateTaken = header.DateTaken;
     result.Ok = true;
   } catch (...) {
     result = TImageSetResult();

@@ -24,6 +24,7 @@ struct TImageSetResult {
   int Orientation = 1;
   // The source's colour profile, to be carried by every image; empty for none.
   std::vector<uint8_t> IccProfile;
+  std::string DateTaken; // as in the header; empty when absent
 };
 
 // The scale the set decodes at: the finest any of its requests needs on its own.

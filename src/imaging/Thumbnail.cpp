@@ -137,6 +137,7 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
     // Rows in the profile's colours keep it; rows converted to sRGB (ink) or grey ones
     // widened to RGB go without.
     if (IsRgbProfile(source.Header().IccProfile)) result.IccProfile = source.Header().IccProfile;
+    result.DateTaken = source.Header().DateTaken;
     // U+00D7 MULTIPLICATION SIGN in UTF-8.
     result.StatusText =
         " " + std::to_string(result.ImageWidth) + "\xC3\x97" + std::to_string(result.ImageHeight) + " Pixels";

@@ -19,6 +19,8 @@ struct TThumbnailResult {
   std::string StatusText; // " 1024×768 Pixels" (UTF-8)
   // The source's colour profile, to be carried by the thumbnail; empty for none.
   std::vector<uint8_t> IccProfile;
+  // EXIF DateTimeOriginal as written, from the header the decode read; empty when absent.
+  std::string DateTaken;
   // Not made: decoding it needs more memory than the run's whole decode budget.
   bool TooLarge = false;
 };

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "ExifFixture.h"
 #include "RunFixture.h"
 
 namespace lorvane {
@@ -98,6 +99,50 @@ TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {
   again = RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), table, f.Host, 1, true, 0);
   EXPECT_EQ(again.Made, 3);
 }
+
+struct TDateCase {
+  const char *Name;
+  int Jobs;
+  bool ShowPictureSize;
+  bool Update; // a second run with --update, which takes the photo as recorded
+  bool Shown;
+};
+
+void PrintTo(const TDateCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryDateTest : public ::testing::TestWithParam<TDateCase> {};
+
+// The viewer's caption carries the date taken with the size: from the decode of a photo made
+// in the run, from the header of one --update reused; not at all without the size.
+TEST_P(GalleryDateTest, TheDateTakenReachesThePage) {
+  const TDateCase &c = GetParam();
+  test::TRunFixture f;
+  const std::string photo = f.Source / "a.jpg";
+  const std::string bytes = test::ReadBytes(photo);
+  const std::vector<uint8_t> dated = test::WithApp1(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                    test::ExifBlock(1, false, "2024:05:01 13:45:10"));
+  test::WriteBytes(photo, std::string(dated.begin(), dated.end()));
+  f.Settings.PageStyle = psGallery;
+  f.Settings.ShowPictureSize = c.ShowPictureSize;
+  f.Jobs = c.Jobs;
+  f.Run();
+  if (c.Update) {
+    const TRunSummary again =
+        RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, c.Jobs, true, 0);
+    ASSERT_EQ(again.Reused, 3);
+  }
+  const std::string page = f.Page();
+  EXPECT_EQ(page.find("data-date=\"2024:05:01 13:45:10\"") != std::string::npos, c.Shown) << page;
+  EXPECT_EQ(page.find("data-date="), page.rfind("data-date=")) << "one dated photo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GalleryDateTest,
+                         ::testing::Values(TDateCase{"MadeOneJob", 1, true, false, true},
+                                           TDateCase{"MadeTwoJobs", 2, true, false, true},
+                                           TDateCase{"ReusedByUpdate", 1, true, true, true},
+                                           TDateCase{"SizeNotShown", 1, false, false, false},
+                                           TDateCase{"SizeNotShownReused", 1, false, true, false}),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace lorvane
