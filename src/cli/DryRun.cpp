@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <vector>
 
 #include "EntrySteps.h"
 #include "FileInfo.h"
+#include "ImageSet.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
 #include "RunOutputs.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
+#include "ThumbnailPipeline.h"
 #include "UpdatePlan.h"
 
 namespace lorvane {
@@ -88,6 +91,9 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     out << "(the record " << TerminalText(update.StatePath()) << " is not a file: everything is made)\n";
   else if (plan.Update && !update.StateUsable())
     out << "(no usable record in " << TerminalText(update.StatePath()) << ": everything is made)\n";
+  const TMakeOptions make = MakeOptionsFor(s);
+  const std::vector<TImageRequest> requests =
+      make.GalleryImages ? GalleryImageRequests(make) : std::vector<TImageRequest>{{make.Thumb, true}};
   bool skipped = false;
   std::vector<bool> linked; // by position - 1: the page would show the image, and link its copy
   int position = 0;
@@ -108,19 +114,12 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
       linked.back() = false;
       continue;
     }
-    const TSize thumb = FitIntoBox(width, height, s.ThumbSizeX, s.ThumbSizeY);
-    out << "write " << TerminalText(photo.Thumb) << " (" << thumb.Width << "x" << thumb.Height << ")\n";
-    if (!photo.Thumb2x.empty()) {
-      const TSize thumb2x = FitIntoBox(width, height, 2 * s.ThumbSizeX, 2 * s.ThumbSizeY);
-      out << "write " << TerminalText(photo.Thumb2x) << " (" << thumb2x.Width << "x" << thumb2x.Height
-          << ")\n";
-    }
-    if (!photo.Display.empty()) {
-      // Fitted into the display box, never enlarged.
-      const TSize display =
-          FitIntoBox(width, height, std::min(s.DisplaySizeX, width), std::min(s.DisplaySizeY, height));
-      out << "write " << TerminalText(photo.Display) << " (" << display.Width << "x" << display.Height
-          << ")\n";
+    // The sizes the run makes: the thumbnail, then the gallery's other images where planned.
+    const std::string *paths[] = {&photo.Thumb, &photo.Thumb2x, &photo.Display};
+    for (size_t i = 0; i < requests.size() && i < std::size(paths); ++i) {
+      if (paths[i]->empty()) continue;
+      const TSize size = ImageRequestSize(width, height, requests[i]);
+      out << "write " << TerminalText(*paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
     }
   }
   if (plan.Update)

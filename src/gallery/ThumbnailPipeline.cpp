@@ -12,11 +12,7 @@
 
 namespace lorvane {
 
-namespace {
-
-// The thumbnail, the high-density thumbnail and the display image from one decode.
-TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptions &options,
-                                 TDecodeBudget *budget) {
+std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options) {
   TImageRequest thumb{options.Thumb, true};
   // Twice the box for screens of two device pixels a CSS pixel; never beyond the photo itself.
   TImageRequest thumb2x{options.Thumb, false};
@@ -25,7 +21,15 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
   TImageRequest display{
       TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
       false};
-  const std::vector<TImageRequest> requests{thumb, thumb2x, display};
+  return {thumb, thumb2x, display};
+}
+
+namespace {
+
+// The thumbnail, the high-density thumbnail and the display image from one decode.
+TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptions &options,
+                                 TDecodeBudget *budget) {
+  const std::vector<TImageRequest> requests = GalleryImageRequests(options);
   bool tooLarge = false;
   TImageSetResult set;
   if (budget) {

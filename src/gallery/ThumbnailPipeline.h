@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DecodeBudget.h"
+#include "ImageSet.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
@@ -37,6 +38,10 @@ struct TMakeOptions {
   int DisplayWidth = 2048;
   int DisplayHeight = 2048;
 };
+
+// The gallery's images of a photo, in this order: the thumbnail, the high-density
+// thumbnail and the display image.
+std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // the decode within the budget when one is given.

@@ -72,6 +72,15 @@ TSize RequestBox(const TImageRequest &request, int seenWidth, int seenHeight) {
   return {std::min(request.Options.BoxWidth, seenWidth), std::min(request.Options.BoxHeight, seenHeight)};
 }
 
+} // namespace
+
+TSize ImageRequestSize(int seenWidth, int seenHeight, const TImageRequest &request) {
+  const TSize box = RequestBox(request, seenWidth, seenHeight);
+  return FitIntoBox(seenWidth, seenHeight, box.Width, box.Height);
+}
+
+namespace {
+
 // Every output is sized from the picture as it is seen, at full size; the rows arrive at the
 // decode's scale in the stored orientation.
 class TImageSetSink final : public TImageRowSink {
@@ -85,8 +94,7 @@ public:
       const bool swap = SwapsSides(FHeader.Orientation);
       const int seenWidth = FHeader.DisplayWidth(), seenHeight = FHeader.DisplayHeight();
       for (const TImageRequest &request : FRequests) {
-        const TSize box = RequestBox(request, seenWidth, seenHeight);
-        const TSize seen = FitIntoBox(seenWidth, seenHeight, box.Width, box.Height);
+        const TSize seen = ImageRequestSize(seenWidth, seenHeight, request);
         const int targetWidth = std::max(swap ? seen.Height : seen.Width, 1);
         const int targetHeight = std::max(swap ? seen.Width : seen.Height, 1);
         FOutputs.push_back(std::make_unique<TBoxOutput>(width, height, targetWidth, targetHeight));
@@ -133,8 +141,7 @@ int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequ
 uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
   uint64_t bytes = 0;
   for (const TImageRequest &request : requests) {
-    const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());
-    const TSize seen = FitIntoBox(header.DisplayWidth(), header.DisplayHeight(), box.Width, box.Height);
+    const TSize seen = ImageRequestSize(header.DisplayWidth(), header.DisplayHeight(), request);
     bytes += 2 * 3 * uint64_t(std::max(seen.Width, 1)) * uint64_t(std::max(seen.Height, 1));
   }
   return bytes;

@@ -27,6 +27,9 @@ struct TImageSetResult {
   std::string DateTaken; // as in the header; empty when absent
 };
 
+// The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight.
+TSize ImageRequestSize(int seenWidth, int seenHeight, const TImageRequest &request);
+
 // The scale the set decodes at: the finest any of its requests needs on its own.
 int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 

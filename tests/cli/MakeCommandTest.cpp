@@ -95,8 +95,8 @@ TEST(MakeCommand, RunErrorGivesStatusOne) {
   TCliFixture f;
   test::WriteBytes(f.Out / "thumbnail", "in the way");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esError);
-  EXPECT_EQ(f.ErrText.str(),
-            kNotesLeftOut + "lorvane-make: フォルダ " + f.Out / "thumbnail" + " を作成できません (File exists)\n");
+  EXPECT_EQ(f.ErrText.str(), kNotesLeftOut + "lorvane-make: フォルダ " + f.Out / "thumbnail" +
+                                 " を作成できません (File exists)\n");
   EXPECT_EQ(ListTree(f.Out.Path()), Tree{"thumbnail"});
 }
 
@@ -300,6 +300,20 @@ TEST(MakeCommand, DryRunNamesTheSkippedAndCopiesTheOthers) {
   EXPECT_FALSE(Has(out, "picture/d.jpg")) << out;
   EXPECT_FALSE(Has(out, "picture/e.jpg")) << out;
   EXPECT_TRUE(Has(out, "(no autorun.inf: an image would be skipped)\n")) << out;
+  EXPECT_TRUE(ListTree(f.Out.Path()).empty());
+}
+
+// The gallery's images as the run makes them: a.jpg (64 x 48) is smaller than twice the
+// 40 x 40 box, so its high-density thumbnail keeps the photo's size, as its display image does.
+TEST(MakeCommand, DryRunOfAGalleryNamesTheSizesTheRunMakes) {
+  TCliFixture f;
+  f.AddSettings("[Make]\r\nWeb=2\r\n");
+  EXPECT_EQ(f.Run({"--dry-run", "--style", "gallery", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  const std::string out = f.OutText.str();
+  for (const std::string &line : {"write " + f.Out / "thumbnail/a.jpg" + " (40x30)\n",
+                                  "write " + f.Out / "thumbnail/2x/a.jpg" + " (64x48)\n",
+                                  "write " + f.Out / "thumbnail/display/a.jpg" + " (64x48)\n"})
+    EXPECT_TRUE(Has(out, line)) << line << "\nin\n" << out;
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 

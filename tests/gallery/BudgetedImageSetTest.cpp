@@ -40,7 +40,9 @@ TEST_P(BudgetedImageSet, HoldsTheDisplayImageWithTheDecode) {
   const TImageSetResult set = MakeImageSetWithin(photo, requests, budget, tooLarge);
   EXPECT_EQ(set.Ok, GetParam().Made);
   EXPECT_EQ(tooLarge, !GetParam().Made);
-  if (set.Ok) EXPECT_EQ(set.Images[1].Width(), 1000);
+  if (set.Ok) {
+    EXPECT_EQ(set.Images[1].Width(), 1000);
+  }
   ReleaseKeptDecodeMemory(budget);
   EXPECT_EQ(budget.InUse(), 0u);
 }
