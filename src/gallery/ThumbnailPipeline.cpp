@@ -46,9 +46,7 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
   result.ImageWidth = set.ImageWidth;
   result.ImageHeight = set.ImageHeight;
   result.Orientation = set.Orientation;
-  // As MakeThumbnail words it; U+00D7 MULTIPLICATION SIGN in UTF-8.
-  result.StatusText =
-      " " + std::to_string(set.ImageWidth) + "\xC3\x97" + std::to_string(set.ImageHeight) + " Pixels";
+  result.StatusText = PixelsStatusText(set.ImageWidth, set.ImageHeight);
   result.Thumb = std::move(set.Images[0]);
   result.IccProfile = set.IccProfile;
   result.DateTaken = set.DateTaken;

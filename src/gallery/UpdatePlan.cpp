@@ -76,9 +76,7 @@ TThumbnailResult TUpdatePlan::ReusedResult(int position, const std::string &sour
   result.FileName = sourcePath;
   result.ImageWidth = old.ImageWidth;
   result.ImageHeight = old.ImageHeight;
-  // As MakeThumbnail words it; U+00D7 MULTIPLICATION SIGN in UTF-8.
-  result.StatusText =
-      " " + std::to_string(old.ImageWidth) + "\xC3\x97" + std::to_string(old.ImageHeight) + " Pixels";
+  result.StatusText = PixelsStatusText(old.ImageWidth, old.ImageHeight);
   return result;
 }
 

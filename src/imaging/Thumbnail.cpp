@@ -123,6 +123,11 @@ TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOpti
   return MakeThumbnail(*source, fileName, options);
 }
 
+std::string PixelsStatusText(int width, int height) {
+  // U+00D7 MULTIPLICATION SIGN in UTF-8.
+  return " " + std::to_string(width) + "\xC3\x97" + std::to_string(height) + " Pixels";
+}
+
 TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
                                const TThumbnailOptions &options) {
   TThumbnailResult result;
@@ -138,9 +143,7 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
     // widened to RGB go without.
     if (IsRgbProfile(source.Header().IccProfile)) result.IccProfile = source.Header().IccProfile;
     result.DateTaken = source.Header().DateTaken;
-    // U+00D7 MULTIPLICATION SIGN in UTF-8.
-    result.StatusText =
-        " " + std::to_string(result.ImageWidth) + "\xC3\x97" + std::to_string(result.ImageHeight) + " Pixels";
+    result.StatusText = PixelsStatusText(result.ImageWidth, result.ImageHeight);
     result.Ok = true;
   } catch (...) {
     result.Thumb = TBitmap24();

@@ -25,6 +25,9 @@ struct TThumbnailResult {
   bool TooLarge = false;
 };
 
+// The status line's text for a picture of that size: " 1024×768 Pixels" (UTF-8).
+std::string PixelsStatusText(int width, int height);
+
 struct TThumbnailOptions {
   int BoxWidth = 150;
   int BoxHeight = 150;
