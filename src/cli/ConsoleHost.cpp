@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "EntrySteps.h"
-#include "JpegDecoder.h"
+#include "ImageSource.h"
 #include "MessageText.h"
 #include "OpenWithDefault.h"
 #include "TerminalText.h"
@@ -98,9 +98,9 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
     return;
   }
   FConsole.Err << FPosition << "/" << FCount << " " << TerminalText(name);
-  if (result.TooLarge && uint64_t(result.ImageWidth) * uint64_t(result.ImageHeight) > MaxJpegPixels)
+  if (result.TooLarge && uint64_t(result.ImageWidth) * uint64_t(result.ImageHeight) > MaxImagePixels)
     FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
-                 << " is too large to read (at most " << MaxJpegPixels << " pixels), skipped";
+                 << " is too large to read (at most " << MaxImagePixels << " pixels), skipped";
   else if (result.TooLarge)
     FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
   else if (!result.Ok)

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "FileInfo.h"
-#include "JpegFolderScan.h"
+#include "ImageFolderScan.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -36,7 +36,7 @@ std::string NameInFolder(const std::string &folder, const std::string &argument)
 
 std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::vector<std::string> &names) {
   if (!IsFolder(folder)) throw EUserError("no folder " + folder);
-  const std::vector<std::string> listed = ListJpegFiles(folder);
+  const std::vector<std::string> listed = ListImageFiles(folder);
   std::vector<TListEntry> entries;
   if (names.empty()) {
     for (const std::string &name : listed)
@@ -61,7 +61,7 @@ int CountFilesNotJpeg(const std::string &folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
-    if (!name.empty() && name[0] != '.' && !IsJpegName(name) && it->is_regular_file(typeError)) ++count;
+    if (!name.empty() && name[0] != '.' && !IsImageName(name) && it->is_regular_file(typeError)) ++count;
   }
   return count;
 }

@@ -4,7 +4,6 @@
 
 #include "DecodeArena.h"
 #include "ImageSource.h"
-#include "JpegDecoder.h"
 
 namespace lorvane {
 
@@ -89,10 +88,10 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
   TThumbnailResult result;
   if (!RunWithinBudget(need, budget, [&] { result = MakeThumbnail(*source, sourcePath, options); }))
     return tooLarge;
-  // A picture the decoder refuses for its size is a readable JPEG: said to be too large,
+  // A picture the decoder refuses for its size is a readable picture: said to be too large,
   // with its size, not unreadable.
   const TImageHeader &header = source->Header();
-  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) {
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
     result.TooLarge = true;
     result.ImageWidth = header.Width;
     result.ImageHeight = header.Height;
@@ -112,7 +111,7 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
                         ImageSetOutputBytes(source->Header(), requests);
   tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
   const TImageHeader &header = source->Header();
-  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxJpegPixels) tooLarge = true;
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) tooLarge = true;
   return result;
 }
 

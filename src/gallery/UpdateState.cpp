@@ -193,7 +193,7 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
                    " orientation " + std::to_string(ThumbnailOrientationHandling) + " profiles " +
                    std::to_string(ThumbnailProfileHandling) + " maker " +
-                   std::to_string(ThumbnailMakerVersion) + " libjpeg " + std::to_string(ImageCodecVersion());
+                   std::to_string(ThumbnailMakerVersion) + " " + ImageCodecVersions();
   // The gallery page's images come from the same decode: a change of style or display box
   // makes every thumbnail again.
   if (settings.MakeHTML && settings.PageStyle == psGallery)

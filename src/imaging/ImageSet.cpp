@@ -127,7 +127,9 @@ private:
 } // namespace
 
 int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
-  int scale = DecodeScales[std::size(DecodeScales) - 1];
+  int scale = 1;
+  for (const TDecodeScale &s : header.Scales)
+    scale = std::max(scale, s.Scale);
   for (const TImageRequest &request : requests) {
     TThumbnailOptions options = request.Options;
     const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());

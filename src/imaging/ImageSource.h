@@ -1,7 +1,8 @@
 #pragma once
 // The one way in for a source picture, whatever its format: a header read once (sizes,
 // orientation, colour profile, date taken, the memory a decode needs at each scale), then
-// its rows at a chosen scale. JPEG through libjpeg is the codec behind it.
+// its rows at a chosen scale. The codec behind it is picked from the codec table by the
+// input's content, not its name.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,10 +35,19 @@ public:
   virtual bool Row(int y, const uint8_t *bgr) noexcept = 0;
 };
 
-// The scales a source decodes at: 1/1, 1/2, 1/4, 1/8 of each side.
-inline constexpr int DecodeScales[] = {1, 2, 4, 8};
-// A side decoded at 1/scale, rounded up as libjpeg rounds it.
+// A side decoded at 1/scale, rounded up (as libjpeg rounds it).
 constexpr int ScaledSide(int side, int scale) { return (side + scale - 1) / scale; }
+
+// The largest picture decoded at all: its 24-bit image would take 768 MiB. A header
+// announcing more (a decompression bomb) is refused before anything is allocated.
+inline constexpr uint64_t MaxImagePixels = uint64_t(1) << 28;
+
+// A scale a source decodes at (1/Scale of each side) and the bytes a decode into a
+// thumbnail takes at most at it.
+struct TDecodeScale {
+  int Scale = 1;
+  uint64_t Memory = 0;
+};
 
 struct TImageHeader {
   int Width = 0; // the stored size
@@ -46,17 +56,15 @@ struct TImageHeader {
   // The embedded ICC profile, whole; empty when there is none or it is damaged. The rows of
   // an ink picture with a CMYK profile come converted to sRGB through it.
   std::vector<uint8_t> IccProfile;
-  // Four ink components (CMYK or YCCK) rather than grey or colour.
-  bool Cmyk = false;
   // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
   std::string DateTaken;
-  // The bytes a decode into a thumbnail takes at most at each of DecodeScales.
-  uint64_t Memory[4] = {0, 0, 0, 0};
+  // The scales the source decodes at, finest (1) first, each with its memory.
+  std::vector<TDecodeScale> Scales;
 
   // The size as the picture is seen: the sides swapped when the orientation turns it a quarter.
   int DisplayWidth() const;
   int DisplayHeight() const;
-  // Memory at one of DecodeScales (the full-size figure for any other).
+  // Memory at one of Scales (the full-size figure for any other).
   uint64_t MemoryAt(int scale) const;
 };
 
@@ -64,7 +72,7 @@ class TImageSource {
 public:
   virtual ~TImageSource() = default;
   const TImageHeader &Header() const { return FHeader; }
-  // Decodes the picture at 1/scale (one of DecodeScales) into sink, as 24-bit sRGB-or-as-
+  // Decodes the picture at 1/scale (one of the header's Scales) into sink, as 24-bit sRGB-or-as-
   // stored rows (ink pictures converted). True only when every row was delivered: damaged,
   // truncated or oversized data or a sink that stops gives false. May be called again.
   virtual bool ReadRows(int scale, TImageRowSink &sink) = 0;
@@ -84,7 +92,8 @@ bool ReadImageHeader(const TImageInput &input, TImageHeader &header);
 // bitmap) on failure.
 bool DecodeImageBitmap(const TImageInput &input, TBitmap24 &bitmap);
 
-// The codec library's version, for records of output made with it.
-long ImageCodecVersion();
+// The codec libraries and their versions, for records of output made with them
+// ("libjpeg 2001005").
+std::string ImageCodecVersions();
 
 } // namespace lorvane

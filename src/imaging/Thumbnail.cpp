@@ -108,9 +108,11 @@ int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &op
   const TSize seen = FitIntoBox(width, height, options.BoxWidth, options.BoxHeight);
   const int64_t needWidth = int64_t(std::max(seen.Width, 1)) * MinRatio;
   const int64_t needHeight = int64_t(std::max(seen.Height, 1)) * MinRatio;
-  for (const int scale : {8, 4, 2})
-    if (ScaledSide(width, scale) >= needWidth && ScaledSide(height, scale) >= needHeight) return scale;
-  return 1;
+  int best = 1;
+  for (const TDecodeScale &s : header.Scales)
+    if (s.Scale > best && ScaledSide(width, s.Scale) >= needWidth && ScaledSide(height, s.Scale) >= needHeight)
+      best = s.Scale;
+  return best;
 }
 
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options) {

@@ -45,9 +45,9 @@ struct TSize {
 };
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
-// The scale (one of DecodeScales) a thumbnail of the picture is decoded at: 1 when exact,
-// else the largest of 8, 4, 2 whose decoded picture still has at least 3x the thumbnail's
-// size on both sides, and 1 when none has.
+// The scale (one of the header's Scales) a thumbnail of the picture is decoded at: 1 when
+// exact, else the largest whose decoded picture still has at least 3x the thumbnail's size
+// on both sides, and 1 when none has.
 int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options);
 
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options);

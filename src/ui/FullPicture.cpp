@@ -1,10 +1,10 @@
 #include "FullPicture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QTransform>
 #include <fstream>
 #include <iterator>
+
+#include "ImageSource.h"
 
 namespace lorvane {
 
@@ -44,19 +44,36 @@ QImage OrientImage(const QImage &stored, int orientation) {
   }
 }
 
+namespace {
+
+// Rows of the image source straight into a 32-bit image, so the picture is held once.
+class TImageSink final : public TImageRowSink {
+public:
+  bool Begin(int width, int height) noexcept override {
+    Image = QImage(width, height, QImage::Format_RGB32);
+    return !Image.isNull();
+  }
+  bool Row(int y, const uint8_t *bgr) noexcept override {
+    auto *out = reinterpret_cast<QRgb *>(Image.scanLine(y));
+    for (int x = 0; x < Image.width(); ++x, bgr += 3)
+      out[x] = qRgb(bgr[2], bgr[1], bgr[0]);
+    return true;
+  }
+  QImage Image;
+};
+
+} // namespace
+
 QImage TFullPicture::Decode() const {
   if (Data.isEmpty()) return QImage();
-  // The reader's default allocation limit (256 MB) would refuse large photographs that the
-  // thumbnail maker accepts (up to 2^28 pixels).
-  QBuffer buffer;
-  buffer.setData(Data);
-  QImageReader reader(&buffer);
-  reader.setAllocationLimit(1100);
+  // The same decoder as the thumbnails: every format of the codec table, ink pictures
+  // converted through their profile.
+  const auto source = OpenImageSource(
+      TImageInput::Memory(reinterpret_cast<const uint8_t *>(Data.constData()), size_t(Data.size())));
+  TImageSink sink;
+  if (!source || !source->ReadRows(1, sink)) return QImage();
   // The orientation is the one the thumbnail maker read, so both always agree.
-  reader.setAutoTransform(false);
-  QImage image = reader.read();
-  if (image.isNull()) return image;
-  return OrientImage(image.convertToFormat(QImage::Format_RGB32), Orientation);
+  return OrientImage(sink.Image, Orientation);
 }
 
 } // namespace lorvane

@@ -27,7 +27,7 @@
 #include "FileListModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
-#include "JpegFolderScan.h"
+#include "ImageFolderScan.h"
 #include "MainRunHost.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
@@ -235,7 +235,7 @@ int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows()
 
 void TFormMain::FillFileList(const QString &folder) {
   FFileSelection->clear();
-  FFileList->SetFiles(ListJpegFiles(S(folder)));
+  FFileList->SetFiles(ListImageFiles(S(folder)));
   // The first entry holds the focus, unselected, as in any list just filled.
   if (FFileList->Count() > 0)
     FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);

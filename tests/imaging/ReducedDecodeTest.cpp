@@ -8,6 +8,7 @@
 
 #include "ImageSource.h"
 #include "ImagingTestSupport.h"
+#include "JpegDecoder.h"
 #include "JpegEncoder.h"
 #include "Thumbnail.h"
 
@@ -35,33 +36,39 @@ TEST_P(DecodeScale, KeepsThreeTimesTheThumbnailOnBothSides) {
   options.BoxWidth = c.BoxWidth;
   options.BoxHeight = c.BoxHeight;
   options.Exact = c.Exact;
+  // The scales a JPEG decodes at; a source that decodes at full size only is always read whole.
+  for (const int scale : JpegScales)
+    header.Scales.push_back({scale, 0});
   EXPECT_EQ(ThumbnailDecodeScale(header, options), c.Scale);
+  header.Scales.resize(1);
+  EXPECT_EQ(ThumbnailDecodeScale(header, options), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Photos, DecodeScale,
-                         ::testing::Values(
-                             // 150 x 112: 504 x 378 at 1/8 holds 450 x 336.
-                             TScaleCase{"Phone150", 4032, 3024, 1, 150, 150, false, 8},
-                             TScaleCase{"Phone150Exact", 4032, 3024, 1, 150, 150, true, 1},
-                             // 200 x 150: 1/8 gives 504 < 600; 1/4 gives 1008 x 756.
-                             TScaleCase{"Phone200", 4032, 3024, 1, 200, 200, false, 4},
-                             // 150 x 93: 1/4 gives 400 < 450; 1/2 gives 800 x 500.
-                             TScaleCase{"Small150", 1600, 1000, 1, 150, 150, false, 2},
-                             // 150 x 99: half of 800 is below 450.
-                             TScaleCase{"TooSmallToReduce", 800, 533, 1, 150, 150, false, 1},
-                             TScaleCase{"Enlarged", 100, 50, 1, 150, 150, false, 1},
-                             // Seen as stored: 200 x 100 needs 600 x 300, 1/8 gives 500 x 250.
-                             TScaleCase{"WideUpright", 4000, 2000, 1, 200, 100, false, 4},
-                             // Seen turned: 2000 x 4000 in 200 x 100 is 50 x 100, which 250 x 500 holds.
-                             TScaleCase{"WideTurnedAQuarter", 4000, 2000, 6, 200, 100, false, 8},
-                             TScaleCase{"WideTurnedBack", 4000, 2000, 8, 200, 100, false, 8},
-                             TScaleCase{"WideHalfRound", 4000, 2000, 3, 200, 100, false, 4},
-                             // 150 x 1 (a side of 0 counts as 1): 1/4 gives 500 x 3, 1/8 only 250.
-                             TScaleCase{"OneRow", 2000, 12, 1, 150, 150, false, 4},
-                             // The sides round up as libjpeg rounds them: 3593 / 8 gives 450, 3592 / 8 only 449.
-                             TScaleCase{"RoundedUp", 3593, 3593, 1, 150, 150, false, 8},
-                             TScaleCase{"JustShort", 3592, 3592, 1, 150, 150, false, 4}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Photos, DecodeScale,
+    ::testing::Values(
+        // 150 x 112: 504 x 378 at 1/8 holds 450 x 336.
+        TScaleCase{"Phone150", 4032, 3024, 1, 150, 150, false, 8},
+        TScaleCase{"Phone150Exact", 4032, 3024, 1, 150, 150, true, 1},
+        // 200 x 150: 1/8 gives 504 < 600; 1/4 gives 1008 x 756.
+        TScaleCase{"Phone200", 4032, 3024, 1, 200, 200, false, 4},
+        // 150 x 93: 1/4 gives 400 < 450; 1/2 gives 800 x 500.
+        TScaleCase{"Small150", 1600, 1000, 1, 150, 150, false, 2},
+        // 150 x 99: half of 800 is below 450.
+        TScaleCase{"TooSmallToReduce", 800, 533, 1, 150, 150, false, 1},
+        TScaleCase{"Enlarged", 100, 50, 1, 150, 150, false, 1},
+        // Seen as stored: 200 x 100 needs 600 x 300, 1/8 gives 500 x 250.
+        TScaleCase{"WideUpright", 4000, 2000, 1, 200, 100, false, 4},
+        // Seen turned: 2000 x 4000 in 200 x 100 is 50 x 100, which 250 x 500 holds.
+        TScaleCase{"WideTurnedAQuarter", 4000, 2000, 6, 200, 100, false, 8},
+        TScaleCase{"WideTurnedBack", 4000, 2000, 8, 200, 100, false, 8},
+        TScaleCase{"WideHalfRound", 4000, 2000, 3, 200, 100, false, 4},
+        // 150 x 1 (a side of 0 counts as 1): 1/4 gives 500 x 3, 1/8 only 250.
+        TScaleCase{"OneRow", 2000, 12, 1, 150, 150, false, 4},
+        // The sides round up as libjpeg rounds them: 3593 / 8 gives 450, 3592 / 8 only 449.
+        TScaleCase{"RoundedUp", 3593, 3593, 1, 150, 150, false, 8},
+        TScaleCase{"JustShort", 3592, 3592, 1, 150, 150, false, 4}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(DecodeMemory, FollowsTheScale) {
   const TBitmap24 picture = test::PhotoLike(2048, 1536, 1);
@@ -76,7 +83,7 @@ TEST(DecodeMemory, FollowsTheScale) {
   EXPECT_GT(rows.MemoryAt(4), rows.MemoryAt(8));
   // Progressive: the whole coefficient buffer (4:2:0, 128-byte blocks) at every scale.
   const uint64_t coefficients = (256 * 192 + 2 * 128 * 96) * 128;
-  for (const int scale : DecodeScales) {
+  for (const int scale : JpegScales) {
     EXPECT_GE(whole.MemoryAt(scale), coefficients + rows.MemoryAt(scale) - (1 << 20)) << scale;
     EXPECT_LT(whole.MemoryAt(scale), rows.MemoryAt(scale) + coefficients + (1 << 20)) << scale;
   }

@@ -191,7 +191,7 @@ protected:
 
 TEST_P(ProgressiveAtAnEighth, RowsAreThoseOfTheWholeFile) {
   const std::vector<uint8_t> jpeg = Jpeg();
-  for (const int scale : DecodeScales)
+  for (const int scale : JpegScales)
     for (const bool fromFile : {false, true}) {
       TBitmap24 decoded;
       ASSERT_TRUE(DecodeAt(jpeg, scale, fromFile, decoded)) << scale << (fromFile ? " file" : " memory");

@@ -14,23 +14,22 @@
 
 namespace lorvane {
 
-// The largest picture decoded at all: its 24-bit image would take 768 MiB. A header
-// announcing more (a decompression bomb) is refused before anything is allocated.
-inline constexpr uint64_t MaxJpegPixels = uint64_t(1) << 28;
+// The scales libjpeg decodes at: 1/1, 1/2, 1/4, 1/8 of each side.
+inline constexpr int JpegScales[] = {1, 2, 4, 8};
 
 // Reads the picture's size from the header alone. False when the data is no readable
 // JPEG header.
 bool ReadJpegSize(const TImageInput &input, int &width, int &height);
 
 // Decodes from file (rewound to its start) or, when file is null, from input's bytes, at
-// 1/scale (one of DecodeScales). The JPEG codec behind TImageSource.
+// 1/scale (one of JpegScales). The JPEG codec behind TImageSource.
 // An ink picture goes through cmyk when given, else through the plain formula.
 bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
                   const TCmykTransform *cmyk = nullptr);
 
 // Decodes the whole picture into sink. True only when every row was delivered: a
 // damaged, truncated (premature end of data), empty or non-JPEG input, a picture over
-// MaxJpegPixels or a sink that stops gives false.
+// MaxImagePixels or a sink that stops gives false.
 bool DecodeJpeg(const TImageInput &input, TImageRowSink &sink);
 
 // Decodes the whole picture into a 24-bit bitmap; false (and an empty bitmap) on failure.

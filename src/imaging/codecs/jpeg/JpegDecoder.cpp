@@ -171,7 +171,7 @@ bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
 
   // Refuse a bomb before libjpeg or the sink allocates for it.
-  if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxJpegPixels) return Close(cinfo, false);
+  if (uint64_t(cinfo.image_width) * cinfo.image_height > MaxImagePixels) return Close(cinfo, false);
   cinfo.mem->max_memory_to_use = MaxJpegWorkMemory;
 
   cinfo.scale_num = 1;

@@ -1,8 +1,10 @@
-#include "JpegFolderScan.h"
+#include "ImageFolderScan.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include "Codec.h"
 
 namespace lorvane {
 
@@ -16,33 +18,38 @@ bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
                     [](char s, char n) { return s == Lower(n); });
 }
 
-} // namespace
-
-bool IsJpegName(const std::string &name) {
-  return EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg");
+const TCodec *CodecForName(const std::string &name) {
+  for (const TCodec *codec : CodecTable())
+    for (const char *extension : codec->Extensions)
+      if (EndsWithNoCase(name, extension)) return codec;
+  return nullptr;
 }
 
-bool JpegNameLess(const std::string &a, const std::string &b) {
+} // namespace
+
+bool IsImageName(const std::string &name) { return CodecForName(name) != nullptr; }
+
+bool ImageNameLess(const std::string &a, const std::string &b) {
   auto less = [](char x, char y) { return (unsigned char)Lower(x) < (unsigned char)Lower(y); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
   return a < b;
 }
 
-std::vector<std::string> ListJpegFiles(const std::string &folder) {
+std::vector<std::string> ListImageFiles(const std::string &folder) {
   std::vector<std::string> names;
   DIR *dir = ::opendir(folder.c_str());
   if (!dir) return names;
   const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
   while (const dirent *entry = ::readdir(dir)) {
     std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !IsJpegName(name)) continue;
+    if (name.empty() || name[0] == '.' || !IsImageName(name)) continue;
     struct stat st;
     if (::stat((prefix + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     names.push_back(std::move(name));
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end(), JpegNameLess);
+  std::sort(names.begin(), names.end(), ImageNameLess);
   return names;
 }
 

@@ -10,6 +10,7 @@
 // clang-format on
 
 #include "DecodeMemory.h"
+#include "JpegDecoder.h"
 #include "JpegError.h"
 #include "JpegFileSource.h"
 #include "SourceFile.h"
@@ -53,8 +54,8 @@ void TakeDetails(jpeg_decompress_struct &cinfo, TJpegHeader &header) {
   header.Cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   header.Inverted = cinfo.saw_Adobe_marker;
   TakeProfile(cinfo, header.Icc);
-  for (size_t i = 0; i < std::size(DecodeScales); ++i)
-    header.Memory[i] = JpegDecodeMemory(cinfo, DecodeScales[i]);
+  for (size_t i = 0; i < std::size(JpegScales); ++i)
+    header.Memory[i] = JpegDecodeMemory(cinfo, JpegScales[i]);
 }
 
 // The libjpeg calls, with only plain C objects between setjmp and a jump; header is the

@@ -16,7 +16,7 @@ struct TJpegHeader {
   // jpeg_save_markers keeps them. Empty when there is none or it was not asked for.
   std::vector<uint8_t> Exif;
   // With everything asked for: the ICC profile (empty when none or damaged), whether the
-  // picture has four ink components, and the decode memory at each of DecodeScales.
+  // picture has four ink components, and the decode memory at each of JpegScales.
   std::vector<uint8_t> Icc;
   bool Cmyk = false;
   // Ink samples stored inverted (0 is full ink), as with the Adobe marker.

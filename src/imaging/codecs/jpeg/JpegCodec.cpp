@@ -1,0 +1,81 @@
+#include "JpegCodec.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "CmykTransform.h"
+#include "ExifOrientation.h"
+#include "JpegDecoder.h"
+#include "JpegHeader.h"
+
+namespace lorvane {
+
+namespace {
+
+// The file stays open from the header to the last decode, so a photo is opened once for
+// its estimate and its rows.
+class TJpegSource final : public TImageSource {
+public:
+  TJpegSource(FILE *file, const TImageInput &input) : FFile(file), FInput(input) {}
+  ~TJpegSource() override {
+    if (FFile) std::fclose(FFile);
+  }
+  TJpegSource(const TJpegSource &) = delete;
+  TJpegSource &operator=(const TJpegSource &) = delete;
+
+  bool ReadHeader() {
+    TJpegHeader header;
+    if (!ReadFullJpegHeader(FFile, FInput, header)) return false;
+    FHeader.Width = header.Width;
+    FHeader.Height = header.Height;
+    if (!header.Exif.empty()) {
+      FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
+      FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
+    }
+    FHeader.IccProfile = std::move(header.Icc);
+    // An ink picture with its own CMYK profile is converted through it; without one (or
+    // with one Little CMS cannot read) by the plain formula.
+    if (header.Cmyk) FCmyk = TCmykTransform::Create(FHeader.IccProfile, header.Inverted);
+    for (size_t i = 0; i < std::size(JpegScales); ++i)
+      FHeader.Scales.push_back({JpegScales[i], header.Memory[i]});
+    return true;
+  }
+
+  bool ReadRows(int scale, TImageRowSink &sink) override {
+    return DecodeJpegAt(FFile, FInput, scale, sink, FCmyk.get());
+  }
+
+private:
+  FILE *const FFile; // null for bytes in memory
+  const TImageInput FInput;
+  std::unique_ptr<TCmykTransform> FCmyk;
+};
+
+// Every JPEG stream starts with its SOI marker; libjpeg reads nothing else.
+bool Sniff(const uint8_t *head, size_t size) { return size >= 2 && head[0] == 0xFF && head[1] == 0xD8; }
+
+std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input) {
+  auto source = std::make_unique<TJpegSource>(file, input);
+  if (!source->ReadHeader()) return nullptr;
+  return source;
+}
+
+std::string Version() {
+#ifdef LIBJPEG_TURBO_VERSION_NUMBER
+  return "libjpeg " + std::to_string(LIBJPEG_TURBO_VERSION_NUMBER);
+#else
+  return "libjpeg " + std::to_string(JPEG_LIB_VERSION);
+#endif
+}
+
+constexpr const char *Extensions[] = {".jpg", ".jpeg"};
+
+} // namespace
+
+const TCodec JpegCodec = {"jpeg", Sniff, Extensions, JpegScales, Open, true, Version};
+
+} // namespace lorvane
