@@ -88,9 +88,7 @@ struct TRun {
 
   // Writes what was made of the entry; false when any of it could not be written.
   bool SaveMade(TThumbEntry &entry, const TMadeThumbnail &made) {
-    const bool encoded = Pipeline || MakeOptions.GalleryImages;
-    return (encoded ? SaveEntryEncoded(entry, made.Result, made.Jpeg)
-                    : SaveEntryThumbnail(entry, made.Result, Settings)) &&
+    return SaveEntryEncoded(entry, made.Result, made.Jpeg) &&
            SaveGalleryImages(Outputs.Photo(entry.Position), made);
   }
 
@@ -106,10 +104,8 @@ struct TRun {
       made.Result = Update.ReusedResult(position, entry.SourcePath);
     else if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
-    else if (MakeOptions.GalleryImages)
-      made = MakeAndEncode(entry.SourcePath, MakeOptions, Budget.get());
     else
-      made.Result = MakeThumbnailWithin(entry.SourcePath, ThumbnailOptionsFor(Settings), *Budget);
+      made = MakeAndEncode(entry.SourcePath, MakeOptions, Budget.get());
     const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {

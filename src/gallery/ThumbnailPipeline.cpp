@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,12 +25,12 @@ std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options) {
   return {thumb, thumb2x, display};
 }
 
-namespace {
-
-// The thumbnail, the high-density thumbnail and the display image from one decode.
-TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptions &options,
-                                 TDecodeBudget *budget) {
-  const std::vector<TImageRequest> requests = GalleryImageRequests(options);
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
+                             TDecodeBudget *budget) {
+  // The table page's thumbnail is a set of one; the gallery's images come from one decode.
+  const std::vector<TImageRequest> requests = options.GalleryImages
+                                            ? GalleryImageRequests(options)
+                                            : std::vector<TImageRequest>{{options.Thumb, true}};
   bool tooLarge = false;
   TImageSetResult set;
   if (budget) {
@@ -37,40 +38,30 @@ TMadeThumbnail MakeGalleryImages(const std::string &sourcePath, const TMakeOptio
   } else if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath))) {
     set = MakeImageSet(*source, requests);
   }
+  std::vector<TBitmap24> more;
+  if (set.Ok && set.Images.size() == requests.size()) {
+    more.assign(std::make_move_iterator(set.Images.begin() + 1), std::make_move_iterator(set.Images.end()));
+    set.Images.resize(1);
+  }
+  const int width = set.ImageWidth, height = set.ImageHeight;
   TMadeThumbnail made;
   TThumbnailResult &result = made.Result;
+  result = ThumbnailFromSet(std::move(set));
   result.FileName = sourcePath;
-  result.TooLarge = tooLarge;
-  if (!set.Ok) return made;
-  result.Ok = true;
-  result.ImageWidth = set.ImageWidth;
-  result.ImageHeight = set.ImageHeight;
-  result.Orientation = set.Orientation;
-  result.StatusText = PixelsStatusText(set.ImageWidth, set.ImageHeight);
-  result.Thumb = std::move(set.Images[0]);
-  result.IccProfile = set.IccProfile;
-  result.DateTaken = set.DateTaken;
+  if (tooLarge) {
+    result.TooLarge = true;
+    result.ImageWidth = width;
+    result.ImageHeight = height;
+  }
   // A picture not larger than the box is skipped by the run: no need to encode it.
-  if (IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
+  if (!result.Ok ||
+      IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
     return made;
-  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality, set.IccProfile);
-  made.Jpeg2x = EncodeThumbnail(set.Images[1], options.Quality, set.IccProfile);
-  made.DisplayJpeg = EncodeThumbnail(set.Images[2], options.Quality, set.IccProfile);
-  return made;
-}
-
-} // namespace
-
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
-                             TDecodeBudget *budget) {
-  if (options.GalleryImages) return MakeGalleryImages(sourcePath, options, budget);
-  TMadeThumbnail made;
-  made.Result = budget ? MakeThumbnailWithin(sourcePath, options.Thumb, *budget)
-                       : MakeThumbnail(sourcePath, options.Thumb);
-  // A picture not larger than the box is skipped by the run: no need to encode it.
-  if (made.Result.Ok && !IsTooSmall(made.Result.ImageWidth, made.Result.ImageHeight, options.Thumb.BoxWidth,
-                                    options.Thumb.BoxHeight))
-    made.Jpeg = EncodeThumbnail(made.Result.Thumb, options.Quality, made.Result.IccProfile);
+  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality, result.IccProfile);
+  if (options.GalleryImages && more.size() >= 2) {
+    made.Jpeg2x = EncodeThumbnail(more[0], options.Quality, result.IccProfile);
+    made.DisplayJpeg = EncodeThumbnail(more[1], options.Quality, result.IccProfile);
+  }
   return made;
 }
 

@@ -55,6 +55,10 @@ TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOpti
 TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
                                const TThumbnailOptions &options);
 
+struct TImageSetResult;
+// The thumbnail of a set made with the thumbnail's request first.
+TThumbnailResult ThumbnailFromSet(TImageSetResult &&set);
+
 // The quality a thumbnail is written at: QualityValue when on, else 90.
 inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn ? qualityValue : 90; }
 

@@ -72,46 +72,41 @@ template <class TMake> bool RunWithinBudget(uint64_t need, TDecodeBudget &budget
 
 } // namespace
 
-TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
-                                     TDecodeBudget &budget) {
-  TThumbnailResult tooLarge;
-  tooLarge.FileName = sourcePath;
-  tooLarge.TooLarge = true;
-  // The header is read once: the estimate at the scale the thumbnail decodes at, then the rows.
+TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
+                                   TDecodeBudget &budget, bool &tooLarge) {
+  tooLarge = false;
+  // The header is read once: the estimate at the scale the set decodes at, then the rows.
   const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
-  if (!source) {
-    TThumbnailResult failed;
-    failed.FileName = sourcePath;
-    return failed;
-  }
-  const uint64_t need = source->Header().MemoryAt(ThumbnailDecodeScale(source->Header(), options));
-  TThumbnailResult result;
-  if (!RunWithinBudget(need, budget, [&] { result = MakeThumbnail(*source, sourcePath, options); }))
-    return tooLarge;
+  if (!source) return {};
+  TImageSetResult result;
+  // The images of a large box are many megabytes: they are held within the budget while the
+  // set is made, as the decode is.
+  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests)) +
+                        ImageSetOutputBytes(source->Header(), requests);
+  tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
   // A picture the decoder refuses for its size is a readable picture: said to be too large,
   // with its size, not unreadable.
   const TImageHeader &header = source->Header();
   if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
-    result.TooLarge = true;
+    tooLarge = true;
     result.ImageWidth = header.Width;
     result.ImageHeight = header.Height;
   }
   return result;
 }
 
-TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
-                                   TDecodeBudget &budget, bool &tooLarge) {
-  tooLarge = false;
-  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
-  if (!source) return {};
-  TImageSetResult result;
-  // The display image of a large box is many megabytes: it is held within the budget while
-  // the set is made, as the decode is.
-  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests)) +
-                        ImageSetOutputBytes(source->Header(), requests);
-  tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
-  const TImageHeader &header = source->Header();
-  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) tooLarge = true;
+TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,
+                                     TDecodeBudget &budget) {
+  bool tooLarge = false;
+  TImageSetResult set = MakeImageSetWithin(sourcePath, {TImageRequest{options, true}}, budget, tooLarge);
+  const int width = set.ImageWidth, height = set.ImageHeight;
+  TThumbnailResult result = ThumbnailFromSet(std::move(set));
+  result.FileName = sourcePath;
+  if (tooLarge) {
+    result.TooLarge = true;
+    result.ImageWidth = width;
+    result.ImageHeight = height;
+  }
   return result;
 }
 
