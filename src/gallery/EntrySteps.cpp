@@ -24,6 +24,9 @@ TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings) {
   options.SharpenOn = settings.SharpenOn;
   options.SharpenStrong = settings.SharpenStrong;
   options.Exact = settings.ExactThumbnails;
+  // A colour value is 0x00BBGGRR; the matte is 0xRRGGBB.
+  const uint32_t back = uint32_t(settings.BackColor.Value);
+  options.Matte = (back & 0xFF) << 16 | (back & 0xFF00) | (back >> 16 & 0xFF);
   return options;
 }
 

@@ -220,6 +220,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   RefuseTargetsOnSources(entries, sourceDirectory, run.Outputs);
   RemoveRunLeftovers(outputFolder, run.Outputs);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
+  SetDecodeThreads(jobs);
   host.DisableControls();
   try {
     run.Walk();

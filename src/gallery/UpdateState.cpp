@@ -193,7 +193,9 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    std::to_string(ThumbnailQuality(settings.QualityOn, settings.QualityValue)) +
                    " orientation " + std::to_string(ThumbnailOrientationHandling) + " profiles " +
                    std::to_string(ThumbnailProfileHandling) + " maker " +
-                   std::to_string(ThumbnailMakerVersion) + " " + ImageCodecVersions();
+                   std::to_string(ThumbnailMakerVersion) + " " + ImageCodecVersions() +
+                   // Transparent pictures are composed over the page's background.
+                   " matte " + settings.BackColor.Hex;
   // The gallery page's images come from the same decode: a change of style or display box
   // makes every thumbnail again.
   if (settings.MakeHTML && settings.PageStyle == psGallery)

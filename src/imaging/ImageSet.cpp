@@ -153,6 +153,7 @@ TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageReque
   TImageSetResult result;
   try {
     const TImageHeader &header = source.Header();
+    if (!requests.empty()) source.SetMatte(requests.front().Options.Matte);
     TImageSetSink sink(requests, header);
     if (!source.ReadRows(ImageSetDecodeScale(header, requests), sink)) return result;
     result.Images = sink.Finish();

@@ -76,14 +76,21 @@ public:
   // stored rows (ink pictures converted). True only when every row was delivered: damaged,
   // truncated or oversized data or a sink that stops gives false. May be called again.
   virtual bool ReadRows(int scale, TImageRowSink &sink) = 0;
+  // The colour (0xRRGGBB) a picture with transparency is composed over; white by default.
+  void SetMatte(uint32_t rgb) { FMatte = rgb; }
 
 protected:
   TImageHeader FHeader;
+  uint32_t FMatte = 0xFFFFFF;
 };
 
 // Opens the input and reads its header; nullptr when it is no readable picture (or a
 // FIFO, device or folder, which is never opened for reading).
 std::unique_ptr<TImageSource> OpenImageSource(const TImageInput &input);
+
+// The run's job count: a codec that decodes parts of one picture on threads of its own uses
+// no more of them than the decodes running at the same time leave of it.
+void SetDecodeThreads(int jobs);
 
 // Reads only the header; false when the input is no readable picture.
 bool ReadImageHeader(const TImageInput &input, TImageHeader &header);

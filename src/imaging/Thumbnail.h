@@ -36,6 +36,8 @@ struct TThumbnailOptions {
   // Decode at full size, for the reference bytes; otherwise at the smallest scale that keeps
   // at least 3x the thumbnail on both sides.
   bool Exact = false;
+  // The colour (0xRRGGBB) a picture with transparency is composed over: the page's background.
+  uint32_t Matte = 0xFFFFFF;
 };
 
 // Fits a W x H picture into the box in single precision; the target size.

@@ -1,11 +1,14 @@
 #include "Codec.h"
 
+#include "heif/HeifCodec.h"
 #include "jpeg/JpegCodec.h"
+#include "png/PngCodec.h"
+#include "webp/WebpCodec.h"
 
 namespace lorvane {
 
 std::span<const TCodec *const> CodecTable() {
-  static const TCodec *const table[] = {&JpegCodec};
+  static const TCodec *const table[] = {&JpegCodec, &PngCodec, &WebpCodec, &HeifCodec, &AvifCodec};
   return table;
 }
 
@@ -14,5 +17,7 @@ const TCodec *SniffCodec(const uint8_t *head, size_t size) {
     if (codec->Sniff(head, size)) return codec;
   return nullptr;
 }
+
+void SetDecodeThreads(int jobs) { SetHeifDecodeThreads(jobs); }
 
 } // namespace lorvane

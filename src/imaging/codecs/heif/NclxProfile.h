@@ -1,0 +1,16 @@
+#pragma once
+// An ICC profile for an nclx colour description: its primaries and white point with the
+// sRGB tone curve.
+#include <cstdint>
+#include <vector>
+
+namespace lorvane {
+
+struct TChromaticities {
+  float RedX, RedY, GreenX, GreenY, BlueX, BlueY, WhiteX, WhiteY;
+};
+
+// Empty when Little CMS cannot make one of them.
+std::vector<uint8_t> RgbProfileFor(const TChromaticities &c);
+
+} // namespace lorvane
