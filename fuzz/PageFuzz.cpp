@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < count; ++i) {
     TThumbEntry e;
     e.FileName = Component(input, 24) + ".jpg";
+    e.ImageName = e.LinkName = e.FileName;
     e.Position = i + 1;
     e.ImageWidth = input.ConsumeIntegralInRange(1, 20000);
     e.ImageHeight = input.ConsumeIntegralInRange(1, 20000);

@@ -104,7 +104,7 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
   else if (result.TooLarge)
     FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
   else if (!result.Ok)
-    FConsole.Err << ": not a readable JPEG, skipped";
+    FConsole.Err << ": not a readable picture, skipped";
   else if (IsTooSmall(result.ImageWidth, result.ImageHeight, FSettings))
     FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
                  << " is not larger than the box, skipped";

@@ -102,7 +102,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     if (update.ReusesThumb(++position)) continue;
     TImageHeader header;
     if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, photo.FileName)), header)) {
-      out << "skip " << TerminalText(photo.FileName) << " (not a readable JPEG)\n";
+      out << "skip " << TerminalText(photo.FileName) << " (not a readable picture)\n";
       linked.back() = false;
       continue;
     }
@@ -121,6 +121,9 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
       const TSize size = ImageRequestSize(width, height, requests[i]);
       out << "write " << TerminalText(*paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
     }
+    // A photo browsers do not show is linked as a full-size JPEG beside its copy.
+    if (!photo.WebVersion.empty())
+      out << "write " << TerminalText(photo.WebVersion) << " (" << width << "x" << height << ")\n";
   }
   if (plan.Update)
     out << "(" << update.ThumbsToMake() << " thumbnails made again, " << (position - update.ThumbsToMake())

@@ -1,5 +1,7 @@
 #include "MakeCommand.h"
 
+#include "ImageFolderScan.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -49,7 +51,7 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   if (options.Exact) plan.Settings.ExactThumbnails = true;
   if (options.Style >= 0) plan.Settings.PageStyle = TPageStyle(options.Style);
 
-  if (options.Files.empty()) plan.OtherFiles = CountFilesNotJpeg(plan.SourceFolder);
+  if (options.Files.empty()) plan.OtherFiles = CountFilesNotPictures(plan.SourceFolder);
 
   if (!options.OutputFolder.empty()) {
     std::error_code ec;
@@ -145,7 +147,7 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
     const TBatchPlan plan = MakePlan(options, defaultSettings);
     if (plan.OtherFiles > 0)
       console.Err << "lorvane-make: " << plan.OtherFiles << (plan.OtherFiles == 1 ? " file" : " files")
-                  << " left out: only JPEG files (*.jpg, *.jpeg) are read\n";
+                  << " left out: only pictures (" << ImageNamePatterns() << ") are read\n";
     if (options.DryRun) {
       PrintDryRun(console.Out, plan);
       return esMade;

@@ -41,13 +41,13 @@ std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::v
   if (names.empty()) {
     for (const std::string &name : listed)
       entries.push_back({name, true});
-    if (entries.empty()) throw EUserError("no JPEG file (*.jpg, *.jpeg) in " + folder);
+    if (entries.empty()) throw EUserError("no picture (" + ImageNamePatterns() + ") in " + folder);
     return entries;
   }
   for (const std::string &argument : names) {
     const std::string name = NameInFolder(folder, argument);
     if (std::find(listed.begin(), listed.end(), name) == listed.end())
-      throw EUserError(name + " is not a JPEG file of " + folder);
+      throw EUserError(name + " is not a picture of " + folder);
     if (std::any_of(entries.begin(), entries.end(), [&](const TListEntry &e) { return e.FileName == name; }))
       throw EUserError(name + " is given twice");
     entries.push_back({name, true});
@@ -55,7 +55,7 @@ std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::v
   return entries;
 }
 
-int CountFilesNotJpeg(const std::string &folder) {
+int CountFilesNotPictures(const std::string &folder) {
   int count = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

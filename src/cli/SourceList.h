@@ -17,6 +17,6 @@ std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::v
 
 // How many files of the folder the list leaves out for their names: regular files that are
 // not hidden and whose names do not end in ".jpg" or ".jpeg".
-int CountFilesNotJpeg(const std::string &folder);
+int CountFilesNotPictures(const std::string &folder);
 
 } // namespace lorvane

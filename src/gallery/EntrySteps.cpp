@@ -1,6 +1,7 @@
 #include "EntrySteps.h"
 
 #include "FileInfo.h"
+#include "ImageFolderScan.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
 #include "ReplaceFile.h"
@@ -13,6 +14,8 @@ TThumbEntry BeginEntry(const std::string &fileName, int position, const std::str
   entry.FileName = fileName;
   entry.SourcePath = JoinPath(sourceDirectory, fileName);
   entry.ThumbPath = outputs.Thumb;
+  entry.ImageName = ImageOutputName(fileName);
+  entry.LinkName = outputs.WebVersion.empty() ? fileName : entry.ImageName;
   entry.Position = position;
   return entry;
 }
@@ -37,6 +40,7 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
   options.GalleryImages = settings.MakeHTML && settings.PageStyle == psGallery;
   options.DisplayWidth = settings.DisplaySizeX;
   options.DisplayHeight = settings.DisplaySizeY;
+  options.WebVersions = CopiesOriginals(settings);
   return options;
 }
 
@@ -75,7 +79,8 @@ bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made)
   const auto save = [](const std::string &path, const std::vector<uint8_t> &jpeg) {
     return path.empty() || (!jpeg.empty() && WriteFileReplacing(path, jpeg));
   };
-  return save(outputs.Thumb2x, made.Jpeg2x) && save(outputs.Display, made.DisplayJpeg);
+  return save(outputs.Thumb2x, made.Jpeg2x) && save(outputs.Display, made.DisplayJpeg) &&
+         save(outputs.WebVersion, made.WebJpeg);
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {

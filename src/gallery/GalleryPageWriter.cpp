@@ -143,7 +143,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const std::string bytes = FileSizeText(entry.FileSize, s.SizeInKB);
 
   Put("<li><a class=\"photo\" href=\"");
-  Put(HtmlText(GalleryUrl(displayFolder, entry.FileName)));
+  Put(HtmlText(GalleryUrl(displayFolder, entry.ImageName)));
   Put("\" data-key=\"");
   Put(HtmlText(UrlComponent(entry.FileName)));
   Put("\" data-name=\"");
@@ -155,13 +155,13 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   }
   if (s.ShowFileSize) Put(" data-bytes=\"" + HtmlText(bytes) + "\"");
   if (CopiesOriginals(s))
-    Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.FileName)) + "\"");
+    Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.LinkName)) + "\"");
   Put("><img src=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.FileName)));
+  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
   Put("\" srcset=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.FileName)));
+  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
   Put(" 1x, ");
-  Put(HtmlText(GalleryUrl(thumb2xFolder, entry.FileName)));
+  Put(HtmlText(GalleryUrl(thumb2xFolder, entry.ImageName)));
   Put(" 2x\" width=\"" + std::to_string(entry.ThumbWidth) + "\" height=\"" +
       std::to_string(entry.ThumbHeight) + "\" alt=\"");
   Put(name);

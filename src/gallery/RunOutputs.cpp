@@ -1,5 +1,6 @@
 #include "RunOutputs.h"
 
+#include "ImageFolderScan.h"
 #include "OutputLayout.h"
 
 namespace lorvane {
@@ -32,6 +33,7 @@ std::vector<std::string> TRunOutputs::Files() const {
     AddIfSet(files, photo.Thumb2x);
     AddIfSet(files, photo.Display);
     AddIfSet(files, photo.Copy);
+    AddIfSet(files, photo.WebVersion);
   }
   for (const std::string &file : SupportFiles)
     files.push_back(file);
@@ -54,10 +56,13 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     if (!entry.Selected) continue;
     TPhotoOutputs &photo = outputs.Photos.emplace_back();
     photo.FileName = entry.FileName;
-    photo.Thumb = JoinPath(outputs.ThumbFolder, entry.FileName);
-    photo.Thumb2x = PathIn(outputs.Thumb2xFolder, entry.FileName);
-    photo.Display = PathIn(outputs.DisplayFolder, entry.FileName);
+    // The images made are JPEG files: another format's name gets ".jpg" added.
+    const std::string imageName = ImageOutputName(entry.FileName);
+    photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);
+    photo.Thumb2x = PathIn(outputs.Thumb2xFolder, imageName);
+    photo.Display = PathIn(outputs.DisplayFolder, imageName);
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
+    if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
   }
   return outputs;
 }

@@ -17,6 +17,9 @@ struct TPhotoOutputs {
   std::string Thumb2x; // the high-density thumbnail (twice the box)
   std::string Display; // the screen-sized image the viewer shows
   std::string Copy;    // the copy of the original
+  // Beside the copy of a photo browsers do not show (HEIC): a full-size JPEG, which the page
+  // links instead.
+  std::string WebVersion;
 };
 
 struct TRunOutputs {
@@ -31,7 +34,8 @@ struct TRunOutputs {
 
   // The subfolders the run makes, parents first.
   std::vector<std::string> Folders() const;
-  // Every file: the page, then per photo its thumbnails, display image and copy, then the
+  // Every file: the page, then per photo its thumbnails, display image, copy and full-size
+  // JPEG, then the
   // support files and autorun.inf.
   std::vector<std::string> Files() const;
   // position: 1-based among the selected entries.

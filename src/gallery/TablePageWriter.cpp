@@ -129,11 +129,11 @@ void TTablePageWriter::WriteTableOpen() {
   FFirstRowOpen = true;
 }
 
-std::string TTablePageWriter::LinkTarget(const std::string &fileName) const {
+std::string TTablePageWriter::LinkTarget(const TThumbEntry &entry) const {
   const TAlbumSettings &s = FSettings;
-  if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, fileName);
-  if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, fileName);
-  return UrlPathText(fileName);
+  if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, entry.FileName);
+  if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, entry.LinkName);
+  return UrlPathText(entry.FileName);
 }
 
 void TTablePageWriter::WriteThumbCell(const TThumbEntry &entry) {
@@ -145,12 +145,12 @@ void TTablePageWriter::WriteThumbCell(const TThumbEntry &entry) {
   Put("<TD ALIGN=\"CENTER\" VALIGN=\"BOTTOM\">");
 
   Put("<A ");
-  Put(Quoted("HREF", LinkTarget(entry.FileName)));
+  Put(Quoted("HREF", LinkTarget(entry)));
   if (s.LinkNewWindow) Put(" TARGET=\"_blank\"");
   Put(">");
 
   Put("<IMG ");
-  Put(Quoted("SRC", FolderUrlText(s.ThumbFolderName, entry.FileName)));
+  Put(Quoted("SRC", FolderUrlText(s.ThumbFolderName, entry.ImageName)));
   Put(" ALT=\"[");
   PutName(AltText(entry.FileName));
   Put("]\" ");

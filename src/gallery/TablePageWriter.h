@@ -47,7 +47,7 @@ private:
   // A file name: UTF-8 as text, other bytes as CP932 where they can be.
   void PutName(std::string_view name);
   void PutRaw(std::string_view bytes) { FFile.Write(bytes); }
-  std::string LinkTarget(const std::string &fileName) const;
+  std::string LinkTarget(const TThumbEntry &entry) const;
 
   TAlbumSettings FSettings;
   TOutputFile FFile;

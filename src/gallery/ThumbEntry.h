@@ -8,9 +8,15 @@ namespace lorvane {
 struct TThumbEntry {
   std::string FileName;   // without folder
   std::string SourcePath; // source folder / FileName
-  std::string ThumbPath;  // thumbnail folder / FileName
-  int Position = 0;       // 1-based among the selected entries, skipped ones included
-  int ImageWidth = 0;     // the full picture
+  std::string ThumbPath;  // thumbnail folder / ImageName
+  // The name of the JPEG files made from it: FileName, or FileName + ".jpg" for a source of
+  // another format.
+  std::string ImageName;
+  // The name of the full-size file the page links in the copy folder: FileName, or the
+  // full-size JPEG's when browsers do not show the source's format.
+  std::string LinkName;
+  int Position = 0;   // 1-based among the selected entries, skipped ones included
+  int ImageWidth = 0; // the full picture
   int ImageHeight = 0;
   int ThumbWidth = 0; // the thumbnail made
   int ThumbHeight = 0;

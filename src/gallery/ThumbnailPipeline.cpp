@@ -2,6 +2,7 @@
 
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "ImageFolderScan.h"
 #include "ImageSource.h"
 
 #include <algorithm>
@@ -28,9 +29,14 @@ std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options) {
 TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
                              TDecodeBudget *budget) {
   // The table page's thumbnail is a set of one; the gallery's images come from one decode.
-  const std::vector<TImageRequest> requests = options.GalleryImages
+  std::vector<TImageRequest> requests = options.GalleryImages
                                             ? GalleryImageRequests(options)
                                             : std::vector<TImageRequest>{{options.Thumb, true}};
+  // The full-size JPEG: a box no picture exceeds, never enlarged, not sharpened.
+  const bool webVersion = options.WebVersions && NeedsWebVersion(sourcePath);
+  if (webVersion)
+    requests.push_back(
+        {TThumbnailOptions{1 << 30, 1 << 30, false, false, options.Thumb.Exact, options.Thumb.Matte}, false});
   bool tooLarge = false;
   TImageSetResult set;
   if (budget) {
@@ -62,6 +68,8 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &
     made.Jpeg2x = EncodeThumbnail(more[0], options.Quality, result.IccProfile);
     made.DisplayJpeg = EncodeThumbnail(more[1], options.Quality, result.IccProfile);
   }
+  if (webVersion && !more.empty())
+    made.WebJpeg = EncodeThumbnail(more.back(), options.Quality, result.IccProfile);
   return made;
 }
 

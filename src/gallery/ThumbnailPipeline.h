@@ -26,6 +26,8 @@ struct TMadeThumbnail {
   // empty for the table page.
   std::vector<uint8_t> Jpeg2x;
   std::vector<uint8_t> DisplayJpeg;
+  // The full-size JPEG a page links in place of a source browsers do not show; empty otherwise.
+  std::vector<uint8_t> WebJpeg;
 };
 
 // What is made of each source.
@@ -37,6 +39,8 @@ struct TMakeOptions {
   bool GalleryImages = false;
   int DisplayWidth = 2048;
   int DisplayHeight = 2048;
+  // Originals are copied: a source browsers do not show gets a full-size JPEG beside its copy.
+  bool WebVersions = false;
 };
 
 // The gallery's images of a photo, in this order: the thumbnail, the high-density

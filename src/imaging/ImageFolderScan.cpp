@@ -29,6 +29,24 @@ const TCodec *CodecForName(const std::string &name) {
 
 bool IsImageName(const std::string &name) { return CodecForName(name) != nullptr; }
 
+std::string ImageOutputName(const std::string &sourceName) {
+  return EndsWithNoCase(sourceName, ".jpg") || EndsWithNoCase(sourceName, ".jpeg") ? sourceName
+                                                                                   : sourceName + ".jpg";
+}
+
+bool NeedsWebVersion(const std::string &sourceName) {
+  const TCodec *codec = CodecForName(sourceName);
+  return codec && !codec->ShownByBrowsers;
+}
+
+std::string ImageNamePatterns() {
+  std::string patterns;
+  for (const TCodec *codec : CodecTable())
+    for (const char *extension : codec->Extensions)
+      patterns += (patterns.empty() ? "*" : ", *") + std::string(extension);
+  return patterns;
+}
+
 bool ImageNameLess(const std::string &a, const std::string &b) {
   auto less = [](char x, char y) { return (unsigned char)Lower(x) < (unsigned char)Lower(y); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;

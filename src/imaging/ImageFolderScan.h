@@ -11,6 +11,14 @@ bool IsImageName(const std::string &name);
 // sorted by ImageNameLess; no folders, no hidden (dot) files. An unreadable folder gives an
 // empty list.
 std::vector<std::string> ListImageFiles(const std::string &folder);
+// The name of the JPEG files made from a source (thumbnails, display images): a JPEG's own
+// name, or the whole name with ".jpg" added ("IMG_0001.HEIC.jpg"), so no two sources share one.
+std::string ImageOutputName(const std::string &sourceName);
+// True when browsers do not show files of this name's format (HEIC, HEIF): a page links a
+// full-size JPEG made from it instead, named by ImageOutputName.
+bool NeedsWebVersion(const std::string &sourceName);
+// The name patterns the listing takes: "*.jpg, *.jpeg, *.png, ...".
+std::string ImageNamePatterns();
 // The order of the list: case-insensitive, ties in byte order so the order is total.
 bool ImageNameLess(const std::string &a, const std::string &b);
 

@@ -31,7 +31,8 @@ using Tree = std::set<std::string>;
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The fixture's folder holds notes.txt beside its JPEGs.
-const std::string kNotesLeftOut = "lorvane-make: 1 file left out: only JPEG files (*.jpg, *.jpeg) are read\n";
+const std::string kNotesLeftOut = "lorvane-make: 1 file left out: only pictures (*.jpg, *.jpeg, *.png, "
+                                  "*.webp, *.heic, *.heif, *.hif, *.avif) are read\n";
 
 TEST(MakeCommand, EveryJpegOfTheFolder) {
   TCliFixture f;
@@ -65,7 +66,7 @@ TEST(MakeCommand, FilesInTheOrderGiven) {
 TEST(MakeCommand, ANameNotInTheFolderWritesNothing) {
   TCliFixture f;
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path(), "a.jpg", "zzz.jpg"}), esError);
-  EXPECT_EQ(f.ErrText.str(), "lorvane-make: zzz.jpg is not a JPEG file of " + f.Source.Path() + "\n");
+  EXPECT_EQ(f.ErrText.str(), "lorvane-make: zzz.jpg is not a picture of " + f.Source.Path() + "\n");
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 
@@ -88,7 +89,7 @@ TEST(MakeCommand, UnreadableImageCountsAsSkipped) {
   TCliFixture f;
   test::WriteBytes(f.Source / "broken.jpg", "not a JPEG");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esSkipped);
-  EXPECT_TRUE(Has(f.ErrText.str(), "broken.jpg: not a readable JPEG, skipped\n")) << f.ErrText.str();
+  EXPECT_TRUE(Has(f.ErrText.str(), "broken.jpg: not a readable picture, skipped\n")) << f.ErrText.str();
 }
 
 TEST(MakeCommand, RunErrorGivesStatusOne) {
@@ -202,7 +203,7 @@ TEST(MakeCommand, AJpegOverThePixelLimitIsTooLargeNotUnreadable) {
   const std::string err = f.ErrText.str();
   EXPECT_TRUE(Has(err, "1/3 a.jpg: 20000x14000 is too large to read (at most 268435456 pixels), skipped\n"))
       << err;
-  EXPECT_FALSE(Has(err, "not a readable JPEG")) << err;
+  EXPECT_FALSE(Has(err, "not a readable picture")) << err;
 }
 
 TEST(MakeCommand, RefusalsBeforeWritingGiveStatusOne) {
@@ -295,7 +296,7 @@ TEST(MakeCommand, DryRunNamesTheSkippedAndCopiesTheOthers) {
   EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
   const std::string out = f.OutText.str();
   EXPECT_TRUE(Has(out, "skip d.jpg (40x60, not larger than the box)\n")) << out;
-  EXPECT_TRUE(Has(out, "skip e.jpg (not a readable JPEG)\n")) << out;
+  EXPECT_TRUE(Has(out, "skip e.jpg (not a readable picture)\n")) << out;
   EXPECT_TRUE(Has(out, "copy " + f.Source / "c.jpg" + " -> " + f.Out / "picture/c.jpg" + "\n")) << out;
   EXPECT_FALSE(Has(out, "picture/d.jpg")) << out;
   EXPECT_FALSE(Has(out, "picture/e.jpg")) << out;
@@ -542,8 +543,8 @@ TEST(MakeCommand, FilesThatAreNotJpegAreCountedInOneLine) {
   test::WriteBytes(f.Source / "movie.mp4", "not a picture");
   test::WriteBytes(f.Source / ".notes", "hidden: not counted");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
-  EXPECT_TRUE(
-      Has(f.ErrText.str(), "lorvane-make: 2 files left out: only JPEG files (*.jpg, *.jpeg) are read\n"))
+  EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: 2 files left out: only pictures (*.jpg, *.jpeg, *.png, "
+                                   "*.webp, *.heic, *.heif, *.hif, *.avif) are read\n"))
       << f.ErrText.str();
   // Files named on the command line: nothing else of the folder is meant.
   f.ErrText.str("");

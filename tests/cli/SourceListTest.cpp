@@ -53,11 +53,12 @@ TEST(SourceList, BadNames) {
   test::MakeJpeg(other / "a.jpg", 64, 48);
   const std::string folder = f.Source.Path();
   for (const char *name : {"missing.jpg", ".hidden.jpg", "notes.txt", "x.jpg", "b.jpeg"})
-    EXPECT_EQ(ErrorOf(folder, {name}), std::string(name) + " is not a JPEG file of " + folder);
+    EXPECT_EQ(ErrorOf(folder, {name}), std::string(name) + " is not a picture of " + folder);
   EXPECT_EQ(ErrorOf(folder, {"a.jpg", "c.jpg", "a.jpg"}), "a.jpg is given twice");
   EXPECT_EQ(ErrorOf(folder, {other / "a.jpg"}), other / "a.jpg" + " is not a file of " + folder);
   EXPECT_EQ(ErrorOf(other / "missing", {}), "no folder " + other / "missing");
-  EXPECT_EQ(ErrorOf(f.Home.Path(), {}), "no JPEG file (*.jpg, *.jpeg) in " + f.Home.Path());
+  EXPECT_EQ(ErrorOf(f.Home.Path(), {}),
+            "no picture (*.jpg, *.jpeg, *.png, *.webp, *.heic, *.heif, *.hif, *.avif) in " + f.Home.Path());
 }
 
 } // namespace

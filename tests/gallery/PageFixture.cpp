@@ -18,6 +18,7 @@ TAlbumSettings WorkedSettings() {
 TThumbEntry Entry(const std::string &fileName, int position) {
   TThumbEntry e;
   e.FileName = fileName;
+  e.ImageName = e.LinkName = fileName;
   e.Position = position;
   e.ImageWidth = 1500;
   e.ImageHeight = 1000;

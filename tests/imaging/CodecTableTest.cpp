@@ -9,6 +9,7 @@
 #include "BitmapSink.h"
 #include "ExifFixture.h"
 #include "FormatFixture.h"
+#include "ImageFolderScan.h"
 #include "ImageSource.h"
 #include "ImagingTestSupport.h"
 #include "JpegEncoder.h"
@@ -182,6 +183,31 @@ TEST(CodecTable, WebpThumbnailsUseTheScaledDecode) {
   const TThumbnailResult exact = MakeThumbnail(*source, "x.webp", options);
   ASSERT_TRUE(reduced.Ok && exact.Ok);
   EXPECT_GE(test::Psnr(reduced.Thumb, exact.Thumb), 38.0);
+}
+
+TEST(CodecTable, NamesOfTheListingAndOfTheImagesMade) {
+  struct TCase {
+    const char *Name;
+    bool Listed;
+    const char *Output;
+    bool WebVersion;
+  };
+  const TCase cases[] = {
+      {"a.jpg", true, "a.jpg", false},
+      {"B.JPEG", true, "B.JPEG", false},
+      {"IMG_0001.HEIC", true, "IMG_0001.HEIC.jpg", true},
+      {"x.heif", true, "x.heif.jpg", true},
+      {"shot.PNG", true, "shot.PNG.jpg", false},
+      {"w.webp", true, "w.webp.jpg", false},
+      {"a.avif", true, "a.avif.jpg", false},
+      {"IMG_0001.MOV", false, "IMG_0001.MOV.jpg", false},
+      {"notes.txt", false, "notes.txt.jpg", false},
+  };
+  for (const TCase &c : cases) {
+    EXPECT_EQ(IsImageName(c.Name), c.Listed) << c.Name;
+    EXPECT_EQ(ImageOutputName(c.Name), c.Output) << c.Name;
+    EXPECT_EQ(NeedsWebVersion(c.Name), c.WebVersion) << c.Name;
+  }
 }
 
 } // namespace
