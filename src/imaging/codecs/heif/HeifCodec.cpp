@@ -79,7 +79,12 @@ std::vector<uint8_t> ProfileOf(const heif_image_handle *handle) {
   }
   // A colour description by numbers: sRGB's primaries (and unstated ones) need no profile.
   heif_color_profile_nclx *nclx = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return profile;
+  // libheif may hand one over with an error, so it is freed whenever it came.
+  const bool read = heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok;
+  if (!read || !nclx) {
+    heif_nclx_color_profile_free(nclx);
+    return profile;
+  }
   if (nclx->color_primaries != heif_color_primaries_ITU_R_BT_709_5 &&
       nclx->color_primaries != heif_color_primaries_unspecified)
     profile =
