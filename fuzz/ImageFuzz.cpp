@@ -18,6 +18,9 @@ constexpr uint64_t MaxFuzzPixels = uint64_t(1) << 20;
 
 } // namespace
 
+// libdav1d keeps a few blocks of some damaged AV1 streams until the process ends.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TImageInput input = TImageInput::Memory(data, size);
   const std::unique_ptr<TImageSource> source = OpenImageSource(input);

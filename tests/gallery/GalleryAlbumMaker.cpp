@@ -1,13 +1,16 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT STYLE]
+// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
-// (table or gallery) serve the load-time benchmark.
+// (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
+// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FormatFixture.h"
+#include "ImageFolderScan.h"
 #include "RecordingHost.h"
 #include "RunHost.h"
 #include "TestSupport.h"
@@ -35,6 +38,32 @@ void MakePhoto(const std::string &path, int width, int height, int index) {
   test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+// One photo of each format with the copies the page links, in the style given.
+int MakeMixedAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  const test::TRgbaPicture picture = test::TestPicture(480, 320);
+  std::vector<uint8_t> heic, avif;
+  test::THeifOptions avifOptions;
+  avifOptions.Kind = test::THeifKind::Avif;
+  if (!test::HeifBytes(picture, {}, heic) || !test::HeifBytes(picture, avifOptions, avif)) return 77;
+  const auto write = [&](const std::string &name, const std::vector<uint8_t> &bytes) {
+    test::WriteBytes(source + "/" + name, std::string(bytes.begin(), bytes.end()));
+  };
+  write("a.jpg", EncodeThumbnail(test::OverMatte(picture), 90));
+  write("a.HEIC", heic);
+  write("s.png", test::PngBytes(picture, test::TPngKind::Rgba));
+  write("w.webp", test::WebpBytes(picture, false));
+  write("v.avif", avif);
+  std::vector<TListEntry> entries;
+  for (const std::string &name : ListImageFiles(source))
+    entries.push_back({name, true});
+  TAlbumSettings settings;
+  settings.PageStyle = style;
+  settings.CopyOriginals = true;
+  test::TRecordingHost host;
+  const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
+  return summary.Made == int(entries.size()) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -48,6 +77,8 @@ int main(int argc, char **argv) {
   const std::string source = out + "/src", album = out + "/album";
   std::filesystem::create_directories(source);
   std::filesystem::create_directories(album);
+  if (argc == 4 && std::string(argv[2]) == "mixed")
+    return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;
   const std::vector<std::string> special{"a&b <c> \"d\" #1 100%.jpg", "写真 夏.jpg"};
   for (int i = 0; i < count; ++i) {

@@ -178,10 +178,54 @@ def main():
         browser = Browser(os.path.join(work, "profile"))
         try:
             run_checks(browser, page, shots)
+            for style in ("table", "gallery"):
+                mixed = os.path.join(work, "mixed-" + style)
+                made = subprocess.call([maker, mixed, "mixed", style])
+                if made == 77:
+                    print("no HEIF encoder: the mixed album is left out")
+                    continue
+                check(made == 0, "the %s album of every format is made" % style)
+                check_every_picture_shows(browser, "file://" + urllib.parse.quote(
+                    os.path.join(mixed, "album", "thumbnail.htm")), style)
         finally:
             browser.close()
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+# Every picture the page refers to (thumbnails, 2x and display images, the linked originals)
+# loaded as an image: the names of those that the browser does not show.
+NOT_SHOWN = """(async () => {
+  const urls = new Set();
+  for (const e of document.querySelectorAll('img[src], a[href], [data-original], img[srcset]')) {
+    for (const v of [e.getAttribute('src'), e.getAttribute('href'), e.getAttribute('data-original')])
+      if (v && !v.startsWith('#')) urls.add(new URL(v, document.baseURI).href);
+    for (const item of (e.getAttribute('srcset') || '').split(',').filter(s => s.trim()))
+      urls.add(new URL(item.trim().split(' ')[0], document.baseURI).href);
+  }
+  const failed = [];
+  for (const url of urls) {
+    const shown = await new Promise(done => {
+      const i = new Image();
+      i.onload = () => done(i.naturalWidth > 0);
+      i.onerror = () => done(false);
+      i.src = url;
+    });
+    if (!shown) failed.push(decodeURIComponent(url.split('/').slice(-2).join('/')));
+  }
+  return [urls.size, failed];
+})()"""
+
+
+def check_every_picture_shows(b, page, style):
+    b.size(1280, 900, False)
+    b.open(page)
+    count, failed = b.eval(NOT_SHOWN)
+    check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
+    check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
+    original = "picture/a.HEIC.jpg"
+    check(b.eval("!!document.querySelector('[href$=\"%s\"], [data-original$=\"%s\"]')" % (original, original)),
+          "the %s page links the HEIC photo as its full-size JPEG" % style)
 
 
 def run_checks(b, page, shots):

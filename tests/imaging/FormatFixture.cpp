@@ -336,5 +336,6 @@ double Psnr(const TBitmap24 &a, const TBitmap24 &b) {
 
 } // namespace lorvane::test
 
-// The HEVC encoder the fixtures write with keeps a few blocks until the process ends.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libx265.so\n"; }
+// The HEVC encoder the fixtures write with, and the AV1 decoder on some damaged streams, keep a
+// few blocks until the process ends.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libx265.so\nleak:libdav1d.so\n"; }
