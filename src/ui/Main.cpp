@@ -352,6 +352,7 @@ void TFormMain::btnSaveClick() {
   FRunning = true;
   FSettings = CollectSettings();
   TMainRunHost host(*this);
+  host.SetCopyProgressDelay(FCopyProgressDelay);
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
     RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host,

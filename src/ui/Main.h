@@ -93,6 +93,9 @@ public:
   QList<TFormPreview *> Viewers() const;
   // Whether a generation run is under way.
   bool Running() const { return FRunning; }
+  // How long a run's copy of the originals goes before its progress box (and its Cancel)
+  // shows, in milliseconds.
+  void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -131,6 +134,7 @@ private:
   QString FShownFolder;
   QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
+  qint64 FCopyProgressDelay = 500;
   bool FSaved = false;
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.

@@ -27,6 +27,7 @@ void TMainRunHost::EnableControls() {
   FView.SetControlsEnabled(true);
   if (hadProgress) FView.Activate();
   if (FCancelled) {
+    FCopyStopped = true;
     FinishCopiedFile();
     ShowInformation(
         FView.DialogOwner(),
@@ -130,6 +131,8 @@ void TMainRunHost::ReportCopyFailure(const std::string &text) {
 }
 
 void TMainRunHost::OpenPage(const std::string &pagePath, const std::string &) {
+  // A user who stopped the copy wanted the run to end there: no browser comes up after it.
+  if (FCopyStopped) return;
   Messages().OpenDocument(Q(pagePath));
 }
 

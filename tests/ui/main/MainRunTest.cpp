@@ -1,0 +1,127 @@
+// The window's own run behind Make: the copy's Cancel, and what the window says and does
+// when a run is over.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Main.h"
+#include "TestSupport.h"
+namespace lorvane {
+namespace {
+
+using test::TFakeMessages;
+using test::TTempFolder;
+
+void WriteJpeg(const std::string &path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  image.fill(QColor(90, 140, 200));
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPEG", 90)) << path;
+}
+
+// A window on a folder of three photos, all selected, copying their originals.
+class MainRunTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Photos = Temp.File("photos");
+    std::filesystem::create_directories(Photos);
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+      WriteJpeg(Photos + "/" + name, 320, 240);
+  }
+  // The window on the photos, all selected; settings-file text first when given.
+  TFormMain &Open(const std::string &iniText = std::string()) {
+    if (!iniText.empty()) std::ofstream(Temp.File("lorvane.ini"), std::ios::binary) << iniText;
+    Form = std::make_unique<TFormMain>(Temp.File("lorvane.ini"));
+    EXPECT_TRUE(Form->SelectFolder(QString::fromStdString(Photos)));
+    Form->btnSelAllClick();
+    return *Form;
+  }
+  bool Copied(const char *name) const { return std::filesystem::exists(Photos + "/picture/" + name); }
+
+  TFakeMessages Boxes;
+  TTempFolder Temp;
+  std::string Photos;
+  std::unique_ptr<TFormMain> Form;
+};
+
+// Presses the Cancel of the run's copy progress box once `filesCopied` files are through:
+// the box's bar stands at the number of files done when the next one starts, so the press
+// falls between two files whatever the speed of the disk.
+class TCancelBetweenFiles : public QObject {
+public:
+  explicit TCancelBetweenFiles(int filesCopied) : FAt(filesCopied) { qApp->installEventFilter(this); }
+  ~TCancelBetweenFiles() override { qApp->removeEventFilter(this); }
+  bool Pressed = false;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *box = qobject_cast<QProgressDialog *>(watched);
+    if (!box || event->type() != QEvent::Show || box->property("watched").toBool()) return false;
+    box->setProperty("watched", true);
+    auto *bar = box->findChild<QProgressBar *>();
+    auto *cancel = box->findChild<QPushButton *>();
+    if (!bar || !cancel) return false;
+    auto press = [this, cancel] {
+      if (Pressed) return;
+      Pressed = true;
+      cancel->click();
+    };
+    if (bar->value() >= FAt) press();
+    connect(bar, &QProgressBar::valueChanged, this, [this, press](int done) {
+      if (done == FAt) press();
+    });
+    return false;
+  }
+
+private:
+  int FAt;
+};
+
+struct TCancelCase {
+  const char *Name;
+  int CancelAt; // files copied when Cancel is pressed; 3: never pressed
+};
+
+void PrintTo(const TCancelCase &c, std::ostream *os) { *os << c.Name; }
+
+class MainRunCancelTest : public MainRunTest, public testing::WithParamInterface<TCancelCase> {};
+
+TEST_P(MainRunCancelTest, CancelInTheCopyProgressStopsTheRunsCopyBetweenFiles) {
+  const int at = GetParam().CancelAt;
+  Open();
+  // Every copy counts as a long one: its progress box, and so its Cancel, shows at once.
+  Form->SetCopyProgressDelay(0);
+  TCancelBetweenFiles cancel(at);
+  Form->btnSaveClick();
+  const char *names[] = {"a.jpg", "b.jpg", "c.jpg"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Copied(names[i]), i < at) << names[i];
+  EXPECT_EQ(cancel.Pressed, at < 3);
+  if (at < 3) {
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Information);
+    EXPECT_EQ(Boxes.Boxes[0].Text,
+              QStringLiteral("元画像のコピーを中止しました。%1 / 3 ファイルをコピーしました。").arg(at));
+    // A user who stopped the run gets no browser over it.
+    EXPECT_TRUE(Boxes.Opened.empty());
+  } else {
+    EXPECT_TRUE(Boxes.Boxes.empty());
+    EXPECT_EQ(Boxes.Opened.size(), 1u);
+  }
+  EXPECT_FALSE(Form->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, MainRunCancelTest,
+                         testing::Values(TCancelCase{"BeforeTheFirstFile", 0},
+                                         TCancelCase{"AfterTheFirstFile", 1},
+                                         TCancelCase{"AfterTheSecondFile", 2}, TCancelCase{"Never", 3}),
+                         [](const testing::TestParamInfo<TCancelCase> &info) { return info.param.Name; });
+
+} // namespace
+} // namespace lorvane
