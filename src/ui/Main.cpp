@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "AboutHelp.h"
+#include "DropAction.h"
 #include "FileListModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
@@ -415,12 +416,23 @@ void TFormMain::resizeEvent(QResizeEvent *event) {
   tsThumbnail->SetPanelRoom(size() - FDefaultSize);
 }
 
-void TFormMain::dragEnterEvent(QDragEnterEvent *event) {
-  if (!FRunning && !LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+bool TFormMain::TakeDrop(QDropEvent *event) {
+  const Qt::DropAction action = DropActionFor(event->possibleActions(), event->proposedAction());
+  if (FRunning || action == Qt::IgnoreAction || LocalPaths(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(action);
+  event->accept();
+  return true;
 }
 
+void TFormMain::dragEnterEvent(QDragEnterEvent *event) { TakeDrop(event); }
+void TFormMain::dragMoveEvent(QDragMoveEvent *event) { TakeDrop(event); }
+
 void TFormMain::dropEvent(QDropEvent *event) {
-  if (OpenDropped(LocalPaths(event->mimeData()))) event->acceptProposedAction();
+  if (!TakeDrop(event)) return;
+  if (!OpenDropped(LocalPaths(event->mimeData()))) event->ignore();
 }
 
 void TFormMain::ComeForward() {

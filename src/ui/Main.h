@@ -103,9 +103,12 @@ protected:
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
 private:
+  // Accepts a drag of local files as a copy or a link, never as a move; false when refused.
+  bool TakeDrop(QDropEvent *event);
   void FormCreate();
   // Puts the frame where it was placed, wholly on the screen, once it is known.
   void PlaceFrame();
