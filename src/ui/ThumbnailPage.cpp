@@ -59,11 +59,35 @@ private:
 // The folder tree's arrows as in a file manager: Right opens a folder, then goes to its
 // first child; Left closes an open folder, else goes to its parent. Never sideways
 // scrolling instead, which leaves the highlight where it was.
+//
+// Every scroll to a node, the one a click starts a moment after the press included, keeps
+// the start of the node's name in view: the tree's own sideways scroll goes to the whole
+// row of the widest name in the column and can leave the clicked row's name out of sight.
 class TFolderTreeView : public QTreeView {
 public:
   using QTreeView::QTreeView;
 
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override {
+    QScrollBar *bar = horizontalScrollBar();
+    const int sideways = bar->value();
+    QTreeView::scrollTo(index, hint);
+    bar->setValue(sideways);
+    KeepNameInView(index);
+  }
+
 protected:
+  // Sideways: the row's icon and name, from its indent, within the viewport.
+  void KeepNameInView(const QModelIndex &index) {
+    if (!index.isValid()) return;
+    const QRect row = visualRect(index);
+    const int nameWidth =
+        iconSize().width() + 8 + fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    QScrollBar *bar = horizontalScrollBar();
+    const int viewWidth = viewport()->width();
+    if (row.left() < 0 || row.left() + std::min(nameWidth, viewWidth) > viewWidth)
+      bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
+  }
+
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || (action != MoveLeft && action != MoveRight))
@@ -308,24 +332,12 @@ void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *sel
 }
 
 void TThumbnailPage::ScrollToFolder() {
-  QTreeView *tree = ShellTreeView1;
-  const QModelIndex current = tree->currentIndex();
-  if (!current.isValid()) return;
-  tree->scrollTo(current);
-  // Sideways too: the row's icon and name, from its indent, within the viewport.
-  const QRect row = tree->visualRect(current);
-  const int nameWidth = tree->iconSize().width() + 8 +
-                        tree->fontMetrics().horizontalAdvance(current.data(Qt::DisplayRole).toString());
-  QScrollBar *bar = tree->horizontalScrollBar();
-  const int viewWidth = tree->viewport()->width();
-  if (row.left() < 0 || row.left() + std::min(nameWidth, viewWidth) > viewWidth)
-    bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
+  const QModelIndex current = ShellTreeView1->currentIndex();
+  if (current.isValid()) ShellTreeView1->scrollTo(current);
 }
 void TThumbnailPage::CentreFolder() {
   if (!ShellTreeView1->currentIndex().isValid()) return;
   ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
-  // Centring scrolls sideways to the row's whole width, which can hide the name's start.
-  ScrollToFolder();
 }
 
 void TThumbnailPage::SetPanelRoom(QSize extra) {
