@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <limits>
 
+#include "DialogFit.h"
 #include "MainView.h"
 #include "MessageBoxes.h"
 #include "MessageText.h"
@@ -107,6 +108,7 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
     FCopyProgress->setCancelButtonText(ButtonText(TMsgButton::Cancel));
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setWindowModality(Qt::WindowModal);
+    KeepOnScreen(*FCopyProgress);
     FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());
     FCopyProgress->setAutoClose(false);
     FCopyProgress->setAutoReset(false);
