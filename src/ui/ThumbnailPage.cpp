@@ -22,6 +22,7 @@
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
+#include "StatusLine.h"
 
 namespace lorvane {
 
@@ -164,15 +165,15 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
   sbImageView->setWidgetResizable(true);
-  plStatusBar = Named(new QLabel(this), "plStatusBar");
-  plStatusBar->setFixedSize(210, 16);
-  plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   auto *left = new QVBoxLayout;
   left->setSpacing(2);
   left->addWidget(plViewArea);
-  left->addWidget(plStatusBar);
   left->addStretch(1);
 
+  // The status line under both columns, as wide as the window lets it be.
+  plStatusBar = Named(new TStatusLine(this), "plStatusBar");
+  plStatusBar->setFixedHeight(std::max(16, plStatusBar->fontMetrics().height() + 2));
+  plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // List buttons and thumbnail options on the right.
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
     auto *b = Named(new QPushButton(caption, this), name);
@@ -261,6 +262,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->setSpacing(4);
   page->addWidget(plTop, 1, Qt::AlignHCenter);
   page->addLayout(middle);
+  page->addWidget(plStatusBar);
   page->addWidget(pbList);
 
   connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
@@ -361,16 +363,17 @@ void TThumbnailPage::ShowPreview(const QImage &image) {
 }
 
 void TThumbnailPage::ClearPreview() {
-  plStatusBar->clear();
+  SetStatusText(QString());
   ImageView->clear();
 }
 
 void TThumbnailPage::SetStatusText(const QString &text) {
-  if (plStatusBar->text() == text) return; // no repaint for the same text
-  plStatusBar->setText(text);
-  plStatusBar->setToolTip(text); // the whole text where the line is too short
+  if (plStatusBar->FullText() == text) return; // no repaint for the same text
+  plStatusBar->SetFullText(text);
   plStatusBar->repaint();
 }
+
+QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
 
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
 

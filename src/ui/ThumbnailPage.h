@@ -23,6 +23,7 @@ class TFileListBox;
 class TFileListModel;
 class TFolderTreeModel;
 class TSpinEdit;
+class TStatusLine;
 
 class TThumbnailPage : public QWidget {
   Q_OBJECT
@@ -69,6 +70,8 @@ public:
   void ClearPreview();
   // The status line; shown at once, as a run sets it between two thumbnails.
   void SetStatusText(const QString &text);
+  // Its whole text, however much of it the line has room for.
+  QString StatusText() const;
   void SetProgressRange(int min, int max);
   // A position below the range's start empties the bar.
   void SetProgressPosition(int position);
@@ -92,7 +95,7 @@ private:
   QFrame *plViewArea;
   QScrollArea *sbImageView;
   QLabel *ImageView;
-  QLabel *plStatusBar;
+  TStatusLine *plStatusBar;
   QPushButton *btnSelAll;
   QPushButton *btnView;
   QPushButton *btnUp;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -42,6 +43,7 @@ protected:
     Form->btnSelAllClick();
     return *Form;
   }
+  template <class T> T *W(const char *name) const { return test::Child<T>(*Form, name); }
   bool Copied(const char *name) const { return std::filesystem::exists(Photos + "/picture/" + name); }
 
   TFakeMessages Boxes;
@@ -122,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(Presses, MainRunCancelTest,
                                          TCancelCase{"AfterTheFirstFile", 1},
                                          TCancelCase{"AfterTheSecondFile", 2}, TCancelCase{"Never", 3}),
                          [](const testing::TestParamInfo<TCancelCase> &info) { return info.param.Name; });
+
+TEST_F(MainRunTest, StatusLineTakesTheWindowsWidthAndCutsLongTextInTheMiddle) {
+  TFormMain &form = Open();
+  form.resize(800, form.height());
+  form.show();
+  QCoreApplication::processEvents();
+  auto *line = W<QLabel>("plStatusBar");
+  EXPECT_GE(line->width(), form.width() - 40);
+  const QString start = QStringLiteral(" 変換中... (190/300)  ");
+  const QString name = QStringLiteral("img190_") + QString(160, QChar('x')) + QStringLiteral("_Byth.jpg");
+  form.SetStatusText(start + name);
+  const QString shown = line->text();
+  EXPECT_TRUE(shown.startsWith(start)) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("_Byth.jpg"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+  EXPECT_EQ(line->toolTip(), start + name);
+  // A wider window shows more of it; a short text shows whole.
+  form.resize(1600, form.height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(line->text().size(), shown.size());
+  form.SetStatusText(QStringLiteral(" 320×240 Pixels"));
+  EXPECT_EQ(line->text(), QStringLiteral(" 320×240 Pixels"));
+  form.close();
+}
 
 } // namespace
 } // namespace lorvane
