@@ -195,6 +195,20 @@ To learn how to use it, open the help with the Help button.</translation>
         <source>Height</source>
         <translation>height</translation>
     </message>
+    <message numerus="yes">
+        <source>サムネイルを作成しました：%n 枚、%1 秒 — フォルダ %2</source>
+        <translation>
+            <numerusform>Thumbnails made: %n photo in %1 s — folder %2</numerusform>
+            <numerusform>Thumbnails made: %n photos in %1 s — folder %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>アルバムを作成しました：%n 枚、%1 秒 — ページ %2</source>
+        <translation>
+            <numerusform>Album made: %n photo in %1 s — page %2</numerusform>
+            <numerusform>Album made: %n photos in %1 s — page %2</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>lorvane::THtmlBasicPage</name>
@@ -626,6 +640,14 @@ Please choose a folder of its own.</translation>
     <message>
         <source>設定を保存</source>
         <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>ページを開く(&amp;P)</source>
+        <translation>Open &amp;page</translation>
+    </message>
+    <message>
+        <source>フォルダを開く(&amp;F)</source>
+        <translation>Open &amp;folder</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "RunOutputs.h"
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
@@ -136,6 +138,8 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(t, &TThumbnailPage::UpClick, this, &TFormMain::btnUpClick);
   connect(t, &TThumbnailPage::DownClick, this, &TFormMain::btnDownClick);
   connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
+  connect(t, &TThumbnailPage::OpenPageClick, this, &TFormMain::btnOpenPageClick);
+  connect(t, &TThumbnailPage::OpenFolderClick, this, &TFormMain::btnOpenFolderClick);
   connect(tsHTML1, &THtmlBasicPage::HTMLOptionsClick, this, &TFormMain::btnHTMLClick);
   connect(tsHTML1, &THtmlBasicPage::TextStyleClick, this, &TFormMain::OpenTextStyle);
   connect(btnSave, &QPushButton::clicked, this, &TFormMain::btnSaveClick);
@@ -351,20 +355,61 @@ void TFormMain::seSizeYExit() { CheckSize(false, tr("Height")); }
 void TFormMain::btnSaveClick() {
   if (FRunning) return;
   FRunning = true;
+  // The run disables the pages, which takes the focus away; it comes back here after.
+  const QPointer<QWidget> focusBefore = QApplication::focusWidget();
   FSettings = CollectSettings();
+  const std::vector<TListEntry> entries = ListEntries();
+  const std::string outputFolder = S(OutputFolder());
   TMainRunHost host(*this);
   host.SetCopyProgressDelay(FCopyProgressDelay);
+  QElapsedTimer clock;
+  clock.start();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host,
-                  DefaultJobs());
+    const TRunSummary summary =
+        RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs());
+    if (!summary.NoSelection) {
+      const std::string page = PlanRunOutputs(entries, outputFolder, FSettings).Page;
+      ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
+    }
   } catch (const EUserError &e) {
     ShowErrorBox(this, Q(e.what()));
   } catch (const std::exception &e) {
     ShowErrorBox(this, Q(e.what()));
   }
   FRunning = false;
-  if (FCloseRequested) close();
+  if (FCloseRequested) {
+    close();
+    return;
+  }
+  if (focusBefore && focusBefore->isVisible() && focusBefore->isEnabled())
+    focusBefore->setFocus(Qt::OtherFocusReason);
+  else
+    btnSave->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMain::ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
+                                const std::string &outputFolder) {
+  FFinishedPage = Q(page);
+  FFinishedFolder = Q(outputFolder);
+  const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 1);
+  // The names only: the count and the time must fit a narrow window. The buttons' tips and
+  // the line's own tip hold the whole paths.
+  const QString text = page.empty()
+                           ? tr("サムネイルを作成しました：%n 枚、%1 秒 — フォルダ %2", nullptr, photos)
+                                 .arg(seconds, QFileInfo(FFinishedFolder).fileName())
+                           : tr("アルバムを作成しました：%n 枚、%1 秒 — ページ %2", nullptr, photos)
+                                 .arg(seconds, QFileInfo(FFinishedPage).fileName());
+  tsThumbnail->ShowRunFinished(text, QDir::toNativeSeparators(FFinishedPage),
+                               QDir::toNativeSeparators(FFinishedFolder));
+}
+
+void TFormMain::btnOpenPageClick() {
+  if (!FFinishedPage.isEmpty()) Messages().OpenDocument(FFinishedPage);
+}
+
+void TFormMain::btnOpenFolderClick() {
+  if (!FFinishedFolder.isEmpty()) Messages().OpenDocument(FFinishedFolder);
 }
 
 void TFormMain::OpenTextStyle(TStyledLine line) {

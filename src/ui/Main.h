@@ -81,6 +81,9 @@ public:
   void btnMaintainerClick();
   void btnHelpClick();
   void btnAboutClick();
+  // The buttons beside the status line after a run: its page, its output folder.
+  void btnOpenPageClick();
+  void btnOpenFolderClick();
   void ApplyEnablingRules();
 
   // Opens what was dropped on the window: a folder in the tree; photos in their folder,
@@ -115,6 +118,9 @@ private:
   void SettingsToControls();
   void OpenTextStyle(TStyledLine line);
   void FillFileList(const QString &folder);
+  // The status line's word that a run is done: how many photos the page shows, in how long.
+  void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
+                       const std::string &outputFolder);
   void MoveCurrent(int delta);
   void CheckSize(bool width, const QString &axis);
   int CurrentRow() const;
@@ -135,6 +141,9 @@ private:
   TAlbumSettings FSettings;
   TFullPicture FImageFull;
   QString FShownFolder;
+  // What the last run made, for the buttons beside the status line.
+  QString FFinishedPage;
+  QString FFinishedFolder;
   QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
   qint64 FCopyProgressDelay = 500;

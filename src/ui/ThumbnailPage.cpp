@@ -174,6 +174,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   plStatusBar = Named(new TStatusLine(this), "plStatusBar");
   plStatusBar->setFixedHeight(std::max(16, plStatusBar->fontMetrics().height() + 2));
   plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // After a run, beside the emptied progress bar, the two buttons that open what it made.
+  btnOpenPage = Named(new QPushButton(tr("ページを開く(&P)"), this), "btnOpenPage");
+  btnOpenFolder = Named(new QPushButton(tr("フォルダを開く(&F)"), this), "btnOpenFolder");
+
   // List buttons and thumbnail options on the right.
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
     auto *b = Named(new QPushButton(caption, this), name);
@@ -249,6 +253,18 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setValue(0);
   pbList->setTextVisible(false);
   pbList->setFixedHeight(14);
+  // The row keeps the buttons' height, shown or not: nothing moves when they come and go.
+  auto *progressRow = new QHBoxLayout;
+  progressRow->setSpacing(4);
+  progressRow->addWidget(pbList, 1, Qt::AlignVCenter);
+  int buttonHeight = 0;
+  for (QPushButton *b : {btnOpenPage, btnOpenFolder}) {
+    b->setAutoDefault(false);
+    buttonHeight = std::max(buttonHeight, b->sizeHint().height());
+    b->hide();
+    progressRow->addWidget(b);
+  }
+  progressRow->addStrut(buttonHeight);
   // Progress stays legible while the run disables the page around it.
   KeepColoursWhenDisabled(plStatusBar);
   KeepColoursWhenDisabled(pbList);
@@ -263,13 +279,15 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->addWidget(plTop, 1, Qt::AlignHCenter);
   page->addLayout(middle);
   page->addWidget(plStatusBar);
-  page->addWidget(pbList);
+  page->addLayout(progressRow);
 
   connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
   connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
   connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
   connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
   connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
+  connect(btnOpenPage, &QPushButton::clicked, this, &TThumbnailPage::OpenPageClick);
+  connect(btnOpenFolder, &QPushButton::clicked, this, &TThumbnailPage::OpenFolderClick);
   connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
   connect(seSizeY, &TSpinEdit::Exit, this, [this] { emit SizeExit(false); });
   for (QCheckBox *cb : {cbQuality, cbSharp})
@@ -368,12 +386,26 @@ void TThumbnailPage::ClearPreview() {
 }
 
 void TThumbnailPage::SetStatusText(const QString &text) {
+  // Any new text replaces a run's closing line, and its buttons go with it.
+  ShowOpenButtons(false, false);
   if (plStatusBar->FullText() == text) return; // no repaint for the same text
   plStatusBar->SetFullText(text);
   plStatusBar->repaint();
 }
 
 QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
+
+void TThumbnailPage::ShowRunFinished(const QString &text, const QString &page, const QString &folder) {
+  SetStatusText(text);
+  btnOpenPage->setToolTip(page);
+  btnOpenFolder->setToolTip(folder);
+  ShowOpenButtons(!page.isEmpty(), true);
+}
+
+void TThumbnailPage::ShowOpenButtons(bool page, bool folder) {
+  btnOpenPage->setVisible(page);
+  btnOpenFolder->setVisible(folder);
+}
 
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
 

@@ -72,6 +72,9 @@ public:
   void SetStatusText(const QString &text);
   // Its whole text, however much of it the line has room for.
   QString StatusText() const;
+  // The line that says a run is done, with the buttons that open its page (when it made
+  // one, else page is "") and its folder, until the next text replaces it.
+  void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
   void SetProgressRange(int min, int max);
   // A position below the range's start empties the bar.
   void SetProgressPosition(int position);
@@ -85,8 +88,12 @@ signals:
   void UpClick();
   void DownClick();
   void SizeExit(bool width);
+  void OpenPageClick();
+  void OpenFolderClick();
 
 private:
+  void ShowOpenButtons(bool page, bool folder);
+
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
@@ -96,6 +103,8 @@ private:
   QScrollArea *sbImageView;
   QLabel *ImageView;
   TStatusLine *plStatusBar;
+  QPushButton *btnOpenPage;
+  QPushButton *btnOpenFolder;
   QPushButton *btnSelAll;
   QPushButton *btnView;
   QPushButton *btnUp;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,7 @@ TEST_F(EnglishTest, Captions) {
       {"page style", [&] { return options.gbStyle->title(); }, "Page style"},
       {"gallery page", [&] { return options.rbGalleryPage->text(); }, "Gallery page"},
       {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
+      {"open page", [&] { return W<QPushButton>(form, "btnOpenPage")->text(); }, "Open &page"},
   };
   for (const TCase &c : cases)
     EXPECT_EQ(c.Caption(), c.Expected) << c.Name;
@@ -129,6 +131,13 @@ TEST_F(EnglishTest, ClosingNotice) {
             "2. The original images have not been copied.\r"
             "3. The HTML page could not be laid out.\r\r"
             "Please check the image sizes and try again.");
+  // Two of the three photos are on the page.
+  const QString done = W<TThumbnailPage>(form, "tsThumbnail")->StatusText();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^Album made: 2 photos in [0-9]+\\.[0-9] s — page thumbnail\\.htm$"))
+          .match(done)
+          .hasMatch())
+      << done.toStdString();
 }
 
 TEST_F(EnglishTest, HelpIsTheEnglishDocument) {

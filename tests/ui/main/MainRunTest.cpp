@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 
 #include "Main.h"
 #include "TestSupport.h"
+#include "ThumbnailPage.h"
+
 namespace lorvane {
 namespace {
 
@@ -44,6 +48,7 @@ protected:
     return *Form;
   }
   template <class T> T *W(const char *name) const { return test::Child<T>(*Form, name); }
+  QString StatusText() const { return W<TThumbnailPage>("tsThumbnail")->StatusText(); }
   bool Copied(const char *name) const { return std::filesystem::exists(Photos + "/picture/" + name); }
 
   TFakeMessages Boxes;
@@ -124,6 +129,82 @@ INSTANTIATE_TEST_SUITE_P(Presses, MainRunCancelTest,
                                          TCancelCase{"AfterTheFirstFile", 1},
                                          TCancelCase{"AfterTheSecondFile", 2}, TCancelCase{"Never", 3}),
                          [](const testing::TestParamInfo<TCancelCase> &info) { return info.param.Name; });
+
+struct TFinishedCase {
+  const char *Name;
+  const char *Ini;
+  const char *Text; // SECONDS stands for the time taken
+  bool PageButton;
+};
+
+void PrintTo(const TFinishedCase &c, std::ostream *os) { *os << c.Name; }
+
+class MainRunFinishedTest : public MainRunTest, public testing::WithParamInterface<TFinishedCase> {};
+
+TEST_P(MainRunFinishedTest, TheStatusLineSaysTheRunIsDoneAndOpensWhatItMade) {
+  const TFinishedCase &c = GetParam();
+  TFormMain &form = Open(c.Ini);
+  form.show();
+  form.btnSaveClick();
+  ASSERT_TRUE(Boxes.Boxes.empty()) << Boxes.Boxes.front().Text.toStdString();
+  const QString pattern = QRegularExpression::escape(QString::fromUtf8(c.Text))
+                              .replace(QStringLiteral("SECONDS"), QStringLiteral("[0-9]+\\.[0-9]"));
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(StatusText()).hasMatch())
+      << StatusText().toStdString();
+  auto *openPage = W<QPushButton>("btnOpenPage");
+  auto *openFolder = W<QPushButton>("btnOpenFolder");
+  EXPECT_EQ(openPage->isVisible(), c.PageButton);
+  ASSERT_TRUE(openFolder->isVisible());
+  EXPECT_EQ(openFolder->toolTip(), QString::fromStdString(Photos));
+  Boxes.Opened.clear();
+  if (c.PageButton) openPage->click();
+  openFolder->click();
+  std::vector<QString> expected;
+  if (c.PageButton) expected.push_back(QString::fromStdString(Photos + "/thumbnail.htm"));
+  expected.push_back(QString::fromStdString(Photos));
+  EXPECT_EQ(Boxes.Opened, expected);
+  // The next text in the line replaces the notice, and its buttons go with it.
+  form.SetStatusText(QStringLiteral(" 320×240 Pixels"));
+  EXPECT_FALSE(openPage->isVisible());
+  EXPECT_FALSE(openFolder->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MainRunFinishedTest,
+    testing::Values(TFinishedCase{"Page", "[Make]\r\nBrowse=0\r\n",
+                                  "アルバムを作成しました：3 枚、SECONDS 秒 — ページ thumbnail.htm", true},
+                    TFinishedCase{"ThumbnailsOnly", "[Make]\r\nHTML=0\r\n",
+                                  "サムネイルを作成しました：3 枚、SECONDS 秒 — フォルダ photos", false}),
+    [](const testing::TestParamInfo<TFinishedCase> &info) { return info.param.Name; });
+
+TEST_F(MainRunTest, KeyboardFocusComesBackToWhereItWasBeforeMake) {
+  struct TCase {
+    const char *Name;
+    const char *FocusedBefore;
+    const char *FocusedAfter;
+  };
+  const TCase cases[] = {{"the file list", "FileListBox1", "FileListBox1"},
+                         {"the size field", "seSizeX", "seSizeX"},
+                         // The run brings the thumbnail page forward: Make keeps the focus.
+                         {"a field of a page the run hides", "etTitle", "btnSave"}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+    form.show();
+    form.activateWindow();
+    QWidget *before = W<QWidget>(c.FocusedBefore);
+    auto *pages = W<QTabWidget>("PageControl1");
+    for (QWidget *page = before; page; page = page->parentWidget())
+      if (pages->indexOf(page) >= 0) pages->setCurrentWidget(page);
+    before->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), before);
+    form.btnSaveClick();
+    EXPECT_EQ(QApplication::focusWidget(), W<QWidget>(c.FocusedAfter));
+    form.close();
+  }
+}
 
 TEST_F(MainRunTest, StatusLineTakesTheWindowsWidthAndCutsLongTextInTheMiddle) {
   TFormMain &form = Open();
