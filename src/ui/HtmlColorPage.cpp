@@ -1,5 +1,6 @@
 #include "HtmlColorPage.h"
 
+#include "FolderBrowser.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "UserError.h"
@@ -265,7 +266,10 @@ void THtmlColorPage::rbDefClick() {
 void THtmlColorPage::rbChClick() { EnableOutputFolder(true); }
 
 void THtmlColorPage::btnChDirClick() {
-  const QString start = QString::fromStdString(TIniFile(FIniPath).ReadString("SaveFolder", "OpenDir", ""));
+  // The browser opens at the folder the field shows, highlighted: Choose at once keeps it.
+  const QString lastAccepted =
+      QString::fromStdString(TIniFile(FIniPath).ReadString("SaveFolder", "OpenDir", ""));
+  const QString start = ChooserStartFolder(etHTMLDir->text(), lastAccepted, FSourceDirectory);
   const std::optional<QString> picked =
       Messages().ChooseFolder(this, tr("フォルダを選択して下さい。"), start);
   if (!picked) return;
