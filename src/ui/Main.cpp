@@ -109,9 +109,10 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
     return b;
   };
   btnSave = button("btnSave", tr("作成(&M)"), QString());
-  btnHelp = button("btnHelp", QStringLiteral("&Help"), tr("ヘルプ"));
-  btnAbout = button("btnAbout", QStringLiteral("&About"), tr("ヴァージョン情報"));
-  btnExit = button("btnExit", QStringLiteral("E&xit"), tr("ソフトを終了"));
+  // The captions speak the window's language; their keys stay Alt+H, Alt+A and Alt+X.
+  btnHelp = button("btnHelp", tr("ヘルプ(&H)"), tr("ヘルプ"));
+  btnAbout = button("btnAbout", tr("ヴァージョン情報(&A)"), tr("ヴァージョン情報"));
+  btnExit = button("btnExit", tr("終了(&X)"), tr("ソフトを終了"));
   auto *buttons = new QHBoxLayout;
   for (QPushButton *b : {btnSave, btnHelp, btnAbout, btnExit})
     buttons->addWidget(b);
@@ -343,7 +344,7 @@ void TFormMain::CheckSize(bool width, const QString &axis) {
     text = tr("%1 を 32 pixels 以上に設定し直して下さい。").arg(axis);
   }
   if (!text.isEmpty()) {
-    ShowWarning(this, text, {TMsgButton::Yes});
+    ShowWarning(this, text);
     tsThumbnail->FocusThumbSize(width);
   }
   tsThumbnail->SetThumbSize(width, bound);
@@ -529,8 +530,9 @@ void TFormMain::PlaceFrame() {
 
 void TFormMain::closeEvent(QCloseEvent *event) {
   if (FRunning) {
-    // A run has no cancel: the window closes as soon as the run is done.
+    // A run has no cancel: the window closes as soon as the run is done, and says so.
     FCloseRequested = true;
+    setWindowTitle(tr("Lorvane — 作成が終わると閉じます"));
     event->ignore();
     return;
   }

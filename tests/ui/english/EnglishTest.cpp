@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +103,11 @@ TEST_F(EnglishTest, Captions) {
       {"page style", [&] { return options.gbStyle->title(); }, "Page style"},
       {"gallery page", [&] { return options.rbGalleryPage->text(); }, "Gallery page"},
       {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
+      {"help button", [&] { return W<QPushButton>(form, "btnHelp")->text(); }, "&Help"},
+      {"about button", [&] { return W<QPushButton>(form, "btnAbout")->text(); }, "&About"},
+      {"exit button", [&] { return W<QPushButton>(form, "btnExit")->text(); }, "E&xit"},
+      {"sample button", [&] { return W<QPushButton>(form, "btnSample")->text(); }, "Vie&w"},
+      {"sample's last line", [&] { return W<QLabel>(form, "lbSample4")->text(); }, "Author Information"},
       {"open page", [&] { return W<QPushButton>(form, "btnOpenPage")->text(); }, "Open &page"},
   };
   for (const TCase &c : cases)
@@ -115,7 +121,7 @@ TEST_F(EnglishTest, SizeWarning) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
   EXPECT_EQ(Boxes.Boxes[0].Text, "Please set the width to 200 pixels or less.");
-  EXPECT_EQ(ButtonText(Boxes.Boxes[0].Buttons.at(0)), "&Yes");
+  EXPECT_EQ(ButtonText(Boxes.Boxes[0].Buttons.at(0)), "OK");
 }
 
 TEST_F(EnglishTest, ClosingNotice) {

@@ -231,5 +231,21 @@ TEST_F(MainRunTest, StatusLineTakesTheWindowsWidthAndCutsLongTextInTheMiddle) {
   form.close();
 }
 
+TEST_F(MainRunTest, CloseDuringARunSaysTheWindowClosesWhenTheRunEnds) {
+  WriteJpeg(Photos + "/small.jpg", 100, 80); // too small for the box: a notice during the run
+  TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+  form.show();
+  QString titleDuringRun;
+  Boxes.OnShow = [&](const TMessageRequest &) {
+    form.close();
+    titleDuringRun = form.windowTitle();
+    EXPECT_TRUE(form.isVisible());
+  };
+  form.btnSaveClick();
+  Boxes.OnShow = nullptr;
+  EXPECT_EQ(titleDuringRun, QStringLiteral("Lorvane — 作成が終わると閉じます"));
+  EXPECT_FALSE(form.isVisible());
+}
+
 } // namespace
 } // namespace lorvane

@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
       ASSERT_EQ(Boxes.Boxes.size(), 1u);
       EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
       EXPECT_EQ(Boxes.Boxes[0].Text, c.Message);
-      EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Yes});
+      EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Ok});
     }
   }
 }
@@ -972,6 +972,38 @@ TEST_F(MainWindowTest, FolderMadeOnDiskAppearsInAnOpenBranch) {
   EXPECT_EQ(model->rowCount(photos), before);
   tree->collapse(photos);
   EXPECT_FALSE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
+}
+
+TEST_F(MainWindowTest, OnlyFoldersThatHoldFoldersOfferToOpen) {
+  const std::string root = Temp.File("tree");
+  std::filesystem::create_directories(root + "/empty");
+  std::filesystem::create_directories(root + "/files only");
+  WriteText(root + "/files only/a.jpg", "x");
+  std::filesystem::create_directories(root + "/hidden only/.cache");
+  std::filesystem::create_directories(root + "/with folders/inner");
+  TFormMain &form = Open();
+  auto *model = qobject_cast<TFolderTreeModel *>(W<QTreeView>(form, "ShellTreeView1")->model());
+  ASSERT_NE(model, nullptr);
+  struct TCase {
+    const char *Folder;
+    bool Arrow;
+  };
+  for (const TCase &c : {TCase{"empty", false}, TCase{"files only", false}, TCase{"hidden only", false},
+                         TCase{"with folders", true}}) {
+    SCOPED_TRACE(c.Folder);
+    const QModelIndex index = model->IndexOf(QString::fromStdString(root + "/" + c.Folder));
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(model->hasChildren(index), c.Arrow);
+    EXPECT_EQ(model->hasChildren(index), model->rowCount(index) > 0); // the same once listed
+  }
+  // A folder made in one not yet opened shows its arrow once its parent is listed again.
+  std::filesystem::create_directories(root + "/later");
+  model->FolderChangedOnDisk(QString::fromStdString(root));
+  const QModelIndex later = model->IndexOf(QString::fromStdString(root + "/later"));
+  EXPECT_FALSE(model->hasChildren(later));
+  std::filesystem::create_directories(root + "/later/inner");
+  model->FolderChangedOnDisk(QString::fromStdString(root));
+  EXPECT_TRUE(model->hasChildren(later));
 }
 
 TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
