@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>名前「%1」は使えません。「/」を含む名前と「.」「..」は出力フォルダの外を指します</source>
-        <translation>The name "%1" cannot be used: a name with "/" in it, "." and ".." lead out of the output folder</translation>
+        <translation>The name &quot;%1&quot; cannot be used: a name with &quot;/&quot; in it, &quot;.&quot; and &quot;..&quot; lead out of the output folder</translation>
     </message>
     <message>
         <source>次の画像は読み込めませんでした。</source>
@@ -105,7 +105,7 @@
     <message>
         <source>Lorvane 1.40
 JPEG 画像のサムネイルと HTML アルバムを作成します。
-使い方は Help ボタンで開くヘルプをご覧下さい。</source>
+使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。</source>
         <translation>Lorvane 1.40
 Makes thumbnails and an HTML album of JPEG images.
 To learn how to use it, open the help with the Help button.</translation>
@@ -194,6 +194,36 @@ To learn how to use it, open the help with the Help button.</translation>
     <message>
         <source>Height</source>
         <translation>height</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>ヴァージョン情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message numerus="yes">
+        <source>サムネイルを作成しました：%n 枚、%1 秒 — フォルダ %2</source>
+        <translation>
+            <numerusform>Thumbnails made: %n photo in %1 s — folder %2</numerusform>
+            <numerusform>Thumbnails made: %n photos in %1 s — folder %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>アルバムを作成しました：%n 枚、%1 秒 — ページ %2</source>
+        <translation>
+            <numerusform>Album made: %n photo in %1 s — page %2</numerusform>
+            <numerusform>Album made: %n photos in %1 s — page %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Lorvane — 作成が終わると閉じます</source>
+        <translation>Lorvane — closes when the album is made</translation>
     </message>
 </context>
 <context>
@@ -378,6 +408,26 @@ To learn how to use it, open the help with the Help button.</translation>
 専用のフォルダ内に設定し直して下さい。</source>
         <translation>The output folder cannot be the top of a drive.<byte value="xd"/>
 Please choose a folder of its own.</translation>
+    </message>
+    <message>
+        <source>表示(&amp;W)</source>
+        <translation>Vie&amp;w</translation>
+    </message>
+    <message>
+        <source>タイトル</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>コメント</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>画像情報</source>
+        <translation>Image Information</translation>
+    </message>
+    <message>
+        <source>作成者情報</source>
+        <translation>Author Information</translation>
     </message>
 </context>
 <context>
@@ -626,6 +676,14 @@ Please choose a folder of its own.</translation>
     <message>
         <source>設定を保存</source>
         <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>ページを開く(&amp;P)</source>
+        <translation>Open &amp;page</translation>
+    </message>
+    <message>
+        <source>フォルダを開く(&amp;F)</source>
+        <translation>Open &amp;folder</translation>
     </message>
 </context>
 </TS>

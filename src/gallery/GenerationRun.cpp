@@ -39,6 +39,8 @@ public:
     ++Failures;
     FHost.ReportCopyFailure(text);
   }
+  // The host's Cancel is what stops the copy between two files.
+  bool CopyCancelled() const override { return FHost.CopyCancelled(); }
   void CopyMade(const std::string &) override { ++Made; }
   void CopyKept(const std::string &) override { ++Kept; }
   int Made = 0;

@@ -31,7 +31,7 @@ QString AboutText() {
   return QCoreApplication::translate("lorvane::AboutHelp",
                                      "Lorvane 1.40\n"
                                      "JPEG 画像のサムネイルと HTML アルバムを作成します。\n"
-                                     "使い方は Help ボタンで開くヘルプをご覧下さい。");
+                                     "使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。");
 }
 
 void ShowAbout(QWidget *parent) { ShowInformation(parent, AboutText()); }

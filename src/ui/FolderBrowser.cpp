@@ -9,6 +9,13 @@
 
 namespace lorvane {
 
+QString ChooserStartFolder(const QString &outputFolder, const QString &lastAccepted,
+                           const QString &sourceFolder) {
+  for (const QString &folder : {outputFolder, lastAccepted, sourceFolder})
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QString();
+}
+
 TFolderBrowser::TFolderBrowser(QWidget *parent, const QString &title, const QString &start)
     : QFileDialog(parent, title) {
   setObjectName("FolderBrowser");
@@ -35,6 +42,12 @@ TFolderBrowser::TFolderBrowser(QWidget *parent, const QString &title, const QStr
       setDirectory(parentDir.absolutePath());
       selectFile(path);
       Highlight(path);
+      // The list fills from disk after the browser opens: the start folder stays highlighted,
+      // so that Choose at once accepts it.
+      if (auto *model = findChild<QFileSystemModel *>())
+        connect(model, &QFileSystemModel::directoryLoaded, this, [this, path](const QString &loaded) {
+          if (loaded == directory().absolutePath() && selectedFiles() == QStringList{path}) Highlight(path);
+        });
     }
   } else {
     // Not wherever the process happens to be.
@@ -49,7 +62,10 @@ void TFolderBrowser::Highlight(const QString &path) {
   auto *model = findChild<QFileSystemModel *>();
   if (!list || !model || list->model() != model) return;
   const QModelIndex index = model->index(path);
-  if (index.isValid()) list->setCurrentIndex(index);
+  if (!index.isValid()) return;
+  list->setCurrentIndex(index);
+  list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list->scrollTo(index);
 }
 
 QString TFolderBrowser::HighlightedPath() const { return stPath->text(); }

@@ -8,6 +8,12 @@ class QLabel;
 
 namespace lorvane {
 
+// The folder the browser opens at: the output folder shown now, else the last folder accepted
+// in the browser, else the source folder; the first of them that is a folder on disk. "" when
+// none is.
+QString ChooserStartFolder(const QString &outputFolder, const QString &lastAccepted,
+                           const QString &sourceFolder);
+
 class TFolderBrowser : public QFileDialog {
   Q_OBJECT
 public:

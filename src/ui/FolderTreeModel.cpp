@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <algorithm>
@@ -13,6 +14,8 @@ struct TFolderTreeModel::TNode {
   TNode *Parent = nullptr;
   int Row = 0;
   bool Listed = false;
+  // Before it is listed: whether the folder holds any folder (-1: not looked at yet).
+  int HoldsFolders = -1;
   // Listed by the expansion under way: the refresh that follows it has nothing new to find.
   bool JustListed = false;
   std::vector<std::unique_ptr<TNode>> Children;
@@ -100,9 +103,13 @@ QVariant TFolderTreeModel::data(const QModelIndex &index, int role) const {
 }
 
 bool TFolderTreeModel::hasChildren(const QModelIndex &parent) const {
-  const TNode *node = NodeOf(parent);
-  // An unlisted folder may hold folders: the tree offers to expand it.
-  return !node->Listed || !node->Children.empty();
+  TNode *node = NodeOf(parent);
+  if (node->Listed) return !node->Children.empty();
+  // The tree offers to open a folder only when there is a folder in it: a look at the first
+  // entries, without listing it (which waits until the folder is opened).
+  if (node->HoldsFolders < 0)
+    node->HoldsFolders = QDirIterator(node->Path(), QDir::AllDirs | QDir::NoDotAndDotDot).hasNext() ? 1 : 0;
+  return node->HoldsFolders == 1;
 }
 
 void TFolderTreeModel::EnsureListed(TNode *node) const {
@@ -153,7 +160,10 @@ void TFolderTreeModel::Refresh(const QModelIndex &index) {
   // Gone: neither listed nor a folder any more (a hidden folder shown on request stays).
   for (int row = int(node->Children.size()) - 1; row >= 0; --row) {
     TNode *child = node->Children[size_t(row)].get();
-    if (names.contains(child->Name) || QFileInfo(child->Path()).isDir()) continue;
+    if (names.contains(child->Name) || QFileInfo(child->Path()).isDir()) {
+      child->HoldsFolders = -1; // looked at again when the tree next asks
+      continue;
+    }
     beginRemoveRows(index, row, row);
     node->Children.erase(node->Children.begin() + row);
     node->Renumber();

@@ -1,5 +1,6 @@
 #include "HtmlColorPage.h"
 
+#include "FolderBrowser.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "UserError.h"
@@ -117,7 +118,7 @@ void THtmlColorPage::CreateColorGroup() {
     if (previous) setTabOrder(previous, button);
     previous = button;
   }
-  btnSample = Named(new QPushButton(QStringLiteral("Vie&w"), gbColor), "btnSample");
+  btnSample = Named(new QPushButton(tr("表示(&W)"), gbColor), "btnSample");
   btnSample->setToolTip(tr("現在の色をビューで表示"));
   setTabOrder(previous, btnSample);
   auto *sampleRow = new QHBoxLayout;
@@ -136,10 +137,11 @@ void THtmlColorPage::CreateSample() {
   plSample->setFrameShadow(QFrame::Plain);
   plSample->setLineWidth(1);
   plSample->setAutoFillBackground(true);
-  lbSample1 = Named(new QLabel(QStringLiteral("Title"), plSample), "lbSample1");
-  lbSample2 = Named(new QLabel(QStringLiteral("Comment"), plSample), "lbSample2");
-  lbSample3 = Named(new QLabel(QStringLiteral("Information"), plSample), "lbSample3");
-  lbSample4 = Named(new QLabel(QStringLiteral("Maintainer"), plSample), "lbSample4");
+  // The four lines of the page, named as the basic settings page names them.
+  lbSample1 = Named(new QLabel(tr("タイトル"), plSample), "lbSample1");
+  lbSample2 = Named(new QLabel(tr("コメント"), plSample), "lbSample2");
+  lbSample3 = Named(new QLabel(tr("画像情報"), plSample), "lbSample3");
+  lbSample4 = Named(new QLabel(tr("作成者情報"), plSample), "lbSample4");
   plTableColor = Named(new QFrame(plSample), "plTableColor");
   plTableColor->setFixedSize(42, 22);
   plTableColor->setAutoFillBackground(true);
@@ -265,7 +267,10 @@ void THtmlColorPage::rbDefClick() {
 void THtmlColorPage::rbChClick() { EnableOutputFolder(true); }
 
 void THtmlColorPage::btnChDirClick() {
-  const QString start = QString::fromStdString(TIniFile(FIniPath).ReadString("SaveFolder", "OpenDir", ""));
+  // The browser opens at the folder the field shows, highlighted: Choose at once keeps it.
+  const QString lastAccepted =
+      QString::fromStdString(TIniFile(FIniPath).ReadString("SaveFolder", "OpenDir", ""));
+  const QString start = ChooserStartFolder(etHTMLDir->text(), lastAccepted, FSourceDirectory);
   const std::optional<QString> picked =
       Messages().ChooseFolder(this, tr("フォルダを選択して下さい。"), start);
   if (!picked) return;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 #include "AboutHelp.h"
+#include "DropAction.h"
 #include "FileListModel.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
@@ -32,6 +34,7 @@
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "RunOutputs.h"
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
@@ -106,9 +109,10 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
     return b;
   };
   btnSave = button("btnSave", tr("作成(&M)"), QString());
-  btnHelp = button("btnHelp", QStringLiteral("&Help"), tr("ヘルプ"));
-  btnAbout = button("btnAbout", QStringLiteral("&About"), tr("ヴァージョン情報"));
-  btnExit = button("btnExit", QStringLiteral("E&xit"), tr("ソフトを終了"));
+  // The captions speak the window's language; their keys stay Alt+H, Alt+A and Alt+X.
+  btnHelp = button("btnHelp", tr("ヘルプ(&H)"), tr("ヘルプ"));
+  btnAbout = button("btnAbout", tr("ヴァージョン情報(&A)"), tr("ヴァージョン情報"));
+  btnExit = button("btnExit", tr("終了(&X)"), tr("ソフトを終了"));
   auto *buttons = new QHBoxLayout;
   for (QPushButton *b : {btnSave, btnHelp, btnAbout, btnExit})
     buttons->addWidget(b);
@@ -135,6 +139,8 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(t, &TThumbnailPage::UpClick, this, &TFormMain::btnUpClick);
   connect(t, &TThumbnailPage::DownClick, this, &TFormMain::btnDownClick);
   connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
+  connect(t, &TThumbnailPage::OpenPageClick, this, &TFormMain::btnOpenPageClick);
+  connect(t, &TThumbnailPage::OpenFolderClick, this, &TFormMain::btnOpenFolderClick);
   connect(tsHTML1, &THtmlBasicPage::HTMLOptionsClick, this, &TFormMain::btnHTMLClick);
   connect(tsHTML1, &THtmlBasicPage::TextStyleClick, this, &TFormMain::OpenTextStyle);
   connect(btnSave, &QPushButton::clicked, this, &TFormMain::btnSaveClick);
@@ -338,7 +344,7 @@ void TFormMain::CheckSize(bool width, const QString &axis) {
     text = tr("%1 を 32 pixels 以上に設定し直して下さい。").arg(axis);
   }
   if (!text.isEmpty()) {
-    ShowWarning(this, text, {TMsgButton::Yes});
+    ShowWarning(this, text);
     tsThumbnail->FocusThumbSize(width);
   }
   tsThumbnail->SetThumbSize(width, bound);
@@ -350,19 +356,61 @@ void TFormMain::seSizeYExit() { CheckSize(false, tr("Height")); }
 void TFormMain::btnSaveClick() {
   if (FRunning) return;
   FRunning = true;
+  // The run disables the pages, which takes the focus away; it comes back here after.
+  const QPointer<QWidget> focusBefore = QApplication::focusWidget();
   FSettings = CollectSettings();
+  const std::vector<TListEntry> entries = ListEntries();
+  const std::string outputFolder = S(OutputFolder());
   TMainRunHost host(*this);
+  host.SetCopyProgressDelay(FCopyProgressDelay);
+  QElapsedTimer clock;
+  clock.start();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    RunGeneration(ListEntries(), FSettings.SourceDirectory, S(OutputFolder()), FSettings, host,
-                  DefaultJobs());
+    const TRunSummary summary =
+        RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs());
+    if (!summary.NoSelection) {
+      const std::string page = PlanRunOutputs(entries, outputFolder, FSettings).Page;
+      ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
+    }
   } catch (const EUserError &e) {
     ShowErrorBox(this, Q(e.what()));
   } catch (const std::exception &e) {
     ShowErrorBox(this, Q(e.what()));
   }
   FRunning = false;
-  if (FCloseRequested) close();
+  if (FCloseRequested) {
+    close();
+    return;
+  }
+  if (focusBefore && focusBefore->isVisible() && focusBefore->isEnabled())
+    focusBefore->setFocus(Qt::OtherFocusReason);
+  else
+    btnSave->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMain::ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
+                                const std::string &outputFolder) {
+  FFinishedPage = Q(page);
+  FFinishedFolder = Q(outputFolder);
+  const QString seconds = QString::number(double(milliseconds) / 1000.0, 'f', 1);
+  // The names only: the count and the time must fit a narrow window. The buttons' tips and
+  // the line's own tip hold the whole paths.
+  const QString text = page.empty()
+                           ? tr("サムネイルを作成しました：%n 枚、%1 秒 — フォルダ %2", nullptr, photos)
+                                 .arg(seconds, QFileInfo(FFinishedFolder).fileName())
+                           : tr("アルバムを作成しました：%n 枚、%1 秒 — ページ %2", nullptr, photos)
+                                 .arg(seconds, QFileInfo(FFinishedPage).fileName());
+  tsThumbnail->ShowRunFinished(text, QDir::toNativeSeparators(FFinishedPage),
+                               QDir::toNativeSeparators(FFinishedFolder));
+}
+
+void TFormMain::btnOpenPageClick() {
+  if (!FFinishedPage.isEmpty()) Messages().OpenDocument(FFinishedPage);
+}
+
+void TFormMain::btnOpenFolderClick() {
+  if (!FFinishedFolder.isEmpty()) Messages().OpenDocument(FFinishedFolder);
 }
 
 void TFormMain::OpenTextStyle(TStyledLine line) {
@@ -414,12 +462,23 @@ void TFormMain::resizeEvent(QResizeEvent *event) {
   tsThumbnail->SetPanelRoom(size() - FDefaultSize);
 }
 
-void TFormMain::dragEnterEvent(QDragEnterEvent *event) {
-  if (!FRunning && !LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+bool TFormMain::TakeDrop(QDropEvent *event) {
+  const Qt::DropAction action = DropActionFor(event->possibleActions(), event->proposedAction());
+  if (FRunning || action == Qt::IgnoreAction || LocalPaths(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(action);
+  event->accept();
+  return true;
 }
 
+void TFormMain::dragEnterEvent(QDragEnterEvent *event) { TakeDrop(event); }
+void TFormMain::dragMoveEvent(QDragMoveEvent *event) { TakeDrop(event); }
+
 void TFormMain::dropEvent(QDropEvent *event) {
-  if (OpenDropped(LocalPaths(event->mimeData()))) event->acceptProposedAction();
+  if (!TakeDrop(event)) return;
+  if (!OpenDropped(LocalPaths(event->mimeData()))) event->ignore();
 }
 
 void TFormMain::ComeForward() {
@@ -471,8 +530,9 @@ void TFormMain::PlaceFrame() {
 
 void TFormMain::closeEvent(QCloseEvent *event) {
   if (FRunning) {
-    // A run has no cancel: the window closes as soon as the run is done.
+    // A run has no cancel: the window closes as soon as the run is done, and says so.
     FCloseRequested = true;
+    setWindowTitle(tr("Lorvane — 作成が終わると閉じます"));
     event->ignore();
     return;
   }

@@ -81,6 +81,9 @@ public:
   void btnMaintainerClick();
   void btnHelpClick();
   void btnAboutClick();
+  // The buttons beside the status line after a run: its page, its output folder.
+  void btnOpenPageClick();
+  void btnOpenFolderClick();
   void ApplyEnablingRules();
 
   // Opens what was dropped on the window: a folder in the tree; photos in their folder,
@@ -93,6 +96,9 @@ public:
   QList<TFormPreview *> Viewers() const;
   // Whether a generation run is under way.
   bool Running() const { return FRunning; }
+  // How long a run's copy of the originals goes before its progress box (and its Cancel)
+  // shows, in milliseconds.
+  void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -100,15 +106,21 @@ protected:
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
 private:
+  // Accepts a drag of local files as a copy or a link, never as a move; false when refused.
+  bool TakeDrop(QDropEvent *event);
   void FormCreate();
   // Puts the frame where it was placed, wholly on the screen, once it is known.
   void PlaceFrame();
   void SettingsToControls();
   void OpenTextStyle(TStyledLine line);
   void FillFileList(const QString &folder);
+  // The status line's word that a run is done: how many photos the page shows, in how long.
+  void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
+                       const std::string &outputFolder);
   void MoveCurrent(int delta);
   void CheckSize(bool width, const QString &axis);
   int CurrentRow() const;
@@ -129,8 +141,12 @@ private:
   TAlbumSettings FSettings;
   TFullPicture FImageFull;
   QString FShownFolder;
+  // What the last run made, for the buttons beside the status line.
+  QString FFinishedPage;
+  QString FFinishedFolder;
   QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
+  qint64 FCopyProgressDelay = 500;
   bool FSaved = false;
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.

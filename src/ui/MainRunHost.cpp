@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <limits>
 
+#include "DialogFit.h"
 #include "MainView.h"
 #include "MessageBoxes.h"
 #include "MessageText.h"
@@ -27,6 +28,7 @@ void TMainRunHost::EnableControls() {
   FView.SetControlsEnabled(true);
   if (hadProgress) FView.Activate();
   if (FCancelled) {
+    FCopyStopped = true;
     FinishCopiedFile();
     ShowInformation(
         FView.DialogOwner(),
@@ -106,6 +108,7 @@ void TMainRunHost::CopyProgress(int index, int count, const std::string &fileNam
     FCopyProgress->setCancelButtonText(ButtonText(TMsgButton::Cancel));
     FCopyProgress->setWindowTitle(QStringLiteral("Lorvane"));
     FCopyProgress->setWindowModality(Qt::WindowModal);
+    KeepOnScreen(*FCopyProgress);
     FCopyProgress->setMinimumDuration(std::numeric_limits<int>::max());
     FCopyProgress->setAutoClose(false);
     FCopyProgress->setAutoReset(false);
@@ -130,6 +133,8 @@ void TMainRunHost::ReportCopyFailure(const std::string &text) {
 }
 
 void TMainRunHost::OpenPage(const std::string &pagePath, const std::string &) {
+  // A user who stopped the copy wanted the run to end there: no browser comes up after it.
+  if (FCopyStopped) return;
   Messages().OpenDocument(Q(pagePath));
 }
 

@@ -49,6 +49,7 @@ private:
   bool FFileUnderWay = false;
   mutable bool FFileOk = false;
   mutable bool FCancelled = false;
+  bool FCopyStopped = false;
   std::unique_ptr<QProgressDialog> FCopyProgress;
   QElapsedTimer FCopyClock;
   qint64 FCopyProgressDelay = 500;

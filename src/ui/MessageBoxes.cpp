@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "DialogFit.h"
 #include "FolderBrowser.h"
 
 namespace lorvane {
@@ -39,18 +40,23 @@ class TRealMessageService : public TMessageService {
 public:
   TMsgButton Show(QWidget *parent, const TMessageRequest &request) override {
     TBuiltBox built = BuildMessageBox(parent, request);
+    KeepOnScreen(*built.Box);
     built.Box->exec();
     return built.Answer();
   }
 
   std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial) override {
-    QColor c = QColorDialog::getColor(initial, parent);
+    QColorDialog dialog(initial, parent);
+    KeepOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor c = dialog.selectedColor();
     if (!c.isValid()) return std::nullopt;
     return c;
   }
 
   std::optional<QString> ChooseFolder(QWidget *parent, const QString &title, const QString &start) override {
     TFolderBrowser browser(parent, title, start);
+    KeepOnScreen(browser);
     if (browser.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList picked = browser.selectedFiles();
     if (picked.isEmpty() || picked.first().isEmpty()) return std::nullopt;

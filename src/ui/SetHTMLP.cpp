@@ -1,5 +1,6 @@
 #include "SetHTMLP.h"
 
+#include "DialogFit.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +45,9 @@ TSetHTML::TSetHTML(QWidget *parent, std::string iniPath, TAlbumSettings &setting
   setWindowTitle(tr("オプション - HTMLファイル"));
   CreateControls();
   FillFromSettings(localTarget);
+  // As large as its content, and no larger than the screen it opens on.
+  setFixedSize(sizeHint());
+  KeepOnScreen(*this);
 }
 
 void TSetHTML::CreateControls() {
@@ -105,19 +110,23 @@ void TSetHTML::CreateControls() {
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
 
+  // Everything but OK and Cancel scrolls where the screen is lower than the dialog.
+  auto *body = new QWidget(this);
+  auto *fields = new QVBoxLayout(body);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->addLayout(names);
+  fields->addWidget(rule);
+  fields->addWidget(cbTarget);
+  fields->addWidget(cbBkImage);
+  fields->addLayout(bkTable);
+  fields->addLayout(bkImage);
+  fields->addWidget(cbBrowse);
+  fields->addWidget(cbCopy);
+  fields->addWidget(CreateStyleGroup());
+  fields->addStretch();
   auto *root = new QVBoxLayout(this);
-  root->addLayout(names);
-  root->addWidget(rule);
-  root->addWidget(cbTarget);
-  root->addWidget(cbBkImage);
-  root->addLayout(bkTable);
-  root->addLayout(bkImage);
-  root->addWidget(cbBrowse);
-  root->addWidget(cbCopy);
-  root->addWidget(CreateStyleGroup());
-  root->addStretch();
+  root->addWidget(ScrolledBody(body, this), 1);
   root->addLayout(buttons);
-  root->setSizeConstraint(QLayout::SetFixedSize);
   setMinimumWidth(322);
 
   // The keyboard order starts at the two buttons.

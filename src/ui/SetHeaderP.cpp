@@ -1,5 +1,7 @@
 #include "SetHeaderP.h"
 
+#include "DialogFit.h"
+
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "SnapPointer.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -97,6 +100,9 @@ TSetHeader::TSetHeader(QWidget *parent, TStyledLine line, std::string iniPath, T
   CreateControls();
   PrepareForLine();
   FormShow();
+  // As large as its content, and no larger than the screen it opens on.
+  setFixedSize(sizeHint());
+  KeepOnScreen(*this);
 }
 
 void TSetHeader::CreateControls() {
@@ -148,11 +154,16 @@ void TSetHeader::CreateControls() {
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
 
+  // Everything but OK and Cancel scrolls where the screen is lower than the dialog.
+  auto *body = new QWidget(this);
+  auto *fields = new QVBoxLayout(body);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->addLayout(styles);
+  fields->addSpacing(6);
+  fields->addLayout(sizeRow);
+  fields->addLayout(trackRow);
   auto *root = new QVBoxLayout(this);
-  root->addLayout(styles);
-  root->addSpacing(6);
-  root->addLayout(sizeRow);
-  root->addLayout(trackRow);
+  root->addWidget(ScrolledBody(body, this), 1);
   root->addSpacing(6);
   root->addLayout(buttons);
   // The fixed size follows the layout: a strut as wide as the caption in the title bar's
@@ -161,7 +172,6 @@ void TSetHeader::CreateControls() {
   titleFont.setBold(true);
   root->addItem(new QSpacerItem(CaptionRoom(QFontMetrics(titleFont), windowTitle()), 0, QSizePolicy::Fixed,
                                 QSizePolicy::Fixed));
-  root->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(TrackBar, &QSlider::valueChanged, this, &TSetHeader::TrackBarChange);
   connect(btnOK, &QPushButton::clicked, this, &TSetHeader::btnOKClick);

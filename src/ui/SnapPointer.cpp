@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "DialogFit.h"
+
 namespace lorvane {
 
 void SnapPointerToOK(QWidget *okButton) {
@@ -12,7 +14,7 @@ void SnapPointerToOK(QWidget *okButton) {
 }
 
 void PlaceOptionDialog(QWidget *dialog, QWidget *okButton, bool snap) {
-  if (QScreen *s = dialog->screen()) dialog->move(s->availableGeometry().center() - dialog->rect().center());
+  if (QScreen *s = dialog->screen()) CentreDialogInArea(*dialog, s->availableGeometry());
   okButton->setFocus();
   if (snap)
     QMetaObject::invokeMethod(

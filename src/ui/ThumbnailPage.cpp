@@ -22,6 +22,7 @@
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
+#include "StatusLine.h"
 
 namespace lorvane {
 
@@ -59,11 +60,35 @@ private:
 // The folder tree's arrows as in a file manager: Right opens a folder, then goes to its
 // first child; Left closes an open folder, else goes to its parent. Never sideways
 // scrolling instead, which leaves the highlight where it was.
+//
+// Every scroll to a node, the one a click starts a moment after the press included, keeps
+// the start of the node's name in view: the tree's own sideways scroll goes to the whole
+// row of the widest name in the column and can leave the clicked row's name out of sight.
 class TFolderTreeView : public QTreeView {
 public:
   using QTreeView::QTreeView;
 
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override {
+    QScrollBar *bar = horizontalScrollBar();
+    const int sideways = bar->value();
+    QTreeView::scrollTo(index, hint);
+    bar->setValue(sideways);
+    KeepNameInView(index);
+  }
+
 protected:
+  // Sideways: the row's icon and name, from its indent, within the viewport.
+  void KeepNameInView(const QModelIndex &index) {
+    if (!index.isValid()) return;
+    const QRect row = visualRect(index);
+    const int nameWidth =
+        iconSize().width() + 8 + fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    QScrollBar *bar = horizontalScrollBar();
+    const int viewWidth = viewport()->width();
+    if (row.left() < 0 || row.left() + std::min(nameWidth, viewWidth) > viewWidth)
+      bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
+  }
+
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || (action != MoveLeft && action != MoveRight))
@@ -140,14 +165,18 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
   sbImageView->setWidgetResizable(true);
-  plStatusBar = Named(new QLabel(this), "plStatusBar");
-  plStatusBar->setFixedSize(210, 16);
-  plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   auto *left = new QVBoxLayout;
   left->setSpacing(2);
   left->addWidget(plViewArea);
-  left->addWidget(plStatusBar);
   left->addStretch(1);
+
+  // The status line under both columns, as wide as the window lets it be.
+  plStatusBar = Named(new TStatusLine(this), "plStatusBar");
+  plStatusBar->setFixedHeight(std::max(16, plStatusBar->fontMetrics().height() + 2));
+  plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // After a run, beside the emptied progress bar, the two buttons that open what it made.
+  btnOpenPage = Named(new QPushButton(tr("ページを開く(&P)"), this), "btnOpenPage");
+  btnOpenFolder = Named(new QPushButton(tr("フォルダを開く(&F)"), this), "btnOpenFolder");
 
   // List buttons and thumbnail options on the right.
   auto button = [this](const char *name, const QString &caption, const QString &hint) {
@@ -224,6 +253,18 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setValue(0);
   pbList->setTextVisible(false);
   pbList->setFixedHeight(14);
+  // The row keeps the buttons' height, shown or not: nothing moves when they come and go.
+  auto *progressRow = new QHBoxLayout;
+  progressRow->setSpacing(4);
+  progressRow->addWidget(pbList, 1, Qt::AlignVCenter);
+  int buttonHeight = 0;
+  for (QPushButton *b : {btnOpenPage, btnOpenFolder}) {
+    b->setAutoDefault(false);
+    buttonHeight = std::max(buttonHeight, b->sizeHint().height());
+    b->hide();
+    progressRow->addWidget(b);
+  }
+  progressRow->addStrut(buttonHeight);
   // Progress stays legible while the run disables the page around it.
   KeepColoursWhenDisabled(plStatusBar);
   KeepColoursWhenDisabled(pbList);
@@ -237,13 +278,16 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->setSpacing(4);
   page->addWidget(plTop, 1, Qt::AlignHCenter);
   page->addLayout(middle);
-  page->addWidget(pbList);
+  page->addWidget(plStatusBar);
+  page->addLayout(progressRow);
 
   connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
   connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
   connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
   connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
   connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
+  connect(btnOpenPage, &QPushButton::clicked, this, &TThumbnailPage::OpenPageClick);
+  connect(btnOpenFolder, &QPushButton::clicked, this, &TThumbnailPage::OpenFolderClick);
   connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
   connect(seSizeY, &TSpinEdit::Exit, this, [this] { emit SizeExit(false); });
   for (QCheckBox *cb : {cbQuality, cbSharp})
@@ -308,24 +352,12 @@ void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *sel
 }
 
 void TThumbnailPage::ScrollToFolder() {
-  QTreeView *tree = ShellTreeView1;
-  const QModelIndex current = tree->currentIndex();
-  if (!current.isValid()) return;
-  tree->scrollTo(current);
-  // Sideways too: the row's icon and name, from its indent, within the viewport.
-  const QRect row = tree->visualRect(current);
-  const int nameWidth = tree->iconSize().width() + 8 +
-                        tree->fontMetrics().horizontalAdvance(current.data(Qt::DisplayRole).toString());
-  QScrollBar *bar = tree->horizontalScrollBar();
-  const int viewWidth = tree->viewport()->width();
-  if (row.left() < 0 || row.left() + std::min(nameWidth, viewWidth) > viewWidth)
-    bar->setValue(bar->value() + row.left() - std::max(0, viewWidth - nameWidth) / 4);
+  const QModelIndex current = ShellTreeView1->currentIndex();
+  if (current.isValid()) ShellTreeView1->scrollTo(current);
 }
 void TThumbnailPage::CentreFolder() {
   if (!ShellTreeView1->currentIndex().isValid()) return;
   ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
-  // Centring scrolls sideways to the row's whole width, which can hide the name's start.
-  ScrollToFolder();
 }
 
 void TThumbnailPage::SetPanelRoom(QSize extra) {
@@ -349,15 +381,30 @@ void TThumbnailPage::ShowPreview(const QImage &image) {
 }
 
 void TThumbnailPage::ClearPreview() {
-  plStatusBar->clear();
+  SetStatusText(QString());
   ImageView->clear();
 }
 
 void TThumbnailPage::SetStatusText(const QString &text) {
-  if (plStatusBar->text() == text) return; // no repaint for the same text
-  plStatusBar->setText(text);
-  plStatusBar->setToolTip(text); // the whole text where the line is too short
+  // Any new text replaces a run's closing line, and its buttons go with it.
+  ShowOpenButtons(false, false);
+  if (plStatusBar->FullText() == text) return; // no repaint for the same text
+  plStatusBar->SetFullText(text);
   plStatusBar->repaint();
+}
+
+QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
+
+void TThumbnailPage::ShowRunFinished(const QString &text, const QString &page, const QString &folder) {
+  SetStatusText(text);
+  btnOpenPage->setToolTip(page);
+  btnOpenFolder->setToolTip(folder);
+  ShowOpenButtons(!page.isEmpty(), true);
+}
+
+void TThumbnailPage::ShowOpenButtons(bool page, bool folder) {
+  btnOpenPage->setVisible(page);
+  btnOpenFolder->setVisible(folder);
 }
 
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }

@@ -23,6 +23,7 @@ class TFileListBox;
 class TFileListModel;
 class TFolderTreeModel;
 class TSpinEdit;
+class TStatusLine;
 
 class TThumbnailPage : public QWidget {
   Q_OBJECT
@@ -69,6 +70,11 @@ public:
   void ClearPreview();
   // The status line; shown at once, as a run sets it between two thumbnails.
   void SetStatusText(const QString &text);
+  // Its whole text, however much of it the line has room for.
+  QString StatusText() const;
+  // The line that says a run is done, with the buttons that open its page (when it made
+  // one, else page is "") and its folder, until the next text replaces it.
+  void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
   void SetProgressRange(int min, int max);
   // A position below the range's start empties the bar.
   void SetProgressPosition(int position);
@@ -82,8 +88,12 @@ signals:
   void UpClick();
   void DownClick();
   void SizeExit(bool width);
+  void OpenPageClick();
+  void OpenFolderClick();
 
 private:
+  void ShowOpenButtons(bool page, bool folder);
+
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
@@ -92,7 +102,9 @@ private:
   QFrame *plViewArea;
   QScrollArea *sbImageView;
   QLabel *ImageView;
-  QLabel *plStatusBar;
+  TStatusLine *plStatusBar;
+  QPushButton *btnOpenPage;
+  QPushButton *btnOpenFolder;
   QPushButton *btnSelAll;
   QPushButton *btnView;
   QPushButton *btnUp;

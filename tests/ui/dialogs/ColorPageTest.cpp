@@ -179,12 +179,12 @@ TEST_F(ColorPageTest, SampleTakesTheSwatchColoursOnlyOnView) {
   EXPECT_EQ(Back(Page.plSample), QColor(9, 9, 9));
 }
 
-TEST_F(ColorPageTest, SampleLabelsKeepTheirOwnTexts) {
-  EXPECT_EQ(Page.lbSample1->text(), "Title");
-  EXPECT_EQ(Page.lbSample2->text(), "Comment");
-  EXPECT_EQ(Page.lbSample3->text(), "Information");
-  EXPECT_EQ(Page.lbSample4->text(), "Maintainer");
-  EXPECT_EQ(Page.btnSample->text(), "Vie&w");
+TEST_F(ColorPageTest, SampleLabelsNameTheLinesAsTheBasicPageDoes) {
+  EXPECT_EQ(Page.lbSample1->text(), "タイトル");
+  EXPECT_EQ(Page.lbSample2->text(), "コメント");
+  EXPECT_EQ(Page.lbSample3->text(), "画像情報");
+  EXPECT_EQ(Page.lbSample4->text(), "作成者情報");
+  EXPECT_EQ(Page.btnSample->text(), "表示(&W)");
 }
 
 TEST_F(ColorPageTest, FailedWriteIsReportedAndTheRowShowsTheColour) {

@@ -2,8 +2,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 
+#include "FolderBrowser.h"
 #include "HtmlColorPage.h"
 #include "IniFile.h"
 #include "TestSupport.h"
@@ -74,14 +76,67 @@ TEST_F(FolderChooserTest, LoadsTheChosenFolder) {
   EXPECT_EQ(stored.OutputFolder, "/srv/album");
 }
 
-TEST_F(FolderChooserTest, BrowserOpensWithItsTitleAtTheLastAcceptedFolder) {
-  Page.rbCh->click();
-  TIniFile(IniPath).WriteString("SaveFolder", "OpenDir", "/srv/last");
+TEST_F(FolderChooserTest, BrowserOpensWithItsTitleAtTheFolderTheFieldShows) {
+  const QString shown = QString::fromStdString(Folder.File("album"));
+  const QString last = QString::fromStdString(Folder.File("last"));
+  std::filesystem::create_directories(shown.toStdString());
+  std::filesystem::create_directories(last.toStdString());
+  Settings.OutputChosen = true;
+  Settings.OutputFolder = shown.toStdString();
+  Page.LoadFrom(Settings);
+  TIniFile(IniPath).WriteString("SaveFolder", "OpenDir", last.toStdString());
   Choose(std::nullopt);
   ASSERT_EQ(Messages.FolderStarts.size(), 1u);
   EXPECT_EQ(Messages.FolderTitles[0], "フォルダを選択して下さい。");
-  EXPECT_EQ(Messages.FolderStarts[0], "/srv/last");
+  EXPECT_EQ(Messages.FolderStarts[0], shown);
 }
+
+TEST_F(FolderChooserTest, NextOpeningStartsAtTheAcceptedFolder) {
+  const QString picked = QString::fromStdString(Folder.File("picked"));
+  std::filesystem::create_directories(picked.toStdString());
+  Page.rbCh->click();
+  Choose(picked);
+  Choose(std::nullopt);
+  EXPECT_EQ(Messages.FolderStarts.back(), picked);
+  // Also after the output went back to the source folder, which is gone.
+  Page.rbDef->click();
+  Page.rbCh->click();
+  Choose(std::nullopt);
+  EXPECT_EQ(Messages.FolderStarts.back(), picked);
+}
+
+// The start folder: the first of the field, the last accepted folder and the source folder
+// that is a folder on disk.
+struct TStartCase {
+  const char *Name;
+  const char *Field, *LastAccepted, *Source; // "" none; "*" a folder that is not there
+  const char *Start;
+};
+void PrintTo(const TStartCase &c, std::ostream *os) { *os << c.Name; }
+
+class ChooserStartTest : public testing::TestWithParam<TStartCase> {};
+
+TEST_P(ChooserStartTest, FirstFolderThatIsThere) {
+  TTempFolder temp;
+  auto path = [&](const char *name) -> QString {
+    if (std::string(name).empty()) return QString();
+    if (std::string(name) == "*") return QString::fromStdString(temp.File("gone"));
+    std::filesystem::create_directories(temp.File(name));
+    return QString::fromStdString(temp.File(name));
+  };
+  const TStartCase &c = GetParam();
+  const QString field = path(c.Field), last = path(c.LastAccepted), source = path(c.Source);
+  EXPECT_EQ(ChooserStartFolder(field, last, source), path(c.Start));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChooserStartTest,
+    testing::Values(TStartCase{"FieldFirst", "album", "last", "photos", "album"},
+                    TStartCase{"FieldGoneLastAccepted", "*", "last", "photos", "last"},
+                    TStartCase{"NothingAcceptedYetSource", "*", "", "photos", "photos"},
+                    TStartCase{"AllGone", "*", "*", "*", ""}, TStartCase{"NothingKnown", "", "", "", ""},
+                    TStartCase{"FieldShowsTheSource", "photos", "last", "photos", "photos"}),
+    [](const testing::TestParamInfo<TStartCase> &info) { return info.param.Name; });
 
 TEST_F(FolderChooserTest, FirstOpeningStartsNowhereInParticular) {
   Page.rbCh->click();
@@ -115,9 +170,6 @@ TEST_P(FolderPickTest, ShortPathsAreRefusedLongerOnesWrittenAtOnce) {
     EXPECT_TRUE(Messages.Boxes.empty());
     EXPECT_EQ(Page.OutputFolder(), picked);
     EXPECT_EQ(TIniFile(IniPath).ReadRaw("SaveFolder", "OpenDir"), picked.toStdString());
-    // The next opening starts there.
-    Choose(std::nullopt);
-    EXPECT_EQ(Messages.FolderStarts.back(), picked);
   } else {
     ASSERT_EQ(Messages.Boxes.size(), 1u);
     EXPECT_EQ(Messages.Boxes[0].Caption, "確認");

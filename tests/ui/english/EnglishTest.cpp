@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,12 @@ TEST_F(EnglishTest, Captions) {
       {"page style", [&] { return options.gbStyle->title(); }, "Page style"},
       {"gallery page", [&] { return options.rbGalleryPage->text(); }, "Gallery page"},
       {"box button", [] { return ButtonText(TMsgButton::YesToAll); }, "Yes to &All"},
+      {"help button", [&] { return W<QPushButton>(form, "btnHelp")->text(); }, "&Help"},
+      {"about button", [&] { return W<QPushButton>(form, "btnAbout")->text(); }, "&About"},
+      {"exit button", [&] { return W<QPushButton>(form, "btnExit")->text(); }, "E&xit"},
+      {"sample button", [&] { return W<QPushButton>(form, "btnSample")->text(); }, "Vie&w"},
+      {"sample's last line", [&] { return W<QLabel>(form, "lbSample4")->text(); }, "Author Information"},
+      {"open page", [&] { return W<QPushButton>(form, "btnOpenPage")->text(); }, "Open &page"},
   };
   for (const TCase &c : cases)
     EXPECT_EQ(c.Caption(), c.Expected) << c.Name;
@@ -113,7 +121,7 @@ TEST_F(EnglishTest, SizeWarning) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
   EXPECT_EQ(Boxes.Boxes[0].Text, "Please set the width to 200 pixels or less.");
-  EXPECT_EQ(ButtonText(Boxes.Boxes[0].Buttons.at(0)), "&Yes");
+  EXPECT_EQ(ButtonText(Boxes.Boxes[0].Buttons.at(0)), "OK");
 }
 
 TEST_F(EnglishTest, ClosingNotice) {
@@ -129,6 +137,13 @@ TEST_F(EnglishTest, ClosingNotice) {
             "2. The original images have not been copied.\r"
             "3. The HTML page could not be laid out.\r\r"
             "Please check the image sizes and try again.");
+  // Two of the three photos are on the page.
+  const QString done = W<TThumbnailPage>(form, "tsThumbnail")->StatusText();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^Album made: 2 photos in [0-9]+\\.[0-9] s — page thumbnail\\.htm$"))
+          .match(done)
+          .hasMatch())
+      << done.toStdString();
 }
 
 TEST_F(EnglishTest, HelpIsTheEnglishDocument) {

@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, ThumbnailSizeCheck) {
       ASSERT_EQ(Boxes.Boxes.size(), 1u);
       EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
       EXPECT_EQ(Boxes.Boxes[0].Text, c.Message);
-      EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Yes});
+      EXPECT_EQ(Boxes.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Ok});
     }
   }
 }
@@ -858,6 +858,44 @@ TEST_F(WindowPlaceTest, NameBesideALongerSiblingShowsFromItsStart) {
             tree->viewport()->width());
 }
 
+TEST_F(WindowPlaceTest, ClickedFolderKeepsTheStartOfItsNameInView) {
+  // A stored folder deep down, and beside it a folder opened to show a child with a long name.
+  std::string deep = Temp.File("l1");
+  for (int level = 2; level <= 12; ++level)
+    deep += "/l" + std::to_string(level);
+  const std::string child = deep + "/sibling/a-child-folder-whose-name-is-rather-long";
+  std::filesystem::create_directories(deep + "/stored");
+  std::filesystem::create_directories(child);
+  TFormMain &form =
+      Open("[Window]\r\nLeft=0\r\nTop=0\r\n[ThumbDirectory]\r\nDirectory=" + deep + "/stored\r\n");
+  form.show();
+  QCoreApplication::processEvents();
+  QTreeView *tree = W<QTreeView>(form, "ShellTreeView1");
+  auto *model = static_cast<TFolderTreeModel *>(tree->model());
+  tree->expand(model->IndexOf(QString::fromStdString(deep + "/sibling")));
+  QCoreApplication::processEvents();
+  const QModelIndex target = model->IndexOf(QString::fromStdString(child));
+  tree->scrollTo(target);
+  const QRect before = tree->visualRect(target);
+  ASSERT_TRUE(tree->viewport()->rect().contains(before.topLeft() + QPoint(8, 2)));
+  const QPoint at = before.topLeft() + QPoint(8, before.height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tree->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tree->viewport(), &release);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.SelectedFolder().toStdString(), child);
+  // What the tree does a moment after a click (once it is sure no double click follows):
+  // it scrolls to the clicked node.
+  tree->scrollTo(tree->currentIndex());
+  const QRect row = tree->visualRect(tree->currentIndex());
+  EXPECT_GE(row.left(), 0);
+  EXPECT_LT(row.left() + tree->iconSize().width(), tree->viewport()->width() / 2);
+  EXPECT_GT(tree->horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(WindowPlaceTest, FirstStartOpensAtThePicturesFolder) {
   const std::string home = Temp.File("home");
   std::filesystem::create_directories(home + "/Bilder/2024");
@@ -934,6 +972,38 @@ TEST_F(MainWindowTest, FolderMadeOnDiskAppearsInAnOpenBranch) {
   EXPECT_EQ(model->rowCount(photos), before);
   tree->collapse(photos);
   EXPECT_FALSE(model->WatchedFolders().contains(QString::fromStdString(Photos)));
+}
+
+TEST_F(MainWindowTest, OnlyFoldersThatHoldFoldersOfferToOpen) {
+  const std::string root = Temp.File("tree");
+  std::filesystem::create_directories(root + "/empty");
+  std::filesystem::create_directories(root + "/files only");
+  WriteText(root + "/files only/a.jpg", "x");
+  std::filesystem::create_directories(root + "/hidden only/.cache");
+  std::filesystem::create_directories(root + "/with folders/inner");
+  TFormMain &form = Open();
+  auto *model = qobject_cast<TFolderTreeModel *>(W<QTreeView>(form, "ShellTreeView1")->model());
+  ASSERT_NE(model, nullptr);
+  struct TCase {
+    const char *Folder;
+    bool Arrow;
+  };
+  for (const TCase &c : {TCase{"empty", false}, TCase{"files only", false}, TCase{"hidden only", false},
+                         TCase{"with folders", true}}) {
+    SCOPED_TRACE(c.Folder);
+    const QModelIndex index = model->IndexOf(QString::fromStdString(root + "/" + c.Folder));
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(model->hasChildren(index), c.Arrow);
+    EXPECT_EQ(model->hasChildren(index), model->rowCount(index) > 0); // the same once listed
+  }
+  // A folder made in one not yet opened shows its arrow once its parent is listed again.
+  std::filesystem::create_directories(root + "/later");
+  model->FolderChangedOnDisk(QString::fromStdString(root));
+  const QModelIndex later = model->IndexOf(QString::fromStdString(root + "/later"));
+  EXPECT_FALSE(model->hasChildren(later));
+  std::filesystem::create_directories(root + "/later/inner");
+  model->FolderChangedOnDisk(QString::fromStdString(root));
+  EXPECT_TRUE(model->hasChildren(later));
 }
 
 TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
