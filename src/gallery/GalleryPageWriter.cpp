@@ -205,7 +205,7 @@ void TGalleryPageWriter::Finish(int) {
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
   Put(GalleryScript);
   Put("</script>\n</body>\n</html>\n");
-  FFile.Close();
+  FFile.CloseUnplaced();
 }
 
 } // namespace lorvane

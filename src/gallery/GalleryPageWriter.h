@@ -19,6 +19,7 @@ public:
   void Begin(const std::string &pagePath) override;
   void WriteEntry(const TThumbEntry &entry) override;
   void Finish(int selectedCount) override;
+  void Place() override { FFile.Place(); }
   void CloseQuietly() noexcept override { FFile.CloseQuietly(); }
 
 private:

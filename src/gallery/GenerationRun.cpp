@@ -1,12 +1,15 @@
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
 #include "FolderLock.h"
+#include "IoError.h"
+#include "MessageText.h"
 #include "OutputGuard.h"
 #include "OutputLayout.h"
 #include "PageWriter.h"
 #include "RunHost.h"
 #include "RunOutputs.h"
 #include "RunTexts.h"
+#include "StagedFiles.h"
 #include "StopRequest.h"
 #include "ThumbnailPipeline.h"
 #include "UpdatePlan.h"
@@ -71,6 +74,7 @@ struct TRun {
   TRunSummary Summary;
   TRunProblems Problems;
   std::vector<bool> HasCell; // by position - 1: the page shows the entry (its copy is linked)
+  TStagedFiles Staged;       // the images made, put in place with the page
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -86,10 +90,36 @@ struct TRun {
 
   void SkipImage() { Summary.SkipNotice = MakeHtml ? 1 : 2; }
 
-  // Writes what was made of the entry; false when any of it could not be written.
+  // Writes what was made of the entry under temporary names; false when any of it could not
+  // be written. A full disk ends the run: the page and every later image would fail as well,
+  // and the earlier album stays whole.
   bool SaveMade(TThumbEntry &entry, const TMadeThumbnail &made) {
-    return SaveEntryEncoded(entry, made.Result, made.Jpeg) &&
-           SaveGalleryImages(Outputs.Photo(entry.Position), made);
+    errno = 0;
+    if (SaveEntryEncoded(entry, made.Result, made.Jpeg, Staged) &&
+        SaveGalleryImages(Outputs.Photo(entry.Position), made, Staged))
+      return true;
+    if (const int error = errno; IsDiskFull(error))
+      throw EUserError(WithIoError(MessageText(msg::CannotWrite, {Staged.LastFailure()}), error));
+    return false;
+  }
+
+  // The new images take the places of the earlier ones, then the page that shows them: the
+  // album changes only here, after every image was written. An image that could not take its
+  // place (a rename failing in its own folder) is listed as not saved and not recorded.
+  void PlaceAlbum() {
+    const std::vector<std::string> failed = Staged.Place();
+    if (MakeHtml) Page->Place();
+    for (int position = 1; position <= Count; ++position) {
+      const TPhotoOutputs &photo = Outputs.Photo(position);
+      bool lost = false;
+      for (const std::string &path : failed)
+        lost = lost || path == photo.Thumb || path == photo.Thumb2x || path == photo.Display ||
+               path == photo.WebVersion;
+      if (!lost) continue;
+      Update.ForgetMade(position);
+      Problems.Unsaved.push_back(photo.FileName);
+    }
+    Update.StampPlaced(Outputs);
   }
 
   void HandleSelected(const std::string &fileName, int position) {
@@ -183,6 +213,7 @@ struct TRun {
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) Page->Finish(Count);
+    PlaceAlbum();
     if (!Outputs.CopyFolder.empty()) CopyLinkedOriginals();
     // A skipped image leaves no autorun.inf: the CD would open an album with a gap.
     if (!Outputs.Autorun.empty() && Summary.SkipNotice == 0)
@@ -228,6 +259,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
     run.Page->CloseQuietly();
+    run.Staged.Discard(); // the earlier album stays as it was
     host.EnableControls();
     throw;
   }
