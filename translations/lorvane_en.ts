@@ -99,6 +99,10 @@
         <source>次の画像のサムネイルは保存できませんでした。</source>
         <translation>The thumbnails of these images could not be saved:</translation>
     </message>
+    <message>
+        <source>出力フォルダ %1 と %2 が同じフォルダのため、作成を中止しました</source>
+        <translation>The output folders %1 and %2 are one folder: nothing was made</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

@@ -249,7 +249,8 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
   RefuseTargetsOnSources(entries, sourceDirectory, run.Outputs);
-  RemoveRunLeftovers(outputFolder, run.Outputs);
+  RefuseSharedOutputFolders(run.Outputs);
+  RemoveRunLeftovers(outputFolder, run.Outputs, run.Settings);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   SetDecodeThreads(jobs);
   host.DisableControls();

@@ -96,9 +96,10 @@ struct TRunSummary {
 //
 // Before it writes anything, the run refuses with EUserError (no host call but
 // ShowThumbnailPage) when the output folder is empty, when the page's or a subfolder's name
-// would lead out of it (RefuseNamesLeavingOutputFolder), when another run holds its lock, or
-// when a file it would write takes a selected source's place. It then holds the lock to its
-// end and removes leftovers of a killed earlier run.
+// would lead out of it (RefuseNamesLeavingOutputFolder), when another run holds its lock,
+// when a file it would write takes a selected source's place, or when two of its folders are
+// one (RefuseSharedOutputFolders). It then holds the lock to its end and removes leftovers of
+// a killed earlier run from every folder Lorvane writes.
 //
 // On failure (a folder that cannot be made, a page or autorun.inf that cannot be written)
 // the run stops at once, discards the unfinished page (an earlier page stays as it was),

@@ -21,6 +21,8 @@ std::string NoOutputFolderText();
 std::string OutputFolderBusyText(const std::string &outputFolder);
 // A file the run would write takes the place of a selected source image.
 std::string OutputOnSourceText(const std::string &targetPath);
+// Two of the run's output folders (thumbnails, copies, 2x, display) are one folder.
+std::string OutputFoldersSameText(const std::string &first, const std::string &second);
 
 // The names of the images left out of a run, for the box after it.
 struct TRunProblems {

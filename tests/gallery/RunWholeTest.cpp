@@ -85,7 +85,7 @@ protected:
   int StopPoints() const { return int(F.Entries.size()); }
   // What the next run's clean-up removes.
   void CleanUp() {
-    RemoveRunLeftovers(F.Out.Path(), PlanRunOutputs(F.Entries, F.Out.Path(), F.Settings));
+    RemoveRunLeftovers(F.Out.Path(), PlanRunOutputs(F.Entries, F.Out.Path(), F.Settings), F.Settings);
   }
 
   TRunFixture F;
