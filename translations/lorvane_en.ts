@@ -103,6 +103,10 @@
         <source>出力フォルダ %1 と %2 が同じフォルダのため、作成を中止しました</source>
         <translation>The output folders %1 and %2 are one folder: nothing was made</translation>
     </message>
+    <message>
+        <source>次の色の設定は色の値ではないため、既定の色を使いました。</source>
+        <translation>These colour settings are not colour values; their default colours were used:</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

@@ -1,6 +1,7 @@
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
 #include "FolderLock.h"
+#include "GalleryPageWriter.h"
 #include "IoError.h"
 #include "MessageText.h"
 #include "OutputGuard.h"
@@ -199,6 +200,7 @@ struct TRun {
   }
 
   void Walk() {
+    if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
     for (const std::string &folder : Outputs.Folders())
       EnsureOutputSubfolder(folder);
     Host.SetProgressRange(1, Count);

@@ -53,8 +53,9 @@ public:
   // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.
   virtual void ShowClosingNotice(const std::string &text) = 0;
   // After a run: the images left out because they could not be read, or whose thumbnail
-  // could not be saved, in one text listing their names (RunProblemsText). Shown after the
-  // closing notice; returns when the user has closed it.
+  // could not be saved, and the colours the gallery page could not use, in one text listing
+  // their names (RunProblemsText). Shown after the closing notice; returns when the user has
+  // closed it.
   virtual void ShowRunProblems(const std::string &text) { (void)text; }
 
   // The copy of the source images: asked before an existing file at targetPath is replaced.

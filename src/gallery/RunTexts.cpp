@@ -44,6 +44,7 @@ std::string RunProblemsText(const TRunProblems &problems) {
   section(msg::LeftOutUnreadable, problems.Unreadable);
   section(msg::LeftOutTooLarge, problems.TooLarge);
   section(msg::LeftOutUnsaved, problems.Unsaved);
+  section(msg::UnusableColors, problems.UnusableColors);
   return out;
 }
 

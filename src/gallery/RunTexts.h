@@ -29,7 +29,11 @@ struct TRunProblems {
   std::vector<std::string> Unreadable; // could not be read
   std::vector<std::string> TooLarge;   // need more decode memory than the whole budget
   std::vector<std::string> Unsaved;    // the thumbnail could not be saved
-  bool Empty() const { return Unreadable.empty() && TooLarge.empty() && Unsaved.empty(); }
+  // Not an image: the settings' colours the gallery page replaced by their defaults.
+  std::vector<std::string> UnusableColors;
+  bool Empty() const {
+    return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty();
+  }
 };
 // One text for all of them: a heading line per kind and a line per name, joined by CR alone.
 std::string RunProblemsText(const TRunProblems &problems);

@@ -59,6 +59,9 @@ inline constexpr TMessageId LeftOutTooLarge{
     LORVANE_MESSAGE("Message", "次の画像は大きすぎて読み込めませんでした。")};
 inline constexpr TMessageId LeftOutUnsaved{
     LORVANE_MESSAGE("Message", "次の画像のサムネイルは保存できませんでした。")};
+// Colours of the settings file that are not "#" and six hexadecimal digits.
+inline constexpr TMessageId UnusableColors{
+    LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};
 // A settings file that is there but cannot be read; %1 its full path, %2 why: one of the
 // three below or what the system said.
 inline constexpr TMessageId SettingsUnreadable{
