@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace lorvane {
 
@@ -255,15 +256,25 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   RemoveRunLeftovers(outputFolder, run.Outputs, run.Settings);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   SetDecodeThreads(jobs);
+  // What a stop before the page is in place leaves: a page, or none.
+  struct stat pageStat;
+  const bool earlierPage = !run.Outputs.Page.empty() && ::lstat(run.Outputs.Page.c_str(), &pageStat) == 0;
   host.DisableControls();
-  try {
-    run.Walk();
-  } catch (...) {
+  const auto endFailed = [&run, &host] {
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
     run.Page->CloseQuietly();
     run.Staged.Discard(); // the earlier album stays as it was
     host.EnableControls();
+  };
+  try {
+    run.Walk();
+  } catch (ERunStopped &stopped) {
+    stopped.EarlierPage = earlierPage;
+    endFailed();
+    throw;
+  } catch (...) {
+    endFailed();
     throw;
   }
   // This thread may have decoded (one job): its kept memory goes with the run.
