@@ -29,6 +29,8 @@ struct TProfileCase {
   bool Kept;
 };
 
+void PrintTo(const TProfileCase &c, std::ostream *os) { *os << c.Name; }
+
 class ProfiledSource : public ::testing::TestWithParam<TProfileCase> {};
 
 TEST_P(ProfiledSource, HeaderAndThumbnailCarryTheProfileOrLeaveADamagedOneOut) {

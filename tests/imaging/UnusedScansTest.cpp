@@ -180,6 +180,8 @@ struct TPictureCase {
   int RestartRows;
 };
 
+void PrintTo(const TPictureCase &c, std::ostream *os) { *os << c.Name; }
+
 class ProgressiveAtAnEighth : public ::testing::TestWithParam<TPictureCase> {
 protected:
   std::vector<uint8_t> Jpeg() const {
