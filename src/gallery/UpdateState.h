@@ -1,7 +1,8 @@
 #pragma once
 // The record a run leaves in the thumbnail folder so that a later `lorvane-make --update` can
 // tell which thumbnails and copies are still those a full run would make: for each image, the
-// source file it was made from, the thumbnail file written and the copy checked. One small
+// source file it was made from, the image files written (thumbnail, high-density thumbnail,
+// display image, full-size JPEG) and the copy checked. One small
 // tab-separated text file with a version line, read and written whole.
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,10 @@ struct TStateRecord {
   int ThumbWidth = 0;
   int ThumbHeight = 0;
   TFileStamp Thumb;     // the thumbnail file as written
+  // The other images made from the same decode as written; all zero where the run makes none.
+  TFileStamp Thumb2x;
+  TFileStamp Display;
+  TFileStamp WebVersion;
   bool HasCopy = false; // the copy below was found equal in size and time to Source
   TFileStamp Copy;
 };
