@@ -75,7 +75,9 @@ TEST(MakeCommand, SkippedImagesGiveStatusThreeAndTheNotice) {
   f.AddTooSmall("b_small.jpg");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esSkipped);
   const std::string err = f.ErrText.str();
-  std::string notice = ClosingNoticeText(1);
+  std::string notice = ClosingNoticeText(1, true,
+                                         {"b_small.jpg (40\xC3\x97"
+                                          "60)"});
   std::replace(notice.begin(), notice.end(), '\r', '\n');
   EXPECT_TRUE(Has(err, notice + "\n")) << err;
   EXPECT_TRUE(Has(err, "b_small.jpg: 40x60 is not larger than the box, skipped\n")) << err;

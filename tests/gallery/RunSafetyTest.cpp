@@ -391,7 +391,9 @@ TEST(RunSafety, ImagesLeftOutAreListedInOneBoxAfterTheNotice) {
   problems.Unsaved = {"b.jpg"};
   const std::vector<std::string> tail(f.Host.Calls.end() - 3, f.Host.Calls.end());
   EXPECT_EQ(tail,
-            (std::vector<std::string>{"ShowClosingNotice " + ClosingNoticeText(1),
+            (std::vector<std::string>{"ShowClosingNotice " + ClosingNoticeText(1, true,
+                                                                               {"edge.jpg (40\xC3\x97"
+                                                                                "60)"}),
                                       "ShowRunProblems " + RunProblemsText(problems), "EnableControls"}));
   EXPECT_EQ(summary.Made, 1);
   EXPECT_EQ(summary.Unsaved, 1);
