@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "GalleryScript.h"
 #include "GalleryText.h"
+#include "GalleryWeb.h"
 #include "OutputLayout.h"
 #include "PageText.h"
 #include "RunOutputs.h"
@@ -12,7 +12,7 @@ namespace lorvane {
 
 namespace {
 
-// Captions stay readable on a phone.
+// Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
 // The thumbnails of a 1920 x 1080 screen load at once; those below it as they come near.
 constexpr int kFirstScreenWidth = 1920;
@@ -40,6 +40,20 @@ std::string CssUrl(std::string_view path) {
   return out + "\")";
 }
 
+// The look a line's text-style markup asks for, as custom properties the style sheet reads:
+// "font-style:italic;" becomes ";--title-font-style:italic".
+std::string MarkupProperties(const char *line, std::string_view prefix, int minPixels) {
+  const std::string declarations = CssOfMarkup(prefix, minPixels);
+  std::string out;
+  for (size_t from = 0; from < declarations.size();) {
+    size_t end = declarations.find(';', from);
+    if (end == std::string::npos) end = declarations.size();
+    out += ";--" + std::string(line) + "-" + declarations.substr(from, end - from);
+    from = end + 1;
+  }
+  return out;
+}
+
 struct TWords {
   const char *Lang, *Previous, *Next, *Close, *Original, *Viewer;
 };
@@ -55,60 +69,28 @@ const TWords &WordsFor(TLanguage language) {
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
     : FSettings(settings), FLanguage(language) {}
 
-std::string TGalleryPageWriter::StyleSheet() const {
+std::string TGalleryPageWriter::SettingsProperties() const {
   const TAlbumSettings &s = FSettings;
   const int boxWidth = std::max(s.ThumbSizeX, 1), boxHeight = std::max(s.ThumbSizeY, 1);
-  std::string css;
-  css += "*,*::before,*::after{box-sizing:border-box}\n";
-  css += "html{-webkit-text-size-adjust:100%}\n";
-  css += "body{margin:0;padding:12px;font-family:system-ui,sans-serif;background-color:" +
-         Color(s.BackColor, "#FFFFFF") + ";color:" + Color(s.TextColor, "#000000");
-  if (s.BkImageOn && !s.BkImageName.empty()) css += ";background-image:" + CssUrl(s.BkImageName);
-  css += "}\n";
-  css +=
-      "h1{margin:.3em 0;text-align:center;overflow-wrap:anywhere;" + CssOfMarkup(s.TitlePrefix, 16) + "}\n";
-  css += ".comment{text-align:center;overflow-wrap:anywhere;color:" + Color(s.CommentColor, "#000000") + ";" +
-         CssOfMarkup(s.CommentPrefix, kMinCaptionPixels) + "}\n";
-  css += ".maintainer{text-align:center;overflow-wrap:anywhere;color:" + Color(s.PersonColor, "#000000") +
-         ";" + CssOfMarkup(s.MaintainerPrefix, kMinCaptionPixels) + "}\n";
-  // As many columns as fit, never wider than the screen: a phone keeps three a row, the
-  // boxes shrinking to a third of the width (the high-density thumbnails keep them sharp).
-  css += ".grid{list-style:none;margin:0 "
-         "auto;padding:0;display:grid;gap:8px;grid-template-columns:repeat(auto-fill,"
-         "minmax(min(" +
-         std::to_string(boxWidth) + "px,calc((100% - 16px) / 3)),1fr))}\n";
-  css += ".grid li{min-width:0;padding:4px;text-align:center;background-color:" +
-         Color(s.TableBkColor, "#FFFFFF");
+  const bool pageImage = s.BkImageOn && !s.BkImageName.empty();
+  std::string css = ":root{";
+  css += "--back:" + Color(s.BackColor, "#FFFFFF") + ";--text:" + Color(s.TextColor, "#000000");
+  css += ";--comment-color:" + Color(s.CommentColor, "#000000") +
+         ";--maintainer-color:" + Color(s.PersonColor, "#000000") +
+         ";--info-color:" + Color(s.InfoColor, "#000000");
+  css += ";--cell-back:" + Color(s.TableBkColor, "#FFFFFF");
+  if (pageImage) css += ";--page-image:" + CssUrl(s.BkImageName);
+  if (s.BkTableOn && pageImage) css += ";--cell-image:" + CssUrl(s.BkImageName);
   if (s.TableOn)
-    css += ";border:" + std::to_string(s.TableBorder) + "px solid " + Color(s.TableColor, "#C0C0C0");
-  if (s.BkTableOn && s.BkImageOn && !s.BkImageName.empty())
-    css += ";background-image:" + CssUrl(s.BkImageName);
-  css += "}\n";
-  css += ".grid a.photo{display:flex;align-items:center;justify-content:center;aspect-ratio:" +
-         std::to_string(boxWidth) + "/" + std::to_string(boxHeight) + "}\n";
-  css += ".grid img{display:block;max-width:100%;max-height:100%;width:auto;height:auto";
-  if (s.ImageBorderOn) css += ";border:" + std::to_string(s.ImageBorder) + "px solid currentColor";
-  css += "}\n";
-  css += ".info{margin:4px 0 0;overflow-wrap:anywhere;font-size:" + std::to_string(kMinCaptionPixels) +
-         "px;color:" + Color(s.InfoColor, "#000000") + ";" + CssOfMarkup(s.InfoPrefix, kMinCaptionPixels) +
-         "}\n";
-  css += ".info span{display:block}\n";
-  // The viewer: the display image fitted to the screen above a caption line.
-  css += "html.viewing{overflow:hidden}\n";
-  css += ".viewer{position:fixed;inset:0;z-index:10;display:flex;flex-direction:column;background:#000;"
-         "color:#fff}\n";
-  css += ".viewer[hidden]{display:none}\n";
-  css += ".viewer .stage{flex:1;min-height:0;display:flex;align-items:center;justify-content:center}\n";
-  css += ".viewer img{display:block;width:100%;height:100%;object-fit:contain}\n";
-  css += ".viewer .bar{display:flex;align-items:center;gap:8px;padding:6px 8px;font-size:14px;"
-         "min-height:44px}\n";
-  css += ".viewer .bar p{flex:1;margin:0;overflow-wrap:anywhere}\n";
-  css += ".viewer .bar a{color:#fff}\n";
-  css += ".viewer button{font:inherit;font-size:24px;line-height:1;min-width:44px;min-height:44px;"
-         "color:#fff;background:rgba(255,255,255,.15);border:0;border-radius:6px;cursor:pointer}\n";
-  css += ".viewer button:disabled{opacity:.3;cursor:default}\n";
-  css += ".viewer button:focus-visible,.grid a:focus-visible{outline:3px solid #4a90e2;outline-offset:2px}\n";
-  return css;
+    css += ";--cell-border:" + std::to_string(s.TableBorder) + "px solid " + Color(s.TableColor, "#C0C0C0");
+  if (s.ImageBorderOn) css += ";--image-border:" + std::to_string(s.ImageBorder) + "px solid currentColor";
+  css += ";--box-width:" + std::to_string(boxWidth) + "px;--box-ratio:" + std::to_string(boxWidth) + "/" +
+         std::to_string(boxHeight);
+  css += MarkupProperties("title", s.TitlePrefix, 16) +
+         MarkupProperties("comment", s.CommentPrefix, kMinCaptionPixels) +
+         MarkupProperties("maintainer", s.MaintainerPrefix, kMinCaptionPixels) +
+         MarkupProperties("info", s.InfoPrefix, kMinCaptionPixels);
+  return css + "}\n";
 }
 
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
@@ -121,7 +103,8 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   Put(HtmlText(s.Title));
   Put("</title>\n<style>\n");
-  Put(StyleSheet());
+  Put(SettingsProperties());
+  Put(GalleryStyle);
   Put("</style>\n</head>\n<body>\n<header>\n<h1>");
   Put(HtmlText(s.Title));
   Put("</h1>\n");

@@ -23,7 +23,8 @@ public:
 
 private:
   void Put(std::string_view text) { FFile.Write(text); }
-  std::string StyleSheet() const;
+  // The settings the style sheet reads, as custom properties of :root.
+  std::string SettingsProperties() const;
 
   TAlbumSettings FSettings;
   TLanguage FLanguage;

@@ -1,10 +1,4 @@
-#include "GalleryScript.h"
-
-namespace lorvane {
-
-// The address fragment names the photo shown, so a photo can be linked and the browser's Back
-// closes the viewer: opening pushes one history entry, stepping replaces it, closing goes back.
-const char *const GalleryScript = R"JS((function () {
+(function () {
   'use strict';
   var links = Array.prototype.slice.call(document.querySelectorAll('.grid a.photo'));
   var viewer = document.getElementById('viewer');
@@ -134,6 +128,3 @@ const char *const GalleryScript = R"JS((function () {
   window.addEventListener('popstate', sync);
   sync();
 })();
-)JS";
-
-} // namespace lorvane
