@@ -34,7 +34,7 @@ inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &se
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
 // As SaveEntryThumbnail, with the thumbnail already encoded (empty: it failed to encode).
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
-// The gallery page's high-density thumbnail and display image of the entry, where planned.
+// The page style's further images of the entry and its full-size JPEG, where planned.
 // False when one that is planned could not be written.
 bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made);
 // The entry's cell, the file size read first when it is shown. reused: --update took the photo

@@ -5,6 +5,7 @@
 #include "GalleryText.h"
 #include "GalleryWeb.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "PageText.h"
 #include "RunOutputs.h"
 
@@ -52,6 +53,13 @@ std::string MarkupProperties(const char *line, std::string_view prefix, int minP
     from = end + 1;
   }
   return out;
+}
+
+// The folder of the gallery's images of the given box, inside the thumbnail folder.
+std::string ImageFolder(const TAlbumSettings &s, TBoxRule rule) {
+  for (const TStyleImage &image : PageStyleEntry(psGallery).Images)
+    if (image.Rule == rule && *image.Subfolder) return s.ThumbFolderName + "/" + image.Subfolder;
+  return s.ThumbFolderName;
 }
 
 struct TWords {
@@ -118,8 +126,8 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
 
 void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
-  const std::string thumb2xFolder = s.ThumbFolderName + "/" + Thumb2xSubfolder;
-  const std::string displayFolder = s.ThumbFolderName + "/" + DisplaySubfolder;
+  const std::string thumb2xFolder = ImageFolder(s, TBoxRule::Box2x);
+  const std::string displayFolder = ImageFolder(s, TBoxRule::DisplayBox);
   const std::string name = HtmlText(entry.FileName);
   const std::string size =
       std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight);

@@ -2,6 +2,8 @@
 
 #include "OutputLayout.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace lorvane {
@@ -46,8 +48,8 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
     TFileStamp now;
     // The thumbnail as written then, and not the source itself.
     e.ReuseThumb = FOld->ThumbsValid && ReadFileStamp(photo.Thumb, now, false) && now == old->Thumb &&
-                   !SameFile(now, e.Record.Source) && PresentOrUnplanned(photo.Thumb2x) &&
-                   PresentOrUnplanned(photo.Display);
+                   !SameFile(now, e.Record.Source) &&
+                   std::all_of(photo.StyleImages.begin(), photo.StyleImages.end(), PresentOrUnplanned);
     // The copy as checked then; it keeps its source's size and modification time.
     e.ReuseCopy = FOld->CopiesValid && old->HasCopy && !photo.Copy.empty() &&
                   ReadFileStamp(photo.Copy, now, false) && now == old->Copy &&

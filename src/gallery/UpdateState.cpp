@@ -10,6 +10,7 @@
 
 #include "ImageSource.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
 #include "ThumbnailVersion.h"
@@ -196,11 +197,9 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    std::to_string(ThumbnailMakerVersion) + " " + ImageCodecVersions() +
                    // Transparent pictures are composed over the page's background.
                    " matte " + settings.BackColor.Hex;
-  // The gallery page's images come from the same decode: a change of style or display box
+  // A style's further images come from the same decode: a change of style or of their boxes
   // makes every thumbnail again.
-  if (settings.MakeHTML && settings.PageStyle == psGallery)
-    key.Thumbnails += " gallery display " + std::to_string(settings.DisplaySizeX) + "x" +
-                      std::to_string(settings.DisplaySizeY);
+  key.Thumbnails += StyleImagesKey(settings);
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;
 }
