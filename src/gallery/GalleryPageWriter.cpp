@@ -1,7 +1,9 @@
 #include "GalleryPageWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "EntrySteps.h"
 #include "GalleryText.h"
 #include "GalleryWeb.h"
 #include "OutputLayout.h"
@@ -15,9 +17,13 @@ namespace {
 
 // Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
-// The thumbnails of a 1920 x 1080 screen load at once; those below it as they come near.
-constexpr int kFirstScreenWidth = 1920;
-constexpr int kFirstScreenHeight = 1080;
+// The thumbnails of a 1280 x 900 screen load at once; those below it as they come near.
+constexpr int kFirstScreenWidth = 1280;
+constexpr int kFirstScreenHeight = 900;
+// Below this width the rows' height is a third of the page's width (the style sheet's rule):
+// three photos of the box's shape fit a row on a phone.
+constexpr int kRowsAcross = 3;
+constexpr int kPagePadding = 32;
 
 std::string Color(const TPageColor &color, const char *fallback) {
   return color.Hex.empty() ? std::string(fallback) : HtmlText(color.Hex);
@@ -75,25 +81,17 @@ const TWords &WordsFor(TLanguage language) {
 } // namespace
 
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
-    : FSettings(settings), FLanguage(language) {}
+    : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {}
 
 std::string TGalleryPageWriter::SettingsProperties() const {
   const TAlbumSettings &s = FSettings;
-  const int boxWidth = std::max(s.ThumbSizeX, 1), boxHeight = std::max(s.ThumbSizeY, 1);
-  const bool pageImage = s.BkImageOn && !s.BkImageName.empty();
   std::string css = ":root{";
   css += "--back:" + Color(s.BackColor, "#FFFFFF") + ";--text:" + Color(s.TextColor, "#000000");
   css += ";--comment-color:" + Color(s.CommentColor, "#000000") +
          ";--maintainer-color:" + Color(s.PersonColor, "#000000") +
          ";--info-color:" + Color(s.InfoColor, "#000000");
-  css += ";--cell-back:" + Color(s.TableBkColor, "#FFFFFF");
-  if (pageImage) css += ";--page-image:" + CssUrl(s.BkImageName);
-  if (s.BkTableOn && pageImage) css += ";--cell-image:" + CssUrl(s.BkImageName);
-  if (s.TableOn)
-    css += ";--cell-border:" + std::to_string(s.TableBorder) + "px solid " + Color(s.TableColor, "#C0C0C0");
-  if (s.ImageBorderOn) css += ";--image-border:" + std::to_string(s.ImageBorder) + "px solid currentColor";
-  css += ";--box-width:" + std::to_string(boxWidth) + "px;--box-ratio:" + std::to_string(boxWidth) + "/" +
-         std::to_string(boxHeight);
+  if (s.BkImageOn && !s.BkImageName.empty()) css += ";--page-image:" + CssUrl(s.BkImageName);
+  css += ";--row-height:" + std::to_string(RowHeight()) + "px";
   css += MarkupProperties("title", s.TitlePrefix, 16) +
          MarkupProperties("comment", s.CommentPrefix, kMinCaptionPixels) +
          MarkupProperties("maintainer", s.MaintainerPrefix, kMinCaptionPixels) +
@@ -104,7 +102,7 @@ std::string TGalleryPageWriter::SettingsProperties() const {
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
-  FWritten = 0;
+  FWidthSoFar = 0;
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -124,16 +122,25 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("</header>\n<main>\n<ul class=\"grid\">\n");
 }
 
+int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
+
 void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
-  const std::string thumb2xFolder = ImageFolder(s, TBoxRule::Box2x);
+  const std::string thumb2xFolder = ImageFolder(s, TBoxRule::RowHeight2x);
   const std::string displayFolder = ImageFolder(s, TBoxRule::DisplayBox);
   const std::string name = HtmlText(entry.FileName);
   const std::string size =
       std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight);
   const std::string bytes = FileSizeText(entry.FileSize, s.SizeInKB);
+  const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
+  const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
+  // The photo's shape: the rows give each photo a share of the width in proportion to it.
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.4g", double(thumbWidth) / thumbHeight);
 
-  Put("<li><a class=\"photo\" href=\"");
+  Put("<li style=\"--r:");
+  Put(ratio);
+  Put("\"><a class=\"photo\" href=\"");
   Put(HtmlText(GalleryUrl(displayFolder, entry.ImageName)));
   Put("\" data-key=\"");
   Put(HtmlText(UrlComponent(entry.FileName)));
@@ -147,19 +154,24 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   if (s.ShowFileSize) Put(" data-bytes=\"" + HtmlText(bytes) + "\"");
   if (CopiesOriginals(s))
     Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.LinkName)) + "\"");
-  Put("><img src=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
-  Put("\" srcset=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
-  Put(" 1x, ");
-  Put(HtmlText(GalleryUrl(thumb2xFolder, entry.ImageName)));
-  Put(" 2x\" width=\"" + std::to_string(entry.ThumbWidth) + "\" height=\"" +
-      std::to_string(entry.ThumbHeight) + "\" alt=\"");
+  const std::string thumbUrl = HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName));
+  Put("><img src=\"" + thumbUrl + "\" srcset=\"" + thumbUrl + " " + std::to_string(thumbWidth) + "w");
+  // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
+  if (size2x.Width > thumbWidth)
+    Put(", " + HtmlText(GalleryUrl(thumb2xFolder, entry.ImageName)) + " " + std::to_string(size2x.Width) +
+        "w");
+  // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
+  const int narrow = kRowsAcross * RowHeight() + kPagePadding;
+  const int viewportShare = std::max(1, int(100.0 * thumbWidth / thumbHeight / kRowsAcross + 0.5));
+  Put("\" sizes=\"(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) + "vw, " +
+      std::to_string(thumbWidth) + "px\" width=\"" + std::to_string(thumbWidth) + "\" height=\"" +
+      std::to_string(thumbHeight) + "\" alt=\"");
   Put(name);
   Put("\"");
-  const int across = std::max(1, kFirstScreenWidth / (std::max(s.ThumbSizeX, 1) + 20));
-  const int down = std::max(1, kFirstScreenHeight / (std::max(s.ThumbSizeY, 1) + 60)) + 1;
-  if (FWritten >= across * down) Put(" loading=\"lazy\"");
+  // The first screen's thumbnails load at once, the others as they come near.
+  const int rowsOnScreen = kFirstScreenHeight / (RowHeight() + 40) + 1;
+  if (FWidthSoFar > kFirstScreenWidth * rowsOnScreen) Put(" loading=\"lazy\"");
+  FWidthSoFar += thumbWidth;
   Put("></a>");
   if (s.ShowName || s.ShowPictureSize || s.ShowFileSize) {
     Put("<p class=\"info\">");
@@ -169,7 +181,6 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     Put("</p>");
   }
   Put("</li>\n");
-  ++FWritten;
 }
 
 void TGalleryPageWriter::Finish(int) {

@@ -23,7 +23,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        }},
       {psGallery,
        "gallery",
-       {{TBoxRule::Box, ""}, {TBoxRule::Box2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
+       {{TBoxRule::RowHeight, ""}, {TBoxRule::RowHeight2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
        true,
        true,
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
@@ -62,6 +62,12 @@ std::string StyleImagesKey(const TAlbumSettings &settings) {
       break;
     case TBoxRule::Box2x:
       key += "box2x";
+      break;
+    case TBoxRule::RowHeight:
+      key += "rows";
+      break;
+    case TBoxRule::RowHeight2x:
+      key += "rows2x";
       break;
     case TBoxRule::DisplayBox:
       key += "display " + std::to_string(settings.DisplaySizeX) + "x" + std::to_string(settings.DisplaySizeY);

@@ -18,7 +18,14 @@ enum class TBoxRule {
   Box,        // the settings' thumbnail box, sharpened as set: the table page's thumbnail
   Box2x,      // twice that box, for screens of two device pixels a CSS pixel, never enlarged
   DisplayBox, // the settings' display box, never enlarged, not sharpened
+  // The height of the thumbnail box, the width following the photo's aspect up to
+  // RowWidthCap heights (a panorama is capped), sharpened as set: the rows of the gallery.
+  RowHeight,
+  RowHeight2x, // twice that, never enlarged
 };
+
+// The widest a row-height image gets, in heights of the row.
+inline constexpr int RowWidthCap = 4;
 
 struct TStyleImage {
   TBoxRule Rule;

@@ -25,6 +25,14 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
     thumb2x.Options.BoxHeight *= 2;
     return thumb2x;
   }
+  case TBoxRule::RowHeight:
+  case TBoxRule::RowHeight2x: {
+    const int twice = rule == TBoxRule::RowHeight2x ? 2 : 1;
+    TImageRequest row{options.Thumb, twice == 1};
+    row.Options.BoxHeight = options.Thumb.BoxHeight * twice;
+    row.Options.BoxWidth = row.Options.BoxHeight * RowWidthCap;
+    return row;
+  }
   case TBoxRule::DisplayBox:
     return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
             false};
@@ -35,6 +43,10 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
 }
 
 } // namespace
+
+TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight) {
+  return ImageRequestSize(seenWidth, seenHeight, RequestFor(rule, options));
+}
 
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
   std::vector<TImageRequest> requests;

@@ -45,6 +45,8 @@ struct TMakeOptions {
 
 // The requests for the images of a photo (options.Images), in that order.
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options);
+// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight.
+TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // the decode within the budget when one is given.

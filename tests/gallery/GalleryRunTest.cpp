@@ -37,9 +37,9 @@ TEST_P(GalleryRunTest, MakesThumbnailsHighDensityThumbnailsAndDisplayImages) {
     for (const std::string folder : {"thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"})
       expected.insert(folder + name);
   EXPECT_EQ(test::ListTree(f.Out.Path()), expected);
-  // a.jpg 64x48 into the 40x40 box; twice the box is larger than the photo, which keeps its
-  // size; the 50x50 display box.
-  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/a.jpg"), "40x30");
+  // a.jpg 64x48 at the box's height of 40 (the width following); twice that is larger than
+  // the photo, which keeps its size; the 50x50 display box.
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/a.jpg"), "53x40");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/2x/a.jpg"), "64x48");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/a.jpg"), "50x37");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/b.jpg"), "37x50");
@@ -73,10 +73,12 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   EXPECT_NE(page.find("<a class=\"photo\" href=\"thumbnail/display/a.jpg\" data-key=\"a.jpg\""),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("<img src=\"thumbnail/a.jpg\" srcset=\"thumbnail/a.jpg 1x, thumbnail/2x/a.jpg 2x\" "
-                      "width=\"40\" height=\"30\" alt=\"a.jpg\">"),
+  // Width descriptors: the high-density thumbnail (64x48, the photo's own size) has more pixels.
+  EXPECT_NE(page.find("<img src=\"thumbnail/a.jpg\" srcset=\"thumbnail/a.jpg 53w, thumbnail/2x/a.jpg 64w\" "
+                      "sizes=\"(max-width:152px) 44vw, 53px\" width=\"53\" height=\"40\" alt=\"a.jpg\">"),
             std::string::npos)
       << page;
+  EXPECT_NE(page.find("<li style=\"--r:1.325\"><a class=\"photo\""), std::string::npos);
   EXPECT_NE(page.find("data-original=\"picture/a.jpg\""), std::string::npos);
 }
 

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     Styles, PageStyleRequestTest,
     ::testing::Values(TRequestCase{"Table", psTable, true, {{160, 120}}},
                       TRequestCase{"GalleryWithoutPage", psGallery, false, {{160, 120}}},
-                      TRequestCase{"Gallery", psGallery, true, {{160, 120}, {320, 240}, {1600, 1200}}}),
+                      TRequestCase{"Gallery", psGallery, true, {{480, 120}, {960, 240}, {1600, 1200}}}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(PageStyles, TheUpdateKeyFollowsTheBoxesOfTheStylesImages) {

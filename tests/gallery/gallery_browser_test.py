@@ -228,20 +228,97 @@ def check_every_picture_shows(b, page, style):
           "the %s page links the HEIC photo as its full-size JPEG" % style)
 
 
+# The grid's rows: for every row but the last, how far its photos miss the width (pixels),
+# how far their heights differ, and how far a photo's shape is from its picture's; the names
+# in captions broken inside although they fit; and the layout shift so far.
+ROWS = """(() => {
+  const grid = document.querySelector('.grid'), width = grid.clientWidth;
+  const gap = parseFloat(getComputedStyle(grid).columnGap) || 0;
+  const rows = new Map();
+  for (const li of grid.children) {
+    const r = li.getBoundingClientRect(), top = Math.round(r.top);
+    if (!rows.has(top)) rows.set(top, []);
+    rows.get(top).push(li);
+  }
+  const all = [...rows.values()];
+  let widthMiss = 0, heightMiss = 0, shapeMiss = 0;
+  all.forEach((row, n) => {
+    const imgs = row.map(li => li.querySelector('img'));
+    const boxes = imgs.map(i => i.getBoundingClientRect());
+    const used = boxes.reduce((sum, b) => sum + b.width, 0) + gap * (row.length - 1);
+    if (n < all.length - 1) widthMiss = Math.max(widthMiss, Math.abs(width - used));
+    const heights = boxes.map(b => b.height);
+    heightMiss = Math.max(heightMiss, Math.max(...heights) - Math.min(...heights));
+    imgs.forEach((img, k) => {
+      const want = img.getAttribute('width') / img.getAttribute('height');
+      shapeMiss = Math.max(shapeMiss, Math.abs(boxes[k].width / boxes[k].height - want) / want);
+    });
+  });
+  const broken = [];
+  const probe = document.createElement('span');
+  probe.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap';
+  for (const span of document.querySelectorAll('.info span:first-child')) {
+    probe.textContent = span.textContent;
+    span.parentNode.appendChild(probe);
+    const fits = probe.getBoundingClientRect().width <= span.getBoundingClientRect().width;
+    probe.remove();
+    const words = span.textContent.split(' ').filter(w => w);
+    const range = document.createRange();
+    range.selectNodeContents(span);
+    const lines = new Set([...range.getClientRects()].map(r => Math.round(r.top))).size;
+    if (fits && lines > 1) broken.push(span.textContent);
+    else if (lines > words.length) broken.push(span.textContent);
+  }
+  return {rows: all.length, widthMiss, heightMiss, shapeMiss, broken};
+})()"""
+
+LAYOUT_SHIFT = """new Promise(done => {
+  let total = 0;
+  new PerformanceObserver(list => { for (const e of list.getEntries()) total += e.value; })
+      .observe({type: 'layout-shift', buffered: true});
+  setTimeout(() => done(total), 300);
+})"""
+
+
+def check_rows(b, size):
+    rows = b.eval(ROWS)
+    check(rows["rows"] >= 2 and rows["widthMiss"] <= 2,
+          "at %s the rows fill the width within 2 pixels (%.2f)" % (size, rows["widthMiss"]))
+    check(rows["heightMiss"] <= 1.5, "at %s the photos of a row share one height (%.2f)" % (size, rows["heightMiss"]))
+    check(rows["shapeMiss"] <= 0.03, "at %s every photo keeps its shape (%.3f)" % (size, rows["shapeMiss"]))
+    check(not rows["broken"], "at %s no caption breaks inside a word that fits: %s" % (size, rows["broken"]))
+    check(b.eval(LAYOUT_SHIFT) == 0, "at %s the page does not shift as it loads" % size)
+    check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at %s" % size)
+
+
 def run_checks(b, page, shots):
-    # A phone: two to four thumbnails a row, no horizontal scrolling, readable captions.
+    # A phone: justified rows of two to four photos, readable captions.
     b.size(390, 844, True)
     b.open(page)
-    columns = b.eval("getComputedStyle(document.querySelector('.grid')).gridTemplateColumns.split(' ').length")
-    check(2 <= columns <= 4, "at 390 x 844 the grid has 2 to 4 columns (%s)" % columns)
-    check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at 390")
+    check_rows(b, "390 x 844")
+    first = b.eval("(() => { const t = document.querySelector('.grid li').getBoundingClientRect().top;"
+                   " return [...document.querySelectorAll('.grid li')]"
+                   ".filter(li => Math.abs(li.getBoundingClientRect().top - t) < 1).length; })()")
+    check(2 <= first <= 4, "at 390 x 844 the first row has 2 to 4 photos (%s)" % first)
     check(b.eval("parseFloat(getComputedStyle(document.querySelector('.info')).fontSize) >= 12"),
           "captions at least 12 CSS pixels")
     check(b.eval("document.querySelectorAll('.grid img[loading=lazy]').length > 0 &&"
                  " !document.querySelector('.grid img').hasAttribute('loading')"),
           "thumbnails below the first screen load lazily, the first at once")
+    # A phone of three device pixels a CSS pixel takes the high-density thumbnail where there is one.
+    check(b.wait_for("document.querySelector('.grid img').currentSrc.includes('/2x/')"),
+          "a high-density screen shows the high-density thumbnail")
     if shots:
         b.screenshot(os.path.join(shots, "gallery-grid-390-%s.png" % SHOT_TAG))
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    check_rows(b, "1280 x 900")
+    check(b.wait_for("!document.querySelector('.grid img').currentSrc.includes('/2x/')"),
+          "a screen of one device pixel a CSS pixel shows the thumbnail itself")
+    b.size(390, 844, True)
+    b.open("about:blank")
+    b.open(page)
 
     # Click the second thumbnail: its display image fills the viewport.
     b.click(".grid li:nth-child(2) a")
