@@ -69,12 +69,24 @@ std::string ImageFolder(const TAlbumSettings &s, TBoxRule rule) {
 }
 
 struct TWords {
-  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer;
+  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
 };
 
 const TWords &WordsFor(TLanguage language) {
-  static const TWords japanese{"ja", "前の写真", "次の写真", "閉じる", "元の写真", "写真"};
-  static const TWords english{"en", "Previous photo", "Next photo", "Close", "Original", "Photo"};
+  static const TWords japanese{"ja",
+                               "前の写真",
+                               "次の写真",
+                               "閉じる",
+                               "元の写真",
+                               "写真",
+                               "読み込み中",
+                               "この写真は表示できません。ファイルが見つかりません。",
+                               "スライドショー",
+                               "全画面表示"};
+  static const TWords english{
+      "en",        "Previous photo", "Next photo", "Close",
+      "Original",  "Photo",          "Loading",    "This photo cannot be shown: its file is missing.",
+      "Slideshow", "Full screen"};
   return language == lgJapanese ? japanese : english;
 }
 
@@ -194,15 +206,26 @@ void TGalleryPageWriter::Finish(int) {
   }
   Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
   Put(words.Viewer);
-  Put("\" hidden>\n<div class=\"stage\"></div>\n<div class=\"bar\">"
-      "<button type=\"button\" id=\"viewer-prev\" aria-label=\"");
+  Put("\" hidden>\n<div class=\"stage\" tabindex=\"-1\"><div class=\"spinner\" role=\"status\" "
+      "aria-label=\"");
+  Put(words.Loading);
+  Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
+  Put(words.Missing);
+  Put("</p></div>\n<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
   Put(words.Previous);
   Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
   Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-caption\" aria-live=\"polite\"></p><a id=\"viewer-original\" "
-      "download hidden>");
+  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>"
+      "<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
   Put(words.Original);
-  Put("</a><button type=\"button\" id=\"viewer-close\" aria-label=\"");
+  Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
+  Put(words.Slideshow);
+  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
+  Put(words.FullScreen);
+  // Drawn, not a character: few fonts have a full-screen sign.
+  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "
+      "4h5v5M20 15v5h-5M9 20H4v-5\" fill=\"none\" stroke=\"currentColor\" "
+      "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
   Put(words.Close);
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
   Put(GalleryScript);

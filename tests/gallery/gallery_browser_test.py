@@ -154,6 +154,22 @@ VIEWER_SHOWS = ("(() => { const v = document.getElementById('viewer'), i = docum
                 " decodeURIComponent(i.src).endsWith('/display/' + %s); })()")
 
 
+# The viewer's image: fitted into the stage (touching two opposite sides) or at its display
+# image's own pixels on this screen, and centred.
+FITTED = """(() => {
+  const i = document.getElementById('viewer-image'), s = i.parentNode;
+  const r = i.getBoundingClientRect(), t = s.getBoundingClientRect();
+  const own = i.naturalWidth / devicePixelRatio;
+  const fills = Math.abs(r.width - t.width) < 1.5 || Math.abs(r.height - t.height) < 1.5;
+  const centred = Math.abs((r.left + r.right) / 2 - (t.left + t.right) / 2) < 1.5 &&
+                  Math.abs((r.top + r.bottom) / 2 - (t.top + t.bottom) / 2) < 1.5;
+  return (fills && r.width <= own + 1.5 || Math.abs(r.width - own) < 1.5) && centred;
+})()"""
+PHOTOS = 72
+INSIDE = "document.getElementById('viewer').contains(document.activeElement)"
+IMAGE_WIDTH = "document.getElementById('viewer-image').getBoundingClientRect().width"
+
+
 def shows(browser, name):
     return browser.wait_for(VIEWER_SHOWS % json.dumps(name))
 
@@ -280,6 +296,111 @@ LAYOUT_SHIFT = """new Promise(done => {
 })"""
 
 
+def swipe(b, x0, x1, y):
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x0, "y": y}])
+    for k in range(1, 6):
+        b.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x0 + (x1 - x0) * k / 5, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def check_viewer(b, page):
+    """What a person does in the viewer: keys, focus, zoom and pan, swipe, slideshow, margin click."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    # The date as a camera writes it, shown in the page's language.
+    b.eval("document.querySelector('.grid li:nth-child(4) a').setAttribute('data-date', '2015:04:29 14:33:31')")
+    b.click(".grid li:nth-child(4) a")
+    check(shows(b, SPECIAL), "the fourth photo opens")
+    caption = b.eval("document.getElementById('viewer-caption').textContent")
+    check("2015" in caption and "29" in caption and "2015:04:29" not in caption,
+          "the date taken reads as a date: %r" % caption)
+    check(b.eval(INSIDE + " && document.activeElement.tagName !== 'BUTTON'"),
+          "focus starts inside the viewer, not on a button")
+    b.key(" ", 32)
+    check(shows(b, JAPANESE), "Space shows the next photo")
+    b.key("PageDown", 34)
+    check(shows(b, "photo06.jpg"), "PageDown shows the next photo")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "6 / %d" % PHOTOS,
+          "the counter follows the photo shown")
+    b.key("End", 35)
+    check(shows(b, "photo%02d.jpg" % PHOTOS), "End shows the last photo")
+    check(b.eval("document.getElementById('viewer-next').disabled"), "at the last photo Next is off")
+    b.key("Home", 36)
+    check(shows(b, "photo01.jpg"), "Home shows the first photo")
+    inside = True
+    for _ in range(12):
+        b.key("Tab", 9)
+        inside = inside and b.eval(INSIDE)
+    check(inside, "Tab keeps the focus inside the viewer")
+    check(b.eval("document.querySelector('main').inert"), "the page behind the viewer is inert")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Esc closes the viewer")
+
+    # Zoom: a double click enlarges the photo up to its own pixels; a drag pans it. A small
+    # window, so the 900 x 600 display image is shown smaller than its pixels.
+    b.call("Emulation.setDeviceMetricsOverride", width=500, height=400, deviceScaleFactor=1, mobile=False)
+    b.click(".grid li:nth-child(2) a")
+    check(shows(b, "photo02.jpg"), "the second photo opens again")
+    check(b.eval(FITTED), "in a small window the photo is fitted into the stage")
+    before = b.eval(IMAGE_WIDTH)
+    x, y = b.centre("#viewer-image")
+    for count in (1, 2):
+        for kind in ("mousePressed", "mouseReleased"):
+            b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=count)
+    after = b.eval(IMAGE_WIDTH)
+    own = b.eval("document.getElementById('viewer-image').naturalWidth / devicePixelRatio")
+    check(after > before * 1.2, "a double click zooms the photo in (%.0f to %.0f)" % (before, after))
+    check(abs(after - own) <= 1.5, "zoomed to the photo's own pixels, no further (%.0f of %.0f)" % (after, own))
+    left = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left")
+    b.call("Input.dispatchMouseEvent", type="mousePressed", x=250, y=150, button="left", clickCount=1)
+    for k in range(1, 6):
+        b.call("Input.dispatchMouseEvent", type="mouseMoved", x=250 + 20 * k, y=150, button="left", buttons=1)
+    b.call("Input.dispatchMouseEvent", type="mouseReleased", x=350, y=150, button="left", clickCount=1)
+    moved = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left") - left
+    check(moved > 10, "dragging pans the zoomed photo (%.0f pixels)" % moved)
+    check(b.eval("!document.getElementById('viewer').hidden"), "a drag does not close the viewer")
+    b.key("Escape", 27)
+    b.wait_for("document.getElementById('viewer').hidden")
+
+    # A phone: swipe to the next photo; a tap on the margin closes.
+    b.size(390, 844, True)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+    b.open("about:blank")
+    b.open(page + "#photo02.jpg")
+    check(shows(b, "photo02.jpg"), "page#photo02.jpg opens the viewer")
+    swipe(b, 300, 80, 300)
+    check(shows(b, "photo03.jpg"), "a swipe to the left shows the next photo")
+    b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    b.key("p", 80)
+    check(b.eval("document.getElementById('viewer-play').getAttribute('aria-pressed')") == "true",
+          "P starts the slideshow")
+    check(b.wait_for("document.getElementById('viewer-counter').textContent === '4 / %d'" % PHOTOS, timeout=15),
+          "the slideshow goes on to the next photo")
+    b.key("ArrowLeft", 37)
+    check(b.eval("document.getElementById('viewer-play').getAttribute('aria-pressed')") == "false",
+          "a key ends the slideshow")
+    margin = b.eval("(() => { const s = document.querySelector('.viewer .stage').getBoundingClientRect(),"
+                    " i = document.getElementById('viewer-image').getBoundingClientRect();"
+                    " return [s.left + s.width / 2, (s.top + i.top) / 2]; })()")
+    b.click(None, margin)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "a click on the margin closes the viewer")
+
+    # A display image gone: the viewer says so instead of showing a broken image.
+    album = os.path.dirname(urllib.parse.unquote(page[len("file://"):]))
+    os.remove(os.path.join(album, "thumbnail", "display", "photo07.jpg"))
+    b.open("about:blank")
+    b.open(page + "#photo07.jpg")
+    check(b.wait_for("!document.getElementById('viewer-message').hidden &&"
+                     " document.getElementById('viewer-image').hidden &&"
+                     " document.getElementById('viewer-counter').textContent === '7 / %d'" % PHOTOS),
+          "a missing display image shows the message")
+    b.key("ArrowRight", 39)
+    check(shows(b, "photo08.jpg") and b.eval("document.getElementById('viewer-message').hidden"),
+          "the next photo shows again")
+    b.key("Escape", 27)
+
+
 def check_rows(b, size):
     rows = b.eval(ROWS)
     check(rows["rows"] >= 2 and rows["widthMiss"] <= 2,
@@ -320,12 +441,12 @@ def run_checks(b, page, shots):
     b.open("about:blank")
     b.open(page)
 
-    # Click the second thumbnail: its display image fills the viewport.
+    # Click the second thumbnail: its display image fills the stage as far as its pixels go.
     b.click(".grid li:nth-child(2) a")
     check(shows(b, "photo02.jpg"), "clicking the second thumbnail shows its display image")
-    check(b.eval("(() => { const r = document.getElementById('viewer-image').getBoundingClientRect();"
-                 " return Math.round(r.width) == window.innerWidth && r.height > window.innerHeight * 0.8; })()"),
-          "the display image fills the viewport")
+    check(b.eval(FITTED), "the display image fills the stage or shows at its own pixels, never enlarged")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "2 / %d" % PHOTOS,
+          "the counter says 2 / %d" % PHOTOS)
     check(b.eval("document.getElementById('viewer-image').naturalWidth > 300"),
           "the viewer shows the display image, not the thumbnail")
     if shots:
@@ -346,6 +467,8 @@ def run_checks(b, page, shots):
     check(b.wait_for("document.getElementById('viewer').hidden"), "Back closes the viewer")
     check(b.wait_for("document.activeElement === document.querySelector('.grid li:nth-child(1) a')"),
           "focus is on the first thumbnail after Back")
+
+    check_viewer(b, page)
 
     # A photo can be linked: the fragment is its percent-encoded name.
     for name in (SPECIAL, JAPANESE):
