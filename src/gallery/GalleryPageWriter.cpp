@@ -17,9 +17,9 @@ namespace {
 
 // Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
-// The thumbnails of a 1280 x 900 screen load at once; those below it as they come near.
-constexpr int kFirstScreenWidth = 1280;
-constexpr int kFirstScreenHeight = 900;
+// The thumbnails of a phone's first screen load at once, those below it as they come near:
+// five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
+constexpr double kEagerShapes = 15;
 // Below this width the rows' height is a third of the page's width (the style sheet's rule):
 // three photos of the box's shape fit a row on a phone.
 constexpr int kRowsAcross = 3;
@@ -59,6 +59,17 @@ std::string MarkupProperties(const char *line, std::string_view prefix, int minP
     from = end + 1;
   }
   return out;
+}
+
+// "2024:05:03 14:22:10" as "2024-05-03 14:22" (the viewer writes it in the page's language);
+// another text as it is.
+std::string CaptionDate(const std::string &taken) {
+  const bool exif =
+      taken.size() >= 16 && taken[4] == ':' && taken[7] == ':' && taken[10] == ' ' && taken[13] == ':';
+  if (!exif) return taken;
+  std::string date = taken.substr(0, 16);
+  date[4] = date[7] = '-';
+  return date;
 }
 
 // The folder of the gallery's images of the given box, inside the thumbnail folder.
@@ -104,6 +115,9 @@ std::string TGalleryPageWriter::SettingsProperties() const {
          ";--info-color:" + Color(s.InfoColor, "#000000");
   if (s.BkImageOn && !s.BkImageName.empty()) css += ";--page-image:" + CssUrl(s.BkImageName);
   css += ";--row-height:" + std::to_string(RowHeight()) + "px";
+  // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
+  css += ";--caption-lines:" +
+         std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
   css += MarkupProperties("title", s.TitlePrefix, 16) +
          MarkupProperties("comment", s.CommentPrefix, kMinCaptionPixels) +
          MarkupProperties("maintainer", s.MaintainerPrefix, kMinCaptionPixels) +
@@ -114,7 +128,7 @@ std::string TGalleryPageWriter::SettingsProperties() const {
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
-  FWidthSoFar = 0;
+  FShapeSoFar = 0;
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -131,68 +145,79 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
     Put(HtmlText(s.Comment));
     Put("</p>\n");
   }
-  Put("</header>\n<main>\n<ul class=\"grid\">\n");
+  // What the viewer needs to know of every photo: the caption's lines, and the folders of the
+  // high-density thumbnails and the originals.
+  Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
+  Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
+  Put("\" data-thumbs2x=\"" + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), "")) + "\"");
+  if (CopiesOriginals(s)) Put(" data-originals=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, "")) + "\"");
+  Put(">\n");
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
 
 void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
-  const std::string thumb2xFolder = ImageFolder(s, TBoxRule::RowHeight2x);
-  const std::string displayFolder = ImageFolder(s, TBoxRule::DisplayBox);
   const std::string name = HtmlText(entry.FileName);
-  const std::string size =
-      std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight);
-  const std::string bytes = FileSizeText(entry.FileSize, s.SizeInKB);
   const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
   const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
-  // The photo's shape: the rows give each photo a share of the width in proportion to it.
+  // The photo's shape: the rows give each photo a share of the width in proportion to it, and
+  // the style sheet reserves its place from it before it loads.
+  const double shape = double(thumbWidth) / thumbHeight;
   char ratio[16];
-  std::snprintf(ratio, sizeof ratio, "%.4g", double(thumbWidth) / thumbHeight);
+  std::snprintf(ratio, sizeof ratio, "%.4g", shape);
+  // The first screen's thumbnails load at once, the others as they come near.
+  const bool eager = FShapeSoFar < kEagerShapes;
+  FShapeSoFar += shape;
 
+  // Lean markup, as a page of thousands of photos needs: the viewer reads the caption, the
+  // folders from the list and the name from the image's text.
   Put("<li style=\"--r:");
   Put(ratio);
-  Put("\"><a class=\"photo\" href=\"");
-  Put(HtmlText(GalleryUrl(displayFolder, entry.ImageName)));
-  Put("\" data-key=\"");
-  Put(HtmlText(UrlComponent(entry.FileName)));
-  Put("\" data-name=\"");
-  Put(name);
+  Put("\"><a href=\"");
+  Put(HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::DisplayBox), entry.ImageName)));
   Put("\"");
-  if (s.ShowPictureSize) {
-    Put(" data-size=\"" + size + "\"");
-    if (!entry.DateTaken.empty()) Put(" data-date=\"" + HtmlText(entry.DateTaken) + "\"");
-  }
-  if (s.ShowFileSize) Put(" data-bytes=\"" + HtmlText(bytes) + "\"");
-  if (CopiesOriginals(s))
+  if (CopiesOriginals(s) && entry.LinkName != entry.ImageName)
     Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.LinkName)) + "\"");
   const std::string thumbUrl = HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName));
-  Put("><img src=\"" + thumbUrl + "\" srcset=\"" + thumbUrl + " " + std::to_string(thumbWidth) + "w");
+  Put("><img src=\"" + thumbUrl + "\"");
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
-  if (size2x.Width > thumbWidth)
-    Put(", " + HtmlText(GalleryUrl(thumb2xFolder, entry.ImageName)) + " " + std::to_string(size2x.Width) +
-        "w");
-  // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
-  const int narrow = kRowsAcross * RowHeight() + kPagePadding;
-  const int viewportShare = std::max(1, int(100.0 * thumbWidth / thumbHeight / kRowsAcross + 0.5));
-  Put("\" sizes=\"(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) + "vw, " +
-      std::to_string(thumbWidth) + "px\" width=\"" + std::to_string(thumbWidth) + "\" height=\"" +
-      std::to_string(thumbHeight) + "\" alt=\"");
-  Put(name);
-  Put("\"");
-  // The first screen's thumbnails load at once, the others as they come near.
-  const int rowsOnScreen = kFirstScreenHeight / (RowHeight() + 40) + 1;
-  if (FWidthSoFar > kFirstScreenWidth * rowsOnScreen) Put(" loading=\"lazy\"");
-  FWidthSoFar += thumbWidth;
-  Put("></a>");
-  if (s.ShowName || s.ShowPictureSize || s.ShowFileSize) {
-    Put("<p class=\"info\">");
-    if (s.ShowName) Put("<span>" + name + "</span>");
-    if (s.ShowPictureSize) Put("<span>" + size + "</span>");
-    if (s.ShowFileSize) Put("<span>" + HtmlText(bytes) + "</span>");
-    Put("</p>");
+  const bool has2x = size2x.Width > thumbWidth;
+  if (eager) {
+    Put(" srcset=\"" + thumbUrl + " " + std::to_string(thumbWidth) + "w");
+    if (has2x)
+      Put(", " + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), entry.ImageName)) + " " +
+          std::to_string(size2x.Width) + "w");
+    // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
+    const int narrow = kRowsAcross * RowHeight() + kPagePadding;
+    const int viewportShare = std::max(1, int(100.0 * shape / kRowsAcross + 0.5));
+    Put("\" sizes=\"(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) + "vw, " +
+        std::to_string(thumbWidth) + "px\"");
+  } else if (!has2x || size2x.Width * 10 < thumbWidth * 19) {
+    // The script gives the others their srcset as the rows' shape says; this one's
+    // high-density thumbnail is clearly less than twice the width (0: there is none).
+    Put(" data-w2=\"" + std::to_string(has2x ? size2x.Width : 0) + "\"");
   }
-  Put("</li>\n");
+  Put(" alt=\"");
+  Put(name);
+  Put(eager ? "\"></a>" : "\" loading=\"lazy\"></a>");
+  // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
+  // size. The cell's end tag is left out, as HTML allows.
+  std::string caption;
+  const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
+  if (s.ShowName) {
+    // One line: a line break in a name shows as a space.
+    std::string oneLine = name;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
+    line(oneLine);
+  }
+  if (s.ShowPictureSize) {
+    line(std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight));
+    if (!entry.DateTaken.empty()) line(HtmlText(CaptionDate(entry.DateTaken)));
+  }
+  if (s.ShowFileSize) line(HtmlText(FileSizeText(entry.FileSize, s.SizeInKB)));
+  Put(caption.empty() ? "\n" : "<p>" + caption + "</p>\n");
 }
 
 void TGalleryPageWriter::Finish(int) {

@@ -32,8 +32,8 @@ private:
   TAlbumSettings FSettings;
   TLanguage FLanguage;
   TOutputFile FFile;
-  TMakeOptions FMake;  // the images made of each photo
-  int FWidthSoFar = 0; // of the thumbnails so far, in CSS pixels
+  TMakeOptions FMake;     // the images made of each photo
+  double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
 };
 
 } // namespace lorvane

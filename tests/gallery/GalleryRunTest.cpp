@@ -70,16 +70,19 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
             std::string::npos);
   EXPECT_NE(page.find("<title>&lt;b&gt;Trip &amp; &quot;friends&quot;&lt;/b&gt;</title>"), std::string::npos);
   EXPECT_EQ(page.find("<b>Trip"), std::string::npos);
-  EXPECT_NE(page.find("<a class=\"photo\" href=\"thumbnail/display/a.jpg\" data-key=\"a.jpg\""),
+  // The viewer finds the folders of the high-density thumbnails and the originals on the list.
+  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"thumbnail/2x/\" "
+                      "data-originals=\"picture/\">"),
             std::string::npos)
       << page;
-  // Width descriptors: the high-density thumbnail (64x48, the photo's own size) has more pixels.
-  EXPECT_NE(page.find("<img src=\"thumbnail/a.jpg\" srcset=\"thumbnail/a.jpg 53w, thumbnail/2x/a.jpg 64w\" "
-                      "sizes=\"(max-width:152px) 44vw, 53px\" width=\"53\" height=\"40\" alt=\"a.jpg\">"),
-            std::string::npos)
+  // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
+  // own size) has more pixels. The caption's lines, the name first.
+  EXPECT_NE(
+      page.find("<li style=\"--r:1.325\"><a href=\"thumbnail/display/a.jpg\"><img src=\"thumbnail/a.jpg\" "
+                "srcset=\"thumbnail/a.jpg 53w, thumbnail/2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
+                "53px\" alt=\"a.jpg\"></a><p>a.jpg\n64 \xC3\x97 48\n"),
+      std::string::npos)
       << page;
-  EXPECT_NE(page.find("<li style=\"--r:1.325\"><a class=\"photo\""), std::string::npos);
-  EXPECT_NE(page.find("data-original=\"picture/a.jpg\""), std::string::npos);
 }
 
 TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {
@@ -114,7 +117,7 @@ void PrintTo(const TDateCase &c, std::ostream *os) { *os << c.Name; }
 
 class GalleryDateTest : public ::testing::TestWithParam<TDateCase> {};
 
-// The viewer's caption carries the date taken with the size: from the decode of a photo made
+// The caption carries the date taken below the size: from the decode of a photo made
 // in the run, from the header of one --update reused; not at all without the size.
 TEST_P(GalleryDateTest, TheDateTakenReachesThePage) {
   const TDateCase &c = GetParam();
@@ -134,8 +137,8 @@ TEST_P(GalleryDateTest, TheDateTakenReachesThePage) {
     ASSERT_EQ(again.Reused, 3);
   }
   const std::string page = f.Page();
-  EXPECT_EQ(page.find("data-date=\"2024:05:01 13:45:10\"") != std::string::npos, c.Shown) << page;
-  EXPECT_EQ(page.find("data-date="), page.rfind("data-date=")) << "one dated photo";
+  EXPECT_EQ(page.find("64 \xC3\x97 48\n2024-05-01 13:45\n") != std::string::npos, c.Shown) << page;
+  EXPECT_EQ(page.find("2024-05-01"), page.rfind("2024-05-01")) << "one dated photo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GalleryDateTest,

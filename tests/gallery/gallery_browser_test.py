@@ -219,6 +219,15 @@ NOT_SHOWN = """(async () => {
     for (const item of (e.getAttribute('srcset') || '').split(',').filter(s => s.trim()))
       urls.add(new URL(item.trim().split(' ')[0], document.baseURI).href);
   }
+  // The gallery names an original by its folder and the display image's name unless it says.
+  const grid = document.querySelector('.grid[data-originals]');
+  if (grid)
+    for (const a of grid.querySelectorAll('a[href]')) {
+      const href = a.getAttribute('href');
+      urls.add(new URL(a.getAttribute('data-original') ||
+                       grid.getAttribute('data-originals') + href.slice(href.lastIndexOf('/') + 1),
+                       document.baseURI).href);
+    }
   const failed = [];
   for (const url of urls) {
     const shown = await new Promise(done => {
@@ -240,8 +249,14 @@ def check_every_picture_shows(b, page, style):
     check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
     check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
     original = "picture/a.HEIC.jpg"
-    check(b.eval("!!document.querySelector('[href$=\"%s\"], [data-original$=\"%s\"]')" % (original, original)),
-          "the %s page links the HEIC photo as its full-size JPEG" % style)
+    if style == "gallery":
+        b.open("about:blank")
+        b.open(page + "#a.HEIC")
+        linked = b.wait_for("document.getElementById('viewer-original').getAttribute('href') === %s"
+                            % json.dumps(original))
+    else:
+        linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
+    check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
 
 
 # The grid's rows: for every row but the last, how far its photos miss the width (pixels),
@@ -266,24 +281,26 @@ ROWS = """(() => {
     const heights = boxes.map(b => b.height);
     heightMiss = Math.max(heightMiss, Math.max(...heights) - Math.min(...heights));
     imgs.forEach((img, k) => {
-      const want = img.getAttribute('width') / img.getAttribute('height');
+      const want = parseFloat(img.parentNode.parentNode.style.getPropertyValue('--r'));
       shapeMiss = Math.max(shapeMiss, Math.abs(boxes[k].width / boxes[k].height - want) / want);
     });
   });
   const broken = [];
   const probe = document.createElement('span');
   probe.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap';
-  for (const span of document.querySelectorAll('.info span:first-child')) {
-    probe.textContent = span.textContent;
-    span.parentNode.appendChild(probe);
-    const fits = probe.getBoundingClientRect().width <= span.getBoundingClientRect().width;
+  for (const p of document.querySelectorAll('.grid p')) {
+    const text = p.firstChild, name = text.nodeValue.split('\\n')[0];
+    probe.textContent = name;
+    p.appendChild(probe);
+    const fits = probe.getBoundingClientRect().width <= p.getBoundingClientRect().width;
     probe.remove();
-    const words = span.textContent.split(' ').filter(w => w);
+    const words = name.split(' ').filter(w => w);
     const range = document.createRange();
-    range.selectNodeContents(span);
+    range.setStart(text, 0);
+    range.setEnd(text, name.length);
     const lines = new Set([...range.getClientRects()].map(r => Math.round(r.top))).size;
-    if (fits && lines > 1) broken.push(span.textContent);
-    else if (lines > words.length) broken.push(span.textContent);
+    if (fits && lines > 1) broken.push(name);
+    else if (lines > words.length) broken.push(name);
   }
   return {rows: all.length, widthMiss, heightMiss, shapeMiss, broken};
 })()"""
@@ -309,7 +326,8 @@ def check_viewer(b, page):
     b.open("about:blank")
     b.open(page)
     # The date as a camera writes it, shown in the page's language.
-    b.eval("document.querySelector('.grid li:nth-child(4) a').setAttribute('data-date', '2015:04:29 14:33:31')")
+    b.eval("(() => { const p = document.querySelector('.grid li:nth-child(4) p'), lines = p.textContent.split('\\n');"
+           " lines.splice(2, 0, '2015-04-29 14:33'); p.textContent = lines.join('\\n'); })()")
     b.click(".grid li:nth-child(4) a")
     check(shows(b, SPECIAL), "the fourth photo opens")
     caption = b.eval("document.getElementById('viewer-caption').textContent")
@@ -421,7 +439,7 @@ def run_checks(b, page, shots):
                    " return [...document.querySelectorAll('.grid li')]"
                    ".filter(li => Math.abs(li.getBoundingClientRect().top - t) < 1).length; })()")
     check(2 <= first <= 4, "at 390 x 844 the first row has 2 to 4 photos (%s)" % first)
-    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.info')).fontSize) >= 12"),
+    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.grid p')).fontSize) >= 12"),
           "captions at least 12 CSS pixels")
     check(b.eval("document.querySelectorAll('.grid img[loading=lazy]').length > 0 &&"
                  " !document.querySelector('.grid img').hasAttribute('loading')"),

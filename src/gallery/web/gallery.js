@@ -3,9 +3,29 @@
 // closes the viewer: opening pushes one history entry, stepping replaces it, closing goes back.
 (function () {
   'use strict';
-  var links = Array.prototype.slice.call(document.querySelectorAll('.grid a.photo'));
+  var grid = document.querySelector('.grid');
+  var links = Array.prototype.slice.call(document.querySelectorAll('.grid a'));
   var viewer = document.getElementById('viewer');
   if (!links.length || !viewer) return;
+  var captionFields = grid.getAttribute('data-caption') || '';
+  var thumbs2x = grid.getAttribute('data-thumbs2x');
+  var originals = grid.getAttribute('data-originals');
+
+  // The page writes the high-density choice out for the first screen's thumbnails only; the
+  // others get it here, from the rows' shape: twice the width unless the page says otherwise.
+  var rowHeight = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row-height')) || 150;
+  var narrow = 3 * rowHeight + 32;
+  links.forEach(function (a) {
+    var img = a.firstElementChild;
+    if (!img || img.hasAttribute('srcset')) return;
+    var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
+    var width = Math.round(shape * rowHeight);
+    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * width;
+    var src = img.getAttribute('src');
+    img.sizes = '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / 3) + 'vw, ' + width + 'px';
+    img.srcset = src + ' ' + width + 'w' + (w2 > width ? ', ' + thumbs2x + fileOf(src) + ' ' + w2 + 'w' : '');
+  });
+  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
   var stage = viewer.querySelector('.stage');
   // Made here: an image without an address is no valid element of the page itself.
   var image = document.createElement('img');
@@ -33,10 +53,10 @@
   var SLIDE_MS = 4000;
 
   // --- the photo's texts ---------------------------------------------------------------
-  // "2015:04:29 14:33:31" (with "+09:00" when the camera wrote its offset) in the page's
-  // language; the text as written when it is no such date.
+  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
+  // wrote its offset) in the page's language; the text as written when it is no such date.
   function readableDate(text) {
-    var m = /^(\d{4}):(\d\d):(\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
+    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
     if (!m || typeof Intl === 'undefined') return text;
     var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
     var date;
@@ -58,17 +78,28 @@
       return text;
     }
   }
+  function nameOf(i) { return links[i].firstElementChild.alt; }
+  // The name, and the cell's caption lines as the page shows them: the size with the date
+  // taken when there is one, the bytes.
   function describe(i) {
-    var a = links[i];
-    var parts = [];
-    ['data-name', 'data-size', 'data-date', 'data-bytes'].forEach(function (name) {
-      var value = a.getAttribute(name);
-      if (name === 'data-date') value = readableDate(value);
+    var p = links[i].nextElementSibling;
+    var lines = p ? p.textContent.split('\n') : [];
+    var parts = [nameOf(i)];
+    for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
+      var kind = captionFields[field];
+      if (kind === 'n') continue;
       // A size or a date is not broken across lines.
-      if (value && name !== 'data-name') value = value.replace(/ /g, '\u00A0');
-      if (value) parts.push(value);
-    });
+      parts.push(lines[k].replace(/ /g, '\u00A0'));
+      if (kind === 's' && k + 1 < lines.length && lines.length > captionFields.length) {
+        parts.push(readableDate(lines[++k]).replace(/ /g, '\u00A0'));
+      }
+    }
     return parts.join(' \u00B7 ');
+  }
+  function originalOf(i) {
+    var a = links[i];
+    if (a.hasAttribute('data-original')) return a.getAttribute('data-original');
+    return originals === null ? '' : originals + fileOf(a.getAttribute('href'));
   }
 
   // --- zoom and pan ----------------------------------------------------------------------
@@ -119,15 +150,14 @@
     next.disabled = i === links.length - 1;
   }
   function place(i, ok) {
-    var a = links[i];
     shown = i;
     viewer.classList.remove('loading');
     message.hidden = ok;
     image.hidden = !ok;
-    image.alt = a.getAttribute('data-name');
+    image.alt = nameOf(i);
     caption.textContent = describe(i);
     counter.textContent = (i + 1) + ' / ' + links.length;
-    var copy = a.getAttribute('data-original');
+    var copy = originalOf(i);
     if (copy) {
       original.href = copy;
       original.hidden = false;
@@ -193,7 +223,8 @@
   function decoded(text) {
     try { return decodeURIComponent(text); } catch (e) { return text; }
   }
-  function key(i) { return links[i].getAttribute('data-key'); }
+  var keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); });
+  function key(i) { return keys[i]; }
   function indexOfHash() {
     var hash = location.hash.slice(1);
     if (!hash) return -1;
