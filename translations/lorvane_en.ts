@@ -99,6 +99,14 @@
         <source>次の画像のサムネイルは保存できませんでした。</source>
         <translation>The thumbnails of these images could not be saved:</translation>
     </message>
+    <message>
+        <source>確認事項<byte value="xd"/><byte value="xd"/>1. 設定サイズより小さな画像はサムネイル化できませんでした。    <byte value="xd"/>2. HTMLファイルのレイアウト作成に失敗しました。<byte value="xd"/><byte value="xd"/>画像のサイズをチェックし，操作し直して下さい。</source>
+        <translation>Please note<byte value="xd"/><byte value="xd"/>1. Images smaller than the thumbnail size could not be made into thumbnails.<byte value="xd"/>2. The HTML page could not be laid out.<byte value="xd"/><byte value="xd"/>Please check the image sizes and try again.</translation>
+    </message>
+    <message>
+        <source>次の画像は設定サイズより小さいため、サムネイルを作成しませんでした。</source>
+        <translation>These images are not larger than the thumbnail size and were left out:</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

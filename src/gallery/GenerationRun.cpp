@@ -8,6 +8,7 @@
 #include "RunOutputs.h"
 #include "RunTexts.h"
 #include "StopRequest.h"
+#include "TextCodec.h"
 #include "ThumbnailPipeline.h"
 #include "UpdatePlan.h"
 #include "UserError.h"
@@ -72,7 +73,8 @@ struct TRun {
   TUpdatePlan Update;                           // what is made again; the record for --update
   TRunSummary Summary;
   TRunProblems Problems;
-  std::vector<bool> HasCell; // by position - 1: the page shows the entry (its copy is linked)
+  std::vector<bool> HasCell;              // by position - 1: the page shows the entry (its copy is linked)
+  std::vector<std::string> TooSmallNames; // "name (W×H)" of the photos not larger than the box
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -115,6 +117,9 @@ struct TRun {
       (result.TooLarge ? Problems.TooLarge : Problems.Unreadable).push_back(fileName);
     } else if (IsTooSmall(result.ImageWidth, result.ImageHeight, Settings)) {
       ++Summary.TooSmall;
+      // U+00D7 MULTIPLICATION SIGN in UTF-8.
+      TooSmallNames.push_back(ReadableName(fileName) + " (" + std::to_string(result.ImageWidth) + "\xC3\x97" +
+                              std::to_string(result.ImageHeight) + ")");
       SkipImage();
     } else if (!reuse && !SaveMade(entry, made)) {
       // No cell for a thumbnail that is not there: the page would show a broken image.
@@ -194,7 +199,8 @@ struct TRun {
     Summary.StateNotAFile = Update.StateNotAFile();
     if (!Update.Save()) Summary.StateSaveError = errno != 0 ? errno : EIO;
     Host.SetProgressPosition(0);
-    if (Summary.SkipNotice != 0) Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice));
+    if (Summary.SkipNotice != 0)
+      Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice, Summary.Copied, TooSmallNames));
     if (!Problems.Empty()) Host.ShowRunProblems(RunProblemsText(Problems));
   }
 };

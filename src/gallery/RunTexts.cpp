@@ -14,8 +14,15 @@ std::string ConvertingStatusText(int position, int count, const std::string &fil
                      {std::to_string(position), std::to_string(count), ReadableName(fileName)});
 }
 
-std::string ClosingNoticeText(int skipNotice) {
-  return MessageText(skipNotice == 1 ? msg::ClosingNoticeFull : msg::ClosingNoticeShort);
+std::string ClosingNoticeText(int skipNotice, bool copied, const std::vector<std::string> &tooSmall) {
+  std::string text = MessageText(skipNotice != 1 ? msg::ClosingNoticeShort
+                                 : copied        ? msg::ClosingNoticeCopied
+                                                 : msg::ClosingNoticeFull);
+  if (tooSmall.empty()) return text;
+  text += "\r\r" + MessageText(msg::LeftOutTooSmall);
+  for (const std::string &name : tooSmall)
+    text += "\r    " + name;
+  return text;
 }
 
 std::string NoOutputFolderText() { return MessageText(msg::NoOutputFolder); }

@@ -10,7 +10,10 @@ std::string NoSelectionText();
 // " 変換中... (3/12)  a.jpg": a leading blank, two blanks after the bracket.
 std::string ConvertingStatusText(int position, int count, const std::string &fileName);
 // The closing notice for SkipNotice 1 (seven lines) or 2 (four lines), joined by CR alone.
-std::string ClosingNoticeText(int skipNotice);
+// copied: the photos on the page were copied, so the line saying they were not is left out.
+// tooSmall: the photos left out as not larger than the box, each named with its size.
+std::string ClosingNoticeText(int skipNotice, bool copied = false,
+                              const std::vector<std::string> &tooSmall = {});
 
 // The refusals of a run before it writes anything, and its report of what failed. These
 // are Lorvane's own texts, kept together so that they can be translated.

@@ -24,6 +24,14 @@ inline constexpr TMessageId ClosingNoticeFull{LORVANE_MESSAGE(
     "Message", "確認事項\r\r1. 設定サイズより小さな画像はサムネイル化できませんでした。    \r"
                "2. 元画像はコピーされていません。\r3. HTMLファイルのレイアウト作成に失敗しました。\r\r"
                "画像のサイズをチェックし，操作し直して下さい。")};
+// The same when the photos on the page were copied: without the line that says they were not.
+inline constexpr TMessageId ClosingNoticeCopied{
+    LORVANE_MESSAGE("Message", "確認事項\r\r1. 設定サイズより小さな画像はサムネイル化できませんでした。    \r"
+                               "2. HTMLファイルのレイアウト作成に失敗しました。\r\r"
+                               "画像のサイズをチェックし，操作し直して下さい。")};
+// Heads the names (each with its size) of the photos not larger than the box.
+inline constexpr TMessageId LeftOutTooSmall{
+    LORVANE_MESSAGE("Message", "次の画像は設定サイズより小さいため、サムネイルを作成しませんでした。")};
 inline constexpr TMessageId ClosingNoticeShort{
     LORVANE_MESSAGE("Message", "確認事項\r\r設定サイズより小さな画像はサムネイル化できませんでした。    \r"
                                "画像のサイズをチェックし，操作し直して下さい。")};

@@ -80,7 +80,10 @@ TEST(GenerationRun, TooSmallImageWithPage) {
   // The images with a cell are copied, so each link of the page resolves; the notice stays.
   const Calls tail(f.Host.Calls.end() - 7, f.Host.Calls.end());
   EXPECT_EQ(tail, (Calls{"ProcessPendingEvents", "CopyProgress 1/2 a.jpg", "CopyProgress 2/2 c.jpg",
-                         "SetProgressPosition 0", "ShowClosingNotice " + ClosingNoticeText(1),
+                         "SetProgressPosition 0",
+                         "ShowClosingNotice " + ClosingNoticeText(1, true,
+                                                                  {"edge.jpg (40\xC3\x97"
+                                                                   "60)"}),
                          "EnableControls", "OpenPage " + f.Out / "thumbnail.htm" + " in " + f.Out.Path()}));
   EXPECT_EQ(summary.SkipNotice, 1);
   EXPECT_EQ(summary.TooSmall, 1);
@@ -106,7 +109,9 @@ TEST(GenerationRun, TooSmallImageWithoutPage) {
   f.Entries = {{"edge.jpg", true}, {"a.jpg", true}};
   TRunSummary summary = f.Run();
   EXPECT_EQ(summary.SkipNotice, 2);
-  EXPECT_TRUE(f.Host.Called("ShowClosingNotice " + ClosingNoticeText(2)));
+  EXPECT_TRUE(f.Host.Called("ShowClosingNotice " + ClosingNoticeText(2, false,
+                                                                     {"edge.jpg (40\xC3\x97"
+                                                                      "60)"})));
   EXPECT_TRUE(f.Host.CallsStartingWith("OpenPage").empty());
   EXPECT_EQ(f.Host.Calls.back(), "EnableControls");
   EXPECT_EQ(test::ListTree(f.Out.Path()), (std::set<std::string>{"thumbnail/", "thumbnail/a.jpg"}));

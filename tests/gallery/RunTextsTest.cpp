@@ -29,6 +29,32 @@ TEST(RunTexts, NoticeWithoutPage) {
                                   "画像のサイズをチェックし\xEF\xBC\x8C操作し直して下さい。");
 }
 
+// The notice never says the originals were not copied when they were, and names each photo
+// left out with its size.
+TEST(RunTexts, NoticeSaysWhatWasCopiedAndNamesThePhotosLeftOut) {
+  const std::string notCopied = "2. 元画像はコピーされていません。";
+  struct TCase {
+    int SkipNotice;
+    bool Copied;
+    bool SaysNotCopied;
+  };
+  for (const TCase &c : {TCase{1, false, true}, TCase{1, true, false}, TCase{2, false, false}}) {
+    const std::string text = ClosingNoticeText(c.SkipNotice, c.Copied,
+                                               {"a.jpg (90\xC3\x97"
+                                                "60)",
+                                                "b.png (10\xC3\x97"
+                                                "10)"});
+    EXPECT_EQ(text.find(notCopied) != std::string::npos, c.SaysNotCopied) << c.SkipNotice << c.Copied;
+    EXPECT_NE(
+        text.find(
+            "\r\r次の画像は設定サイズより小さいため、サムネイルを作成しませんでした。\r    a.jpg (90\xC3\x97"
+            "60)\r    b.png (10\xC3\x97"
+            "10)"),
+        std::string::npos)
+        << text;
+  }
+}
+
 TEST(RunTexts, TooSmallUnlessLargerThanTheBoxByAPixelBothWays) {
   TAlbumSettings s;
   s.ThumbSizeX = 150, s.ThumbSizeY = 150;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BitmapSink.h"
+#include "CmykTransform.h"
 #include "ExifFixture.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
@@ -143,6 +144,24 @@ TEST(CodecTable, HeifTransformationsAreAppliedOnce) {
     TBitmap24 bitmap;
     ASSERT_TRUE(Decode(bytes, bitmap));
     EXPECT_GE(test::Psnr(bitmap, test::OverMatte(seen)), 30.0);
+  }
+}
+
+// A colour description by numbers: Display P3's primaries become a profile the thumbnails
+// carry; sRGB's need none.
+TEST(CodecTable, HeifNclxPrimariesOtherThanSrgbBecomeAProfile) {
+  const test::TRgbaPicture picture = test::TestPicture(32, 24);
+  for (const auto &[primaries, profiled] : {std::pair{12, true}, std::pair{1, false}}) {
+    // The AV1 writer stores the description in a colr box (the HEVC one only in the stream).
+    test::THeifOptions options;
+    options.Kind = test::THeifKind::Avif;
+    options.NclxPrimaries = primaries;
+    const std::vector<uint8_t> bytes = Heic(picture, options);
+    if (bytes.empty()) GTEST_SKIP() << "no AV1 encoder";
+    TImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(bytes.data(), bytes.size()), header));
+    EXPECT_EQ(!header.IccProfile.empty(), profiled) << primaries;
+    if (profiled) EXPECT_TRUE(IsRgbProfile(header.IccProfile));
   }
 }
 

@@ -260,6 +260,15 @@ bool HeifBytes(const TRgbaPicture &picture, const THeifOptions &options, std::ve
     }
   if (!options.IccProfile.empty())
     heif_image_set_raw_color_profile(image, "prof", options.IccProfile.data(), options.IccProfile.size());
+  if (options.NclxPrimaries != 0) {
+    heif_color_profile_nclx *nclx = heif_nclx_color_profile_alloc();
+    heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(options.NclxPrimaries));
+    heif_nclx_color_profile_set_transfer_characteristics(nclx, 13); // sRGB
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(image, nclx);
+    heif_nclx_color_profile_free(nclx);
+  }
   heif_encoding_options *encoding = heif_encoding_options_alloc();
   encoding->image_orientation = heif_orientation(options.Orientation);
   heif_image_handle *handle = nullptr;

@@ -44,6 +44,7 @@ struct THeifOptions {
   int Orientation = 1; // stored turned so that this transformation shows it upright (irot/imir)
   bool Alpha = false;
   std::vector<uint8_t> IccProfile;
+  int NclxPrimaries = 0;     // an nclx colour description with these primaries (ISO 23091-2); 0: none
   std::vector<uint8_t> Tiff; // an EXIF block's TIFF structure
 };
 // A HEIF file of the picture at quality 90 (lossless alpha when asked for). False when this

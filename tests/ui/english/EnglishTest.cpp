@@ -131,12 +131,15 @@ TEST_F(EnglishTest, ClosingNotice) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Caption, "Lorvane");
   EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
+  // The photos on the page were copied: the notice does not say otherwise, and it names the
+  // photo left out with its size.
   EXPECT_EQ(Boxes.Boxes[0].Text,
             "Please note\r\r"
             "1. Images smaller than the thumbnail size could not be made into thumbnails.\r"
-            "2. The original images have not been copied.\r"
-            "3. The HTML page could not be laid out.\r\r"
-            "Please check the image sizes and try again.");
+            "2. The HTML page could not be laid out.\r\r"
+            "Please check the image sizes and try again.\r\r"
+            "These images are not larger than the thumbnail size and were left out:\r"
+            "    small.jpg (100\u00D780)");
   // Two of the three photos are on the page.
   const QString done = W<TThumbnailPage>(form, "tsThumbnail")->StatusText();
   EXPECT_TRUE(
