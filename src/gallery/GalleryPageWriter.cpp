@@ -84,20 +84,23 @@ struct TWords {
 };
 
 const TWords &WordsFor(TLanguage language) {
-  static const TWords japanese{"ja",
-                               "前の写真",
-                               "次の写真",
-                               "閉じる",
-                               "元の写真",
-                               "写真",
-                               "読み込み中",
-                               "この写真は表示できません。ファイルが見つかりません。",
-                               "スライドショー",
-                               "全画面表示"};
+  static const TWords japanese{
+      "ja",
+      "前の写真",
+      "次の写真",
+      "閉じる",
+      "元の写真",
+      "写真",
+      "読み込み中",
+      "この写真は表示できません。ファイルが見つかりません。",
+      "スライドショー",
+      "全画面表示",
+  };
   static const TWords english{
       "en",        "Previous photo", "Next photo", "Close",
       "Original",  "Photo",          "Loading",    "This photo cannot be shown: its file is missing.",
-      "Slideshow", "Full screen"};
+      "Slideshow", "Full screen",
+  };
   return language == lgJapanese ? japanese : english;
 }
 
