@@ -107,6 +107,14 @@
         <source>次の画像は設定サイズより小さいため、サムネイルを作成しませんでした。</source>
         <translation>These images are not larger than the thumbnail size and were left out:</translation>
     </message>
+    <message>
+        <source>出力フォルダ %1 と %2 が同じフォルダのため、作成を中止しました</source>
+        <translation>The output folders %1 and %2 are one folder: nothing was made</translation>
+    </message>
+    <message>
+        <source>次の色の設定は色の値ではないため、既定の色を使いました。</source>
+        <translation>These colour settings are not colour values; their default colours were used:</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DryRun.h"
@@ -62,8 +63,12 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     plan.OutputFolder = AbsoluteFolder(plan.Settings.OutputFolder);
   else
     plan.OutputFolder = plan.SourceFolder;
-  if (!plan.MakeOutputFolder && !IsFolder(plan.OutputFolder))
-    throw EUserError("no output folder " + plan.OutputFolder);
+  if (!plan.MakeOutputFolder && !IsFolder(plan.OutputFolder)) {
+    // Why: a file in its place, a link to nowhere, a folder on the way that cannot be read.
+    struct stat st;
+    const int error = ::stat(plan.OutputFolder.c_str(), &st) != 0 ? errno : ENOTDIR;
+    throw EUserError("no output folder " + plan.OutputFolder + " (" + std::strerror(error) + ")");
+  }
   plan.Existing = options.Existing;
   plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
   plan.Update = options.Update;
@@ -94,8 +99,10 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
     if (stopped.PageWritten)
       console.Err << " while copying; the new page is in place, " << stopped.CopiesMade << " of "
                   << stopped.CopiesToMake << " copies made (a new run makes the others)\n";
+    else if (stopped.EarlierPage)
+      console.Err << "; the earlier page and its images are left as they were\n";
     else
-      console.Err << "; the earlier page is left as it was\n";
+      console.Err << "; no page or image was put in place\n";
     return 128 + stopped.Signal;
   }
   if (plan.Update && summary.StateNotAFile)

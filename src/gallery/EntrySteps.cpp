@@ -66,21 +66,22 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
 } // namespace
 
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings) {
-  return SaveEntryEncoded(entry, result,
-                          EncodeThumbnail(result.Thumb,
-                                          ThumbnailQuality(settings.QualityOn, settings.QualityValue),
-                                          result.IccProfile));
-}
-
-bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg) {
   TakeSizes(entry, result);
-  // The run has refused before when a thumbnail would take a source's place.
+  const std::vector<uint8_t> jpeg = EncodeThumbnail(
+      result.Thumb, ThumbnailQuality(settings.QualityOn, settings.QualityValue), result.IccProfile);
   return !jpeg.empty() && WriteFileReplacing(entry.ThumbPath, jpeg);
 }
 
-bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made) {
-  const auto save = [](const std::string &path, const std::vector<uint8_t> &jpeg) {
-    return path.empty() || (!jpeg.empty() && WriteFileReplacing(path, jpeg));
+bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg,
+                      TStagedFiles &staged) {
+  TakeSizes(entry, result);
+  // The run has refused before when a thumbnail would take a source's place.
+  return !jpeg.empty() && staged.Write(entry.ThumbPath, jpeg);
+}
+
+bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made, TStagedFiles &staged) {
+  const auto save = [&staged](const std::string &path, const std::vector<uint8_t> &jpeg) {
+    return path.empty() || (!jpeg.empty() && staged.Write(path, jpeg));
   };
   for (size_t i = 0; i < outputs.StyleImages.size(); ++i)
     if (!save(outputs.StyleImages[i],

@@ -8,6 +8,7 @@
 #include "AlbumSettings.h"
 #include "PageWriter.h"
 #include "RunOutputs.h"
+#include "StagedFiles.h"
 #include "ThumbEntry.h"
 #include "Thumbnail.h"
 #include "ThumbnailPipeline.h"
@@ -32,11 +33,13 @@ inline bool IsTooSmall(int imageWidth, int imageHeight, const TAlbumSettings &se
 // Takes the sizes into the entry and writes the thumbnail, replacing any file (or link)
 // there. False when it could not be written: the entry then gets no cell.
 bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, const TAlbumSettings &settings);
-// As SaveEntryThumbnail, with the thumbnail already encoded (empty: it failed to encode).
-bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg);
-// The page style's further images of the entry and its full-size JPEG, where planned.
-// False when one that is planned could not be written.
-bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made);
+// As SaveEntryThumbnail, with the thumbnail already encoded (empty: it failed to encode), and
+// staged: it replaces the file there when the run puts its files in place.
+bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg,
+                      TStagedFiles &staged);
+// The page style's further images of the entry and the full-size JPEG beside its copy, where
+// planned, staged. False when one that is planned could not be written.
+bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made, TStagedFiles &staged);
 // The entry's cell, the file size read first when it is shown. reused: --update took the photo
 // as recorded, so the date taken the viewer shows is read from its header.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused);

@@ -25,27 +25,48 @@ constexpr double kEagerShapes = 15;
 constexpr int kRowsAcross = 3;
 constexpr int kPagePadding = 32;
 
+// Only a colour of the settings file's form reaches the style element; anything else is the
+// colour's default (the run lists it, UnusableColorKeys).
 std::string Color(const TPageColor &color, const char *fallback) {
-  return color.Hex.empty() ? std::string(fallback) : HtmlText(color.Hex);
+  return IsColorHex(color.Hex) ? color.Hex : std::string(fallback);
 }
 
-// A user's path inside url("...") in the style element: quotes, backslashes and line breaks
-// escaped for CSS, and "<" so the text cannot close the element.
+// The ASCII characters a path keeps as they are inside url("...") in the style element.
+bool IsCssUrlSafe(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.' || c == '/' || c == '~' || c == '%';
+}
+
+} // namespace
+
 std::string CssUrl(std::string_view path) {
   std::string out = "url(\"";
   for (char c : ValidUtf8(path)) {
-    if (c == '"' || c == '\\' || c == '<' || c == '\n' || c == '\r') {
-      static const char *const kHex = "0123456789abcdef";
-      out += '\\';
-      out += kHex[(unsigned char)c >> 4];
-      out += kHex[c & 15];
-      out += ' ';
-    } else {
+    // Every other ASCII character as a CSS escape: quotes, backslashes, brackets, "<" and
+    // each character CSS reads as a line break (form feed too) stay text. Characters beyond
+    // ASCII have no meaning in CSS.
+    if ((unsigned char)c >= 0x80 || IsCssUrlSafe(c)) {
       out += c;
+      continue;
     }
+    static const char *const kHex = "0123456789abcdef";
+    out += '\\';
+    if ((unsigned char)c >= 0x10) out += kHex[(unsigned char)c >> 4];
+    out += kHex[c & 15];
+    out += ' ';
   }
   return out + "\")";
 }
+
+std::vector<std::string> UnusableColorKeys(const TAlbumSettings &settings) {
+  std::vector<std::string> keys;
+  TAlbumSettings copy = settings;
+  for (const TColorSlot slot : {csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson})
+    if (!IsColorHex(ColorField(copy, slot).Hex)) keys.push_back(std::string("[Color] ") + ColorHexKey(slot));
+  return keys;
+}
+
+namespace {
 
 // The look a line's text-style markup asks for, as custom properties the style sheet reads:
 // "font-style:italic;" becomes ";--title-font-style:italic".
@@ -258,7 +279,7 @@ void TGalleryPageWriter::Finish(int) {
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
   Put(GalleryScript);
   Put("</script>\n</body>\n</html>\n");
-  FFile.Close();
+  FFile.CloseUnplaced();
 }
 
 } // namespace lorvane

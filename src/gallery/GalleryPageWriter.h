@@ -3,6 +3,8 @@
 // JavaScript that shows the display images over the page. Every user text and name goes in
 // escaped as text. Without JavaScript each thumbnail links to its display image.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "AlbumSettings.h"
 #include "Language.h"
@@ -12,6 +14,13 @@
 
 namespace lorvane {
 
+// url("...") of a path for the style element: every ASCII character but letters, digits and
+// "-_./~%" as a CSS escape ("\HEX "), so no name can end the string, the rule or the element.
+std::string CssUrl(std::string_view path);
+// The settings file keys ("[Color] BackRGB") of the colours that are not of its form
+// (IsColorHex): the page shows their defaults.
+std::vector<std::string> UnusableColorKeys(const TAlbumSettings &settings);
+
 class TGalleryPageWriter final : public TPageWriter {
 public:
   // language: of the page's own words (the viewer's buttons) and its lang attribute.
@@ -20,6 +29,7 @@ public:
   void Begin(const std::string &pagePath) override;
   void WriteEntry(const TThumbEntry &entry) override;
   void Finish(int selectedCount) override;
+  void Place() override { FFile.Place(); }
   void CloseQuietly() noexcept override { FFile.CloseQuietly(); }
 
 private:

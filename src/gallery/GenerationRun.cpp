@@ -1,12 +1,16 @@
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
 #include "FolderLock.h"
+#include "GalleryPageWriter.h"
+#include "IoError.h"
+#include "MessageText.h"
 #include "OutputGuard.h"
 #include "OutputLayout.h"
 #include "PageWriter.h"
 #include "RunHost.h"
 #include "RunOutputs.h"
 #include "RunTexts.h"
+#include "StagedFiles.h"
 #include "StopRequest.h"
 #include "TextCodec.h"
 #include "ThumbnailPipeline.h"
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace lorvane {
 
@@ -75,6 +80,7 @@ struct TRun {
   TRunProblems Problems;
   std::vector<bool> HasCell;              // by position - 1: the page shows the entry (its copy is linked)
   std::vector<std::string> TooSmallNames; // "name (W×H)" of the photos not larger than the box
+  TStagedFiles Staged;                    // the images made, put in place with the page
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -90,10 +96,36 @@ struct TRun {
 
   void SkipImage() { Summary.SkipNotice = MakeHtml ? 1 : 2; }
 
-  // Writes what was made of the entry; false when any of it could not be written.
+  // Writes what was made of the entry under temporary names; false when any of it could not
+  // be written. A full disk ends the run: the page and every later image would fail as well,
+  // and the earlier album stays whole.
   bool SaveMade(TThumbEntry &entry, const TMadeThumbnail &made) {
-    return SaveEntryEncoded(entry, made.Result, made.Jpeg) &&
-           SaveGalleryImages(Outputs.Photo(entry.Position), made);
+    errno = 0;
+    if (SaveEntryEncoded(entry, made.Result, made.Jpeg, Staged) &&
+        SaveGalleryImages(Outputs.Photo(entry.Position), made, Staged))
+      return true;
+    if (const int error = errno; IsDiskFull(error))
+      throw EUserError(WithIoError(MessageText(msg::CannotWrite, {Staged.LastFailure()}), error));
+    return false;
+  }
+
+  // The new images take the places of the earlier ones, then the page that shows them: the
+  // album changes only here, after every image was written. An image that could not take its
+  // place (a rename failing in its own folder) is listed as not saved and not recorded.
+  void PlaceAlbum() {
+    const std::vector<std::string> failed = Staged.Place();
+    if (MakeHtml) Page->Place();
+    for (int position = 1; position <= Count; ++position) {
+      const TPhotoOutputs &photo = Outputs.Photo(position);
+      bool lost = false;
+      for (const std::string &path : failed)
+        lost = lost || path == photo.Thumb || path == photo.WebVersion ||
+               std::find(photo.StyleImages.begin(), photo.StyleImages.end(), path) != photo.StyleImages.end();
+      if (!lost) continue;
+      Update.ForgetMade(position);
+      Problems.Unsaved.push_back(photo.FileName);
+    }
+    Update.StampPlaced(Outputs);
   }
 
   void HandleSelected(const std::string &fileName, int position) {
@@ -176,6 +208,7 @@ struct TRun {
   }
 
   void Walk() {
+    if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
     for (const std::string &folder : Outputs.Folders())
       EnsureOutputSubfolder(folder);
     Host.SetProgressRange(1, Count);
@@ -190,6 +223,7 @@ struct TRun {
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) Page->Finish(Count);
+    PlaceAlbum();
     if (!Outputs.CopyFolder.empty()) CopyLinkedOriginals();
     // A skipped image leaves no autorun.inf: the CD would open an album with a gap.
     if (!Outputs.Autorun.empty() && Summary.SkipNotice == 0)
@@ -226,17 +260,29 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
   RefuseTargetsOnSources(entries, sourceDirectory, run.Outputs);
-  RemoveRunLeftovers(outputFolder, run.Outputs);
+  RefuseSharedOutputFolders(run.Outputs);
+  RemoveRunLeftovers(outputFolder, run.Outputs, run.Settings);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   SetDecodeThreads(jobs);
+  // What a stop before the page is in place leaves: a page, or none.
+  struct stat pageStat;
+  const bool earlierPage = !run.Outputs.Page.empty() && ::lstat(run.Outputs.Page.c_str(), &pageStat) == 0;
   host.DisableControls();
-  try {
-    run.Walk();
-  } catch (...) {
+  const auto endFailed = [&run, &host] {
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
     run.Page->CloseQuietly();
+    run.Staged.Discard(); // the earlier album stays as it was
     host.EnableControls();
+  };
+  try {
+    run.Walk();
+  } catch (ERunStopped &stopped) {
+    stopped.EarlierPage = earlierPage;
+    endFailed();
+    throw;
+  } catch (...) {
+    endFailed();
     throw;
   }
   // This thread may have decoded (one job): its kept memory goes with the run.

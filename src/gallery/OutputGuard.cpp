@@ -1,10 +1,13 @@
 #include "OutputGuard.h"
 
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
 
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "RunTexts.h"
 #include "TempFiles.h"
 #include "UserError.h"
@@ -13,6 +16,7 @@ namespace lorvane {
 
 namespace {
 
+namespace fs = std::filesystem;
 using TEntryId = std::pair<dev_t, ino_t>;
 
 // The directory entry itself: a link is its own entry, not the file it points to.
@@ -38,10 +42,38 @@ void RefuseTargetsOnSources(const std::vector<TListEntry> &entries, const std::s
   }
 }
 
-void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs) {
-  RemoveLorvaneTempFiles(outputFolder);
+void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs,
+                        const TAlbumSettings &settings) {
+  // The folders of every style's images: a run of another style may have left files there.
+  std::vector<std::string> folders = {outputFolder};
+  for (const TPageStyleEntry &style : PageStyles())
+    for (const TStyleImage &image : style.Images)
+      if (*image.Subfolder) folders.push_back(JoinPath(outputs.ThumbFolder, image.Subfolder));
   for (const std::string &folder : outputs.Folders())
+    folders.push_back(folder);
+  // A run of another page kind copied there; a name that leads out of the output folder is
+  // refused when copying, and not followed now.
+  if (NameLeavesOutputFolderText(settings.OriginalFolderName).empty() && !settings.OriginalFolderName.empty())
+    folders.push_back(OriginalFolderPath(outputFolder, settings));
+  for (const std::string &folder : folders)
     RemoveLorvaneTempFiles(folder);
+}
+
+void RefuseSharedOutputFolders(const TRunOutputs &outputs) {
+  std::vector<std::string> names{outputs.ThumbFolder};
+  names.insert(names.end(), outputs.StyleImageFolders.begin(), outputs.StyleImageFolders.end());
+  names.push_back(outputs.CopyFolder);
+  const auto normal = [](const std::string &path) { return fs::path(path).lexically_normal().string(); };
+  for (size_t i = 0; i < std::size(names); ++i)
+    for (size_t j = i + 1; j < std::size(names); ++j) {
+      if (names[i].empty() || names[j].empty()) continue;
+      std::string a = normal(names[i]), b = normal(names[j]);
+      if (!a.empty() && a.back() == '/') a.pop_back();
+      if (!b.empty() && b.back() == '/') b.pop_back();
+      std::error_code ec;
+      if (a == b || fs::equivalent(names[i], names[j], ec))
+        throw EUserError(OutputFoldersSameText(names[i], names[j]));
+    }
 }
 
 } // namespace lorvane

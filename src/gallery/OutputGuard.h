@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AlbumSettings.h"
 #include "ListEntry.h"
 #include "RunOutputs.h"
 
@@ -14,8 +15,16 @@ namespace lorvane {
 void RefuseTargetsOnSources(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                             const TRunOutputs &outputs);
 
-// Removes the temporary files an earlier, killed run left in the output folder and the run's
-// subfolders (Lorvane's own temporary names only).
-void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs);
+// Removes the temporary files an earlier, killed run left in the output folder and every
+// subfolder Lorvane writes under these settings, whatever this run's style and page kind:
+// the thumbnail folder, its 2x and display folders and the copy folder (Lorvane's own
+// temporary names only).
+void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs,
+                        const TAlbumSettings &settings);
+
+// Throws EUserError (OutputFoldersSameText) when two of the run's folders (thumbnails,
+// high-density thumbnails, display images, copies) are one folder, by name or through a link:
+// the files of one kind would take the places of the other's.
+void RefuseSharedOutputFolders(const TRunOutputs &outputs);
 
 } // namespace lorvane

@@ -13,12 +13,16 @@ class TPageWriter {
 public:
   virtual ~TPageWriter() = default;
   // Every operation that writes throws EUserError with the I/O error text on failure.
-  // Opens the page, which replaces pagePath when Finish succeeds, and writes what comes
+  // Opens the page, which replaces pagePath when Place succeeds, and writes what comes
   // before the first photo.
   virtual void Begin(const std::string &pagePath) = 0;
   virtual void WriteEntry(const TThumbEntry &entry) = 0;
+  // Writes the rest and closes the page, still under its temporary name.
   // selectedCount: the selected entries, those without a thumbnail included.
   virtual void Finish(int selectedCount) = 0;
+  // Puts the finished page in place of pagePath: the run does so together with the images
+  // the page shows.
+  virtual void Place() = 0;
   // Closes on a failing run, discarding what was written (an earlier page stays), never throwing.
   virtual void CloseQuietly() noexcept = 0;
 };

@@ -53,8 +53,9 @@ public:
   // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.
   virtual void ShowClosingNotice(const std::string &text) = 0;
   // After a run: the images left out because they could not be read, or whose thumbnail
-  // could not be saved, in one text listing their names (RunProblemsText). Shown after the
-  // closing notice; returns when the user has closed it.
+  // could not be saved, and the colours the gallery page could not use, in one text listing
+  // their names (RunProblemsText). Shown after the closing notice; returns when the user has
+  // closed it.
   virtual void ShowRunProblems(const std::string &text) { (void)text; }
 
   // The copy of the source images: asked before an existing file at targetPath is replaced.
@@ -96,9 +97,10 @@ struct TRunSummary {
 //
 // Before it writes anything, the run refuses with EUserError (no host call but
 // ShowThumbnailPage) when the output folder is empty, when the page's or a subfolder's name
-// would lead out of it (RefuseNamesLeavingOutputFolder), when another run holds its lock, or
-// when a file it would write takes a selected source's place. It then holds the lock to its
-// end and removes leftovers of a killed earlier run.
+// would lead out of it (RefuseNamesLeavingOutputFolder), when another run holds its lock,
+// when a file it would write takes a selected source's place, or when two of its folders are
+// one (RefuseSharedOutputFolders). It then holds the lock to its end and removes leftovers of
+// a killed earlier run from every folder Lorvane writes.
 //
 // On failure (a folder that cannot be made, a page or autorun.inf that cannot be written)
 // the run stops at once, discards the unfinished page (an earlier page stays as it was),

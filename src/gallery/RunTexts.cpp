@@ -35,6 +35,10 @@ std::string OutputOnSourceText(const std::string &targetPath) {
   return MessageText(msg::OutputOnSource, {targetPath});
 }
 
+std::string OutputFoldersSameText(const std::string &first, const std::string &second) {
+  return MessageText(msg::OutputFoldersSame, {first, second});
+}
+
 std::string RunProblemsText(const TRunProblems &problems) {
   std::string out;
   auto section = [&out](const TMessageId &heading, const std::vector<std::string> &names) {
@@ -47,6 +51,7 @@ std::string RunProblemsText(const TRunProblems &problems) {
   section(msg::LeftOutUnreadable, problems.Unreadable);
   section(msg::LeftOutTooLarge, problems.TooLarge);
   section(msg::LeftOutUnsaved, problems.Unsaved);
+  section(msg::UnusableColors, problems.UnusableColors);
   return out;
 }
 

@@ -24,13 +24,19 @@ std::string NoOutputFolderText();
 std::string OutputFolderBusyText(const std::string &outputFolder);
 // A file the run would write takes the place of a selected source image.
 std::string OutputOnSourceText(const std::string &targetPath);
+// Two of the run's output folders (thumbnails, copies, 2x, display) are one folder.
+std::string OutputFoldersSameText(const std::string &first, const std::string &second);
 
 // The names of the images left out of a run, for the box after it.
 struct TRunProblems {
   std::vector<std::string> Unreadable; // could not be read
   std::vector<std::string> TooLarge;   // need more decode memory than the whole budget
   std::vector<std::string> Unsaved;    // the thumbnail could not be saved
-  bool Empty() const { return Unreadable.empty() && TooLarge.empty() && Unsaved.empty(); }
+  // Not an image: the settings' colours the gallery page replaced by their defaults.
+  std::vector<std::string> UnusableColors;
+  bool Empty() const {
+    return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty();
+  }
 };
 // One text for all of them: a heading line per kind and a line per name, joined by CR alone.
 std::string RunProblemsText(const TRunProblems &problems);

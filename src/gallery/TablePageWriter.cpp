@@ -248,7 +248,7 @@ void TTablePageWriter::Finish(int selectedCount) {
   FinishLastRow(selectedCount);
   WriteTableClose();
   WritePageFoot();
-  Close();
+  FFile.CloseUnplaced();
 }
 
 } // namespace lorvane

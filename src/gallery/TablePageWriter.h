@@ -35,6 +35,7 @@ public:
   void Begin(const std::string &pagePath) override;
   void WriteEntry(const TThumbEntry &entry) override { WriteThumbCell(entry); }
   void Finish(int selectedCount) override;
+  void Place() override { FFile.Place(); }
 
   bool IsOpen() const { return FFile.IsOpen(); }
   bool FirstRowOpen() const { return FFirstRowOpen; }

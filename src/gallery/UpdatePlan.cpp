@@ -2,8 +2,6 @@
 
 #include "OutputLayout.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
 namespace lorvane {
@@ -16,10 +14,15 @@ bool SameModifiedTime(const TFileStamp &a, const TFileStamp &b) {
 
 bool SameFile(const TFileStamp &a, const TFileStamp &b) { return a.Inode == b.Inode && a.Device == b.Device; }
 
-// An output the record keeps no stamp of: there as a regular file, or not planned at all.
-bool PresentOrUnplanned(const std::string &path) {
-  struct stat st;
-  return path.empty() || (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+// An image made from the source: as written then, and not the source itself.
+bool AsRecorded(const std::string &path, const TFileStamp &recorded, const TFileStamp &source) {
+  TFileStamp now;
+  return ReadFileStamp(path, now, false) && now == recorded && !SameFile(now, source);
+}
+
+// An image made from the source as AsRecorded, or one the run does not make.
+bool AsRecordedOrUnplanned(const std::string &path, const TFileStamp &recorded, const TFileStamp &source) {
+  return path.empty() || AsRecorded(path, recorded, source);
 }
 
 } // namespace
@@ -46,10 +49,14 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
     if (!old || !(old->Source == e.Record.Source)) continue;
     e.Old = old;
     TFileStamp now;
-    // The thumbnail as written then, and not the source itself.
-    e.ReuseThumb = FOld->ThumbsValid && ReadFileStamp(photo.Thumb, now, false) && now == old->Thumb &&
-                   !SameFile(now, e.Record.Source) &&
-                   std::all_of(photo.StyleImages.begin(), photo.StyleImages.end(), PresentOrUnplanned);
+    // Every image made from the same decode as written then: one emptied or replaced makes
+    // them all again.
+    const TFileStamp &source = e.Record.Source;
+    bool styleImages = photo.StyleImages.size() <= old->StyleImages.size();
+    for (size_t k = 0; styleImages && k < photo.StyleImages.size(); ++k)
+      styleImages = AsRecorded(photo.StyleImages[k], old->StyleImages[k], source);
+    e.ReuseThumb = FOld->ThumbsValid && AsRecorded(photo.Thumb, old->Thumb, source) && styleImages &&
+                   AsRecordedOrUnplanned(photo.WebVersion, old->WebVersion, source);
     // The copy as checked then; it keeps its source's size and modification time.
     e.ReuseCopy = FOld->CopiesValid && old->HasCopy && !photo.Copy.empty() &&
                   ReadFileStamp(photo.Copy, now, false) && now == old->Copy &&
@@ -98,17 +105,41 @@ void TUpdatePlan::TakeReused(int position, TThumbEntry &entry) {
 void TUpdatePlan::RecordMade(int position, const TThumbEntry &entry) {
   TEntry &e = FEntries[size_t(position - 1)];
   e.Recorded = false;
-  TFileStamp thumb;
-  if (!e.HaveSource || !ReadFileStamp(entry.ThumbPath, thumb, false) || SameFile(thumb, e.Record.Source))
-    return;
+  e.Made = e.HaveSource;
+  if (!e.Made) return;
   e.Record.ImageWidth = entry.ImageWidth;
   e.Record.ImageHeight = entry.ImageHeight;
   e.Record.ThumbWidth = entry.ThumbWidth;
   e.Record.ThumbHeight = entry.ThumbHeight;
-  e.Record.Thumb = thumb;
   e.Record.HasCopy = e.ReuseCopy;
   e.Record.Copy = e.ReuseCopy ? e.Old->Copy : TFileStamp();
-  e.Recorded = true;
+}
+
+void TUpdatePlan::ForgetMade(int position) {
+  TEntry &e = FEntries[size_t(position - 1)];
+  e.Made = false;
+  e.Recorded = false;
+}
+
+void TUpdatePlan::StampPlaced(const TRunOutputs &outputs) {
+  for (size_t i = 0; i < FEntries.size(); ++i) {
+    TEntry &e = FEntries[i];
+    if (!e.Made) continue;
+    e.Made = false;
+    const TPhotoOutputs &photo = outputs.Photos[i];
+    bool stamped = true;
+    const auto stamp = [&](const std::string &path, TFileStamp &into) {
+      into = TFileStamp();
+      if (path.empty()) return;
+      stamped = stamped && ReadFileStamp(path, into, false) && !SameFile(into, e.Record.Source);
+    };
+    stamp(photo.Thumb, e.Record.Thumb);
+    e.Record.StyleImages = {};
+    for (size_t k = 0; k < photo.StyleImages.size() && k < e.Record.StyleImages.size(); ++k)
+      stamp(photo.StyleImages[k], e.Record.StyleImages[k]);
+    stamp(photo.WebVersion, e.Record.WebVersion);
+    e.Recorded = stamped;
+  }
 }
 
 std::vector<TListEntry> TUpdatePlan::CopyList(const std::vector<TListEntry> &entries) const {

@@ -43,8 +43,14 @@ public:
   TThumbnailResult ReusedResult(int position, const std::string &sourcePath) const;
   // The recorded sizes into the entry; the record goes on into the next state.
   void TakeReused(int position, TThumbEntry &entry);
-  // The entry's thumbnail was written: recorded with its source as stamped before it was made.
+  // The entry's thumbnail was written: recorded with its source as stamped before it was made,
+  // and with the files made as StampPlaced finds them.
   void RecordMade(int position, const TThumbEntry &entry);
+  // The entry's files did not take their places after all: no record.
+  void ForgetMade(int position);
+  // After the run put its files in place (a rename changes a file's change time): the stamps
+  // of the files made. An entry whose thumbnail is not there, or is its source, is not recorded.
+  void StampPlaced(const TRunOutputs &outputs);
 
   // The list with the entries whose copies are reused unselected: what the copy step copies.
   std::vector<TListEntry> CopyList(const std::vector<TListEntry> &entries) const;
@@ -62,6 +68,7 @@ private:
     std::string CopyPath; // empty when the run makes no copies
     bool HaveSource = false;
     bool Recorded = false;
+    bool Made = false; // recorded once its files are stamped in place
     bool ReuseThumb = false;
     bool ReuseCopy = false;
     const TStateRecord *Old = nullptr;

@@ -19,7 +19,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "lorvane-state\t1";
+constexpr std::string_view kVersionLine = "lorvane-state\t2";
 constexpr int kStampFields = 7;
 // A record line holds a name (at most 255 bytes, twice that escaped) and numbers; key lines a
 // path. Anything longer is damage, and is not read into memory whole.
@@ -110,8 +110,9 @@ bool TakeStamp(const std::vector<std::string_view> &f, size_t at, TFileStamp &s)
          s.ChangedNsec >= 0 && s.ChangedNsec < 1000000000;
 }
 
-// "image", the name, the source, four sizes, the thumbnail, the copy flag, the copy.
-constexpr size_t kRecordFields = 2 + kStampFields + 4 + kStampFields + 1 + kStampFields;
+// "image", the name, the source, four sizes, the thumbnail, the high-density thumbnail, the
+// display image, the full-size JPEG, the copy flag, the copy.
+constexpr size_t kRecordFields = 2 + kStampFields + 4 + 4 * kStampFields + 1 + kStampFields;
 
 bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
   if (f.size() != kRecordFields || f[0] != "image") return false;
@@ -124,8 +125,10 @@ bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
     return false;
   if (r.ImageWidth <= 0 || r.ImageHeight <= 0 || r.ThumbWidth <= 0 || r.ThumbHeight <= 0) return false;
   at += 4;
-  if (!TakeStamp(f, at, r.Thumb)) return false;
-  at += kStampFields;
+  for (TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion}) {
+    if (!TakeStamp(f, at, *stamp)) return false;
+    at += kStampFields;
+  }
   if (f[at] != "0" && f[at] != "1") return false;
   r.HasCopy = f[at] == "1";
   return TakeStamp(f, at + 1, r.Copy);
@@ -261,7 +264,8 @@ std::string UpdateStateText(const TStateKey &key, const std::vector<TStateRecord
     PutStamp(out, r.Source);
     for (const int v : {r.ImageWidth, r.ImageHeight, r.ThumbWidth, r.ThumbHeight})
       out += "\t" + std::to_string(v);
-    PutStamp(out, r.Thumb);
+    for (const TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion})
+      PutStamp(out, *stamp);
     out += r.HasCopy ? "\t1" : "\t0";
     PutStamp(out, r.HasCopy ? r.Copy : TFileStamp());
     out += "\n";

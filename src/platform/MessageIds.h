@@ -55,6 +55,9 @@ inline constexpr TMessageId OutputFolderBusy{
     LORVANE_MESSAGE("Message", "出力フォルダ %1 には別の作成処理が書き込み中です")};
 inline constexpr TMessageId OutputOnSource{
     LORVANE_MESSAGE("Message", "出力ファイル %1 が選択された元画像と重なるため、作成を中止しました")};
+// Two of a run's output folders are one; %1 and %2 the two.
+inline constexpr TMessageId OutputFoldersSame{
+    LORVANE_MESSAGE("Message", "出力フォルダ %1 と %2 が同じフォルダのため、作成を中止しました")};
 // A page or folder name that would lead out of the output folder; %1 the name.
 inline constexpr TMessageId NameLeavesOutputFolder{LORVANE_MESSAGE(
     "Message", "名前「%1」は使えません。「/」を含む名前と「.」「..」は出力フォルダの外を指します")};
@@ -64,6 +67,9 @@ inline constexpr TMessageId LeftOutTooLarge{
     LORVANE_MESSAGE("Message", "次の画像は大きすぎて読み込めませんでした。")};
 inline constexpr TMessageId LeftOutUnsaved{
     LORVANE_MESSAGE("Message", "次の画像のサムネイルは保存できませんでした。")};
+// Colours of the settings file that are not "#" and six hexadecimal digits.
+inline constexpr TMessageId UnusableColors{
+    LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};
 // A settings file that is there but cannot be read; %1 its full path, %2 why: one of the
 // three below or what the system said.
 inline constexpr TMessageId SettingsUnreadable{

@@ -73,25 +73,35 @@ void TOutputFile::Flush() {
   if (error != 0) throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
 }
 
-void TOutputFile::Close() {
+void TOutputFile::CloseUnplaced() {
   if (FFd < 0) return;
   int error = WriteAll(FFd, FBuffer.data(), FBuffer.size());
   FBuffer.clear();
   // close() reports delayed write errors (NFS, quotas), so its result counts too.
   if (::close(FFd) != 0 && error == 0) error = errno;
   FFd = -1;
-  if (!FTempPath.empty()) {
-    if (error == 0 && std::rename(FTempPath.c_str(), FPath.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(FTempPath.c_str());
+  if (error != 0) {
+    if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
     FTempPath.clear();
+    throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
   }
+}
+
+void TOutputFile::Place() {
+  if (FFd >= 0) CloseUnplaced();
+  if (FTempPath.empty()) return;
+  int error = 0;
+  if (std::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
+    error = errno;
+    ::unlink(FTempPath.c_str());
+  }
+  FTempPath.clear();
   if (error != 0) throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
 }
 
 void TOutputFile::CloseQuietly() noexcept {
-  if (FFd < 0) return;
   FBuffer.clear();
-  ::close(FFd);
+  if (FFd >= 0) ::close(FFd);
   if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
   FTempPath.clear();
   FFd = -1;

@@ -29,8 +29,17 @@ public:
   void Write(std::string_view bytes);
   // Flushes, closes and renames the file into place; throws EUserError when any step
   // fails, the target then untouched. The temporary file is gone either way.
-  void Close();
-  // Closes and removes the temporary file, ignoring failures: for paths that already fail.
+  void Close() {
+    CloseUnplaced();
+    Place();
+  }
+  // The first half of Close: flushes and closes, the bytes staying under the temporary name
+  // until Place, so the file can be put in place together with others. Throws as Close.
+  void CloseUnplaced();
+  // The second half: renames the closed file over the target; throws as Close.
+  void Place();
+  // Closes and removes the temporary file (also one closed but not placed), ignoring
+  // failures: for paths that already fail.
   void CloseQuietly() noexcept;
 
 private:

@@ -14,12 +14,13 @@ void ClearStopRequest() noexcept;
 
 // Thrown by the run when it ends on a stop request. A stop while the originals are copied
 // comes after the new page is in place: PageWritten then, with how many of the copies were
-// made.
+// made. Before that the output is as it was: EarlierPage tells whether a page was there.
 struct ERunStopped {
   int Signal = 0;
   bool PageWritten = false;
   int CopiesMade = 0;
   int CopiesToMake = 0;
+  bool EarlierPage = false;
 };
 
 } // namespace lorvane

@@ -19,6 +19,8 @@ struct TPageColor {
 };
 
 std::string ColorToHex(int32_t value);
+// The form Hex takes in the settings file: "#" and six hexadecimal digits (either case).
+bool IsColorHex(std::string_view text);
 
 // A text of a CP932 settings file whose bytes differ from what encoding it anew would give:
 // characters with two codes (NEC row 13, the NEC-selected IBM rows, the IBM rows), where

@@ -12,6 +12,13 @@ std::string ColorToHex(int32_t value) {
   return text;
 }
 
+bool IsColorHex(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  for (const char c : text.substr(1))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 TPageColor &ColorField(TAlbumSettings &s, TColorSlot slot) {
   switch (slot) {
   case csBack:

@@ -110,6 +110,10 @@ TEST(MakeCommand, ProblemsBeforeTheRun) {
       {{"--output", "SOURCE/notes.txt/out", "SOURCE"},
        "cannot create the output folder SOURCE/notes.txt/out (Not a directory)"},
       {{"/nonexistent/photos"}, "no folder /nonexistent/photos"},
+      // A file, or a link to nowhere, where the folder should be: the system's reason.
+      {{"--output", "SOURCE/notes.txt", "SOURCE"}, "no output folder SOURCE/notes.txt (Not a directory)"},
+      {{"--output", "SOURCE/dangling", "SOURCE"},
+       "no output folder SOURCE/dangling (No such file or directory)"},
   };
   for (auto &c : cases) {
     TCliFixture f;
@@ -120,6 +124,7 @@ TEST(MakeCommand, ProblemsBeforeTheRun) {
     };
     for (std::string &arg : c.Args)
       arg = withSource(arg);
+    std::filesystem::create_symlink("nowhere", f.Source / "dangling");
     EXPECT_EQ(f.Run(c.Args), esError);
     EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: " + withSource(c.Error) + "\n")) << f.ErrText.str();
     EXPECT_EQ(ListTree(f.Source.Path()).count("thumbnail/"), 0u);
@@ -513,6 +518,33 @@ protected:
 private:
   std::string FText;
 };
+
+// A stop before the page is in place says what the output folder holds: the earlier album,
+// or nothing of this run.
+TEST(MakeCommand, StopBeforeThePageSaysWhatIsThere) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier album" : "empty output folder");
+    TCliFixture f;
+    if (earlier) ASSERT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+    const std::set<std::string> before = ListTree(f.Out.Path());
+    TStopAtText errBuffer("1/3 ");
+    std::ostream err(&errBuffer);
+    TConsole console{f.OutText, err, f.InText, false, false};
+    const int status =
+        RunMakeCommand({"--overwrite", "--output", f.Out.Path(), f.Source.Path()}, console, f.Settings);
+    ClearStopRequest();
+    EXPECT_EQ(status, 128 + SIGINT);
+    const std::string said = "lorvane-make: stopped by signal " + std::to_string(SIGINT) +
+                             (earlier ? "; the earlier page and its images are left as they were\n"
+                                      : "; no page or image was put in place\n");
+    EXPECT_TRUE(Has(errBuffer.str(), said)) << errBuffer.str();
+    if (earlier) {
+      EXPECT_EQ(ListTree(f.Out.Path()), before);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail.htm"));
+    }
+  }
+}
 
 TEST(MakeCommand, StopWhileCopyingSaysThePageIsNew) {
   TCliFixture f;

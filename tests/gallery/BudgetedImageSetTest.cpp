@@ -17,6 +17,8 @@ struct TBudgetCase {
   bool Made;
 };
 
+void PrintTo(const TBudgetCase &c, std::ostream *os) { *os << c.Name; }
+
 class BudgetedImageSet : public ::testing::TestWithParam<TBudgetCase> {};
 
 TEST_P(BudgetedImageSet, HoldsTheDisplayImageWithTheDecode) {

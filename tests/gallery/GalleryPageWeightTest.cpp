@@ -39,6 +39,7 @@ TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost420KBAndSixElementsEach) {
   for (int i = 1; i <= kPhotos; ++i)
     writer.WriteEntry(CameraPhoto(i));
   writer.Finish(kPhotos);
+  writer.Place();
   const std::string page = test::ReadBytes(folder / "page.htm");
   // About 200 bytes a photo: the display image's link, the thumbnail, its shape and the
   // caption's four lines are what the page without script needs.

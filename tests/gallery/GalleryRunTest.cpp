@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include "ExifFixture.h"
+#include "GalleryPageWriter.h"
 #include "RunFixture.h"
+#include "RunTexts.h"
 
 namespace lorvane {
 namespace {
@@ -148,6 +150,67 @@ INSTANTIATE_TEST_SUITE_P(Runs, GalleryDateTest,
                                            TDateCase{"SizeNotShown", 1, false, false, false},
                                            TDateCase{"SizeNotShownReused", 1, false, true, false}),
                          ::testing::PrintToStringParamName());
+
+// The settings reach the style element only in the forms the settings file defines: a
+// colour of another form is its default, listed after the run; a background image's name is
+// text inside url() whatever it holds.
+struct TColorCase {
+  const char *Name;
+  const char *Hex;
+  bool Used;
+};
+
+void PrintTo(const TColorCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryColorTest : public ::testing::TestWithParam<TColorCase> {};
+
+TEST_P(GalleryColorTest, OnlyAColourValueReachesTheStyle) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.CommentColor.Hex = GetParam().Hex;
+  f.Settings.Comment = "Hello";
+  f.Run();
+  const std::string page = f.Page();
+  const std::string style = page.substr(0, page.find("</style>"));
+  const std::string rule = ";--comment-color:";
+  const std::string expected = GetParam().Used ? GetParam().Hex : "#000000";
+  EXPECT_NE(style.find(rule + expected + ";"), std::string::npos) << style;
+  TRunProblems problems;
+  if (!GetParam().Used) problems.UnusableColors = {"[Color] CommentRGB"};
+  EXPECT_EQ(f.Host.CallsStartingWith("ShowRunProblems"),
+            GetParam().Used ? std::vector<std::string>{}
+                            : std::vector<std::string>{"ShowRunProblems " + RunProblemsText(problems)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colors, GalleryColorTest,
+    ::testing::Values(TColorCase{"UpperCase", "#12AB9F", true}, TColorCase{"LowerCase", "#12ab9f", true},
+                      TColorCase{"Empty", "", false}, TColorCase{"ColorName", "red", false},
+                      TColorCase{"ShortForm", "#FFF", false}, TColorCase{"NotHex", "#GG0000", false},
+                      TColorCase{"RuleAfterIt", "#000000;}main{display:none}.x{color:#000000", false},
+                      TColorCase{"FormFeed", "#000000\f}", false},
+                      TColorCase{"ImageUrl", "#000;background:url(//evil.example/x.png)", false}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(GalleryRun, BackgroundImageNameIsTextInsideUrl) {
+  EXPECT_EQ(CssUrl("tile.gif"), "url(\"tile.gif\")");
+  EXPECT_EQ(CssUrl("images/bg-1_a~%20.png"), "url(\"images/bg-1_a~%20.png\")");
+  EXPECT_EQ(CssUrl("a\fb"), "url(\"a\\c b\")");
+  EXPECT_EQ(CssUrl("x\");}body{display:none}/*"),
+            "url(\"x\\22 \\29 \\3b \\7d body\\7b display\\3a none\\7d /\\2a \")");
+  EXPECT_EQ(CssUrl("a b\\c</style>"), "url(\"a\\20 b\\5c c\\3c /style\\3e \")");
+  EXPECT_EQ(CssUrl("\xE7\x8C\xAB.png"), "url(\"\xE7\x8C\xAB.png\")"); // beyond ASCII as it is
+
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.BkImageOn = true;
+  f.Settings.BkImageName = "x\f}main{display:none}";
+  f.Run();
+  const std::string page = f.Page();
+  EXPECT_NE(page.find(";--page-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \");"),
+            std::string::npos)
+      << page;
+}
 
 } // namespace
 } // namespace lorvane

@@ -189,10 +189,10 @@ TEST(GenerationRun, ErrorMidRunLeavesNoPartialPage) {
   EXPECT_EQ(f.RunError(), "ディスクがいっぱいです");
   ExpectFailedRunEnd(f);
   EXPECT_EQ(f.Host.Calls[f.Host.Calls.size() - 2], "ProcessPendingEvents");
-  // The unfinished page is discarded, not left ending mid-table.
+  // The unfinished page is discarded, not left ending mid-table, and so are the thumbnails
+  // made before the error: none of them took a place.
   EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail.htm"));
-  EXPECT_EQ(test::ListTree(f.Out.Path()),
-            (std::set<std::string>{"picture/", "thumbnail/", "thumbnail/a.jpg", "thumbnail/b.jpg"}));
+  EXPECT_EQ(test::ListTree(f.Out.Path()), (std::set<std::string>{"picture/", "thumbnail/"}));
 }
 
 TEST(GenerationRun, PageThatCannotBeCreatedEndsTheRun) {

@@ -5,6 +5,7 @@
 
 #include "EntrySteps.h"
 #include "ThumbnailPipeline.h"
+#include "UpdateState.h"
 
 namespace lorvane {
 namespace {
@@ -52,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TRequestCase{"GalleryWithoutPage", psGallery, false, {{160, 120}}},
                       TRequestCase{"Gallery", psGallery, true, {{480, 120}, {960, 240}, {1600, 1200}}}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(PageStyles, TheUpdateRecordHoldsEveryStylesFurtherImages) {
+  for (const TPageStyleEntry &entry : PageStyles())
+    EXPECT_LE(entry.Images.size(), RecordedStyleImages + 1) << entry.Name;
+}
 
 TEST(PageStyles, TheUpdateKeyFollowsTheBoxesOfTheStylesImages) {
   TAlbumSettings table;

@@ -225,6 +225,69 @@ TEST(RunSafety, LeftoversOfAKilledRunAreRemovedAndNothingElse) {
   EXPECT_EQ(ReadBytes(f.Out / ".notes.lorvane-ABCDEF"), "the user's");
 }
 
+// A table-style run without copies still tidies the folders a gallery-style run or a run
+// with copies writes: a killed one may have left its temporary files there.
+TEST(RunSafety, LeftoversAreRemovedFromEveryFolderWhateverTheStyle) {
+  TRunFixture f;
+  f.Settings.PageStyle = psTable;
+  f.Settings.PageKind = pkLocal; // no copies
+  for (const char *folder : {"thumbnail", "thumbnail/2x", "thumbnail/display", "picture"})
+    fs::create_directories(f.Out / folder);
+  for (const char *folder : {"thumbnail/2x", "thumbnail/display", "picture"})
+    Leftover(f.Out / folder);
+  WriteBytes(f.Out / "thumbnail/display/a.jpg", "an earlier display image");
+  f.Run();
+  EXPECT_EQ(test::ListTree(f.Out.Path()),
+            (std::set<std::string>{"picture/", "thumbnail/", "thumbnail/2x/", "thumbnail/display/",
+                                   "thumbnail/display/a.jpg", "thumbnail/a.jpg", "thumbnail/b.jpg",
+                                   "thumbnail/c.jpg", "thumbnail.htm"}));
+}
+
+// Two of the output's folders that are one: the files of one kind would replace the other's.
+struct TSharedFolderCase {
+  const char *Label;
+  std::function<void(TRunFixture &)> Set;
+  const char *First, *Second; // as the message names them, under the output folder
+};
+
+const TSharedFolderCase SharedFolders[] = {
+    {"copies into the thumbnail folder", [](TRunFixture &f) { f.Settings.OriginalFolderName = "thumbnail"; },
+     "thumbnail", "thumbnail"},
+    {"copy folder a link to the thumbnail folder",
+     [](TRunFixture &f) {
+       fs::remove(f.Out / "picture");
+       fs::create_directory_symlink("thumbnail", f.Out / "picture");
+     },
+     "thumbnail", "picture"},
+    {"display folder a link to the copy folder",
+     [](TRunFixture &f) {
+       f.Settings.PageStyle = psGallery;
+       fs::create_directory_symlink("../picture", f.Out / "thumbnail/display");
+     },
+     "thumbnail/display", "picture"},
+    {"2x folder a link to the thumbnail folder",
+     [](TRunFixture &f) {
+       f.Settings.PageStyle = psGallery;
+       fs::create_directory_symlink(".", f.Out / "thumbnail/2x");
+     },
+     "thumbnail", "thumbnail/2x"},
+};
+
+TEST(RunSafety, OutputFoldersThatAreOneAreRefusedBeforeWriting) {
+  for (const TSharedFolderCase &c : SharedFolders) {
+    SCOPED_TRACE(c.Label);
+    TRunFixture f;
+    f.Settings.CopyOriginals = true;
+    fs::create_directory(f.Out / "thumbnail");
+    fs::create_directory(f.Out / "picture");
+    WriteBytes(f.Out / "thumbnail/a.jpg", "an earlier thumbnail");
+    c.Set(f);
+    const auto before = Snapshot(f.Out.Path());
+    EXPECT_EQ(f.RunError(), OutputFoldersSameText(f.Out / c.First, f.Out / c.Second));
+    EXPECT_EQ(Snapshot(f.Out.Path()), before);
+  }
+}
+
 // Names of 240 to 255 bytes are legal: the temporary names beside them do not grow with them.
 TEST(RunSafety, LongestNamesThroughAWholeRun) {
   TRunFixture f;

@@ -173,6 +173,20 @@ const TChangeCase ChangeCases[] = {
      },
      {1, 2, 0, 3},
      {}},
+    // The gallery page's other images of a photo count as its thumbnail does.
+    {"DisplayImageEmptied",
+     [](TRunFixture &f) { f.Settings.PageStyle = psGallery; },
+     [](TRunFixture &f) { WriteBytes(f.Out / "thumbnail/display/a.jpg", ""); },
+     {1, 2, 0, 3},
+     {}},
+    {"HighDensityThumbnailReplacedByAnotherPhotos",
+     [](TRunFixture &f) { f.Settings.PageStyle = psGallery; },
+     [](TRunFixture &f) {
+       std::filesystem::copy_file(f.Out / "thumbnail/2x/c.jpg", f.Out / "thumbnail/2x/b.jpg",
+                                  std::filesystem::copy_options::overwrite_existing);
+     },
+     {1, 2, 0, 3},
+     {}},
     {"CopyDeleted",
      nullptr,
      [](TRunFixture &f) { std::filesystem::remove(f.Out / "picture/c.jpg"); },
@@ -210,7 +224,7 @@ const TChangeCase ChangeCases[] = {
      nullptr,
      [](TRunFixture &f) {
        std::string state = ReadBytes(StatePath(f));
-       state.replace(0, state.find('\n'), "lorvane-state\t2");
+       state.replace(0, state.find('\n'), "lorvane-state\t1");
        WriteBytes(StatePath(f), state);
      },
      {3, 0, 3, 0},
@@ -342,8 +356,9 @@ TEST(UpdateRun, StateNamesItsVersionAndOptions) {
   f.Settings.CopyOriginals = true;
   f.Run();
   const std::string state = ReadBytes(StatePath(f));
-  EXPECT_EQ(state.rfind("lorvane-state\t1\nsource\t" + f.Source.Path() +
-                            "\nthumbnails\tbox 40x40 sharpen off decode reduced quality 90 orientation 1 profiles 1 maker 1 libjpeg ",
+  EXPECT_EQ(state.rfind("lorvane-state\t2\nsource\t" + f.Source.Path() +
+                            "\nthumbnails\tbox 40x40 sharpen off decode reduced quality 90 orientation 1 "
+                            "profiles 1 maker 1 libjpeg ",
                         0),
             0u)
       << state;
@@ -362,13 +377,13 @@ TEST(UpdateRun, AFailedRunLeavesTheRecordBefore) {
   EXPECT_THROW(RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, true),
                EUserError);
   EXPECT_EQ(ReadBytes(StatePath(f)), state);
-  // The two thumbnails rewritten before the failure no longer match the record: made again.
+  // No image of the failed run took its place: the record holds for all of them.
   f.Host.OnProcessEvents = nullptr;
   f.Settings.ThumbSizeX = 40;
   const TRunSummary update =
       RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, true);
-  EXPECT_EQ(update.Made, 2);
-  EXPECT_EQ(update.Reused, 1);
+  EXPECT_EQ(update.Made, 0);
+  EXPECT_EQ(update.Reused, 3);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ struct TProfileCase {
   bool Kept;
 };
 
+void PrintTo(const TProfileCase &c, std::ostream *os) { *os << c.Name; }
+
 class ProfiledSource : public ::testing::TestWithParam<TProfileCase> {};
 
 TEST_P(ProfiledSource, HeaderAndThumbnailCarryTheProfileOrLeaveADamagedOneOut) {
@@ -118,6 +120,25 @@ TEST_P(ProfiledInk, ConvertedToSrgbThroughItsProfile) {
 
 INSTANTIATE_TEST_SUITE_P(Inks, ProfiledInk, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Ycck" : "Cmyk"; });
+
+// An RGB profile in an ink picture describes none of its pixels, which the plain formula
+// makes: it is read as the plain picture and carried to no thumbnail.
+TEST_P(ProfiledInk, AnRgbProfileIsLeftOut) {
+  const Bytes plain = test::EncodeCmykGradient(240, 160, GetParam());
+  const Bytes jpeg = test::WithIcc(plain, test::MakeRgbProfile(test::TRgbProfile::AdobeRgb), 1);
+  TBitmap24 decoded, naive;
+  ASSERT_TRUE(DecodeImageBitmap(TImageInput::Memory(jpeg.data(), jpeg.size()), decoded));
+  ASSERT_TRUE(DecodeImageBitmap(TImageInput::Memory(plain.data(), plain.size()), naive));
+  EXPECT_EQ(decoded, naive);
+
+  test::TTempFolder folder;
+  test::WriteBytes(folder.File("ink.jpg"), jpeg);
+  TThumbnailOptions options;
+  options.Exact = true;
+  const TThumbnailResult result = MakeThumbnail(folder.File("ink.jpg"), options);
+  ASSERT_TRUE(result.Ok);
+  EXPECT_TRUE(result.IccProfile.empty());
+}
 
 } // namespace
 } // namespace lorvane

@@ -10,10 +10,12 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "IccFixture.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
 #include "JpegError.h"
+#include "JpegFileSource.h"
 #include "JpegHeader.h"
 
 namespace lorvane {
@@ -201,6 +203,116 @@ INSTANTIATE_TEST_SUITE_P(
                       return Bytes{0xFF, 0xD8};
                     }},
         THeaderCase{"NotAJpeg", [] { return Payload("GIF89a", 70000, 2); }}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// What the header read keeps of the APP2 segments: the parts of one profile within its bound,
+// nothing of segments that cannot join into one, whatever their number and size.
+bool KeepParts(const Bytes &jpeg, TIccParts &parts) {
+  jpeg_decompress_struct cinfo{};
+  TJpegErrorManager error;
+  cinfo.err = InstallJpegErrorManager(error);
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  UseJpegMemorySource(cinfo, jpeg.data(), jpeg.size());
+  KeepIccProfileParts(cinfo, parts);
+  const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
+}
+
+// An APP2 profile part as a writer may announce it, whatever the data.
+Bytes IccPart(unsigned number, unsigned count, size_t dataBytes) {
+  Bytes payload = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, uint8_t(number), uint8_t(count)};
+  payload.resize(14 + dataBytes, uint8_t(number));
+  return Segment(0xE2, payload);
+}
+
+// A profile of the given size whose header states it: it looks whole.
+Bytes ProfileOfSize(size_t size) {
+  Bytes profile = test::MakeRgbProfile(test::TRgbProfile::AdobeRgb);
+  profile.resize(size, 0x5A);
+  for (int i = 0; i < 4; ++i)
+    profile[size_t(i)] = uint8_t(size >> (24 - 8 * i));
+  return profile;
+}
+
+struct TIccBoundCase {
+  const char *Name;
+  std::function<Bytes()> Make;
+  size_t Profile;  // bytes of the profile read; 0: none
+  size_t MostKept; // bytes of profile parts the header read may hold
+};
+void PrintTo(const TIccBoundCase &c, std::ostream *os) { *os << c.Name; }
+
+class IccBoundTest : public ::testing::TestWithParam<TIccBoundCase> {};
+
+TEST_P(IccBoundTest, KeepsOnlyWhatJoinsIntoOneProfileWithinTheBound) {
+  const Bytes jpeg = GetParam().Make();
+  TIccParts parts;
+  ASSERT_TRUE(KeepParts(jpeg, parts));
+  EXPECT_LE(parts.Bytes, GetParam().MostKept);
+  size_t held = 0;
+  for (const Bytes &part : parts.Parts)
+    held += part.capacity();
+  EXPECT_LE(held, GetParam().MostKept);
+
+  TJpegHeader header;
+  ASSERT_TRUE(ReadFullJpegHeader(nullptr, TImageInput::Memory(jpeg.data(), jpeg.size()), header));
+  EXPECT_EQ(header.Icc.size(), GetParam().Profile);
+}
+
+constexpr size_t PartBytes = 65519; // the most one APP2 segment holds
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, IccBoundTest,
+    ::testing::Values(
+        // 16,384 empty APP2 segments, then a profile in two parts: only the profile is held.
+        TIccBoundCase{"EmptySegmentsThenAProfile",
+                      [] {
+                        const Bytes profile = ProfileOfSize(3000);
+                        std::vector<Bytes> empty(16384, Segment(0xE2, {}));
+                        return test::WithIcc(WithSegments(Photo(), empty), profile, 2);
+                      },
+                      3000, 3000},
+        TIccBoundCase{"OtherApp2SegmentsAreNotHeld",
+                      [] {
+                        std::vector<Bytes> other(64, Segment(0xE2, Payload("MPF", 65533, 1)));
+                        return WithSegments(Photo(), other);
+                      },
+                      0, 0},
+        // One part announced again and again: damaged at its second coming, nothing held.
+        TIccBoundCase{"PartRepeated",
+                      [] {
+                        std::vector<Bytes> parts(200, IccPart(1, 2, PartBytes));
+                        return WithSegments(Photo(), parts);
+                      },
+                      0, 0},
+        TIccBoundCase{
+            "CountChanges",
+            [] {
+              return WithSegments(Photo(), {IccPart(1, 3, 1000), IccPart(2, 4, 1000), IccPart(3, 3, 1000)});
+            },
+            0, 0},
+        TIccBoundCase{"PartBeyondTheCount",
+                      [] {
+                        return WithSegments(Photo(), {IccPart(1, 2, 1000), IccPart(3, 2, 1000)});
+                      },
+                      0, 0},
+        // 255 parts of the largest size announce 16.7 MB: the parts beyond the bound are not read.
+        TIccBoundCase{"OverTheBound",
+                      [] {
+                        std::vector<Bytes> parts;
+                        for (unsigned i = 1; i <= 255; ++i)
+                          parts.push_back(IccPart(i, 255, PartBytes));
+                        return WithSegments(Photo(), parts);
+                      },
+                      0, MaxIccProfileBytes},
+        TIccBoundCase{"LargestProfileRead",
+                      [] { return test::WithIcc(Photo(), ProfileOfSize(MaxIccProfileBytes), 65); },
+                      MaxIccProfileBytes, MaxIccProfileBytes}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(JpegHeader, EmptyOrMissingFileIsNoHeader) {

@@ -24,6 +24,8 @@ struct TScaleCase {
   int Scale;
 };
 
+void PrintTo(const TScaleCase &c, std::ostream *os) { *os << c.Name; }
+
 class DecodeScale : public ::testing::TestWithParam<TScaleCase> {};
 
 TEST_P(DecodeScale, KeepsThreeTimesTheThumbnailOnBothSides) {
@@ -112,6 +114,8 @@ struct TPsnrCase {
   TThumbnailOptions Options;
   bool Progressive;
 };
+
+void PrintTo(const TPsnrCase &c, std::ostream *os) { *os << c.Name; }
 
 class ReducedThumbnail : public ::testing::TestWithParam<TPsnrCase> {};
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BitmapSink.h"
@@ -30,8 +32,16 @@ struct TStream {
     Marks.push_back(Bytes.size());
     return *this;
   }
-  // An SOS header for one component with spectral start ss.
-  TStream &Scan(int component, int ss, int se) { return Add({0xFF, 0xDA, 0, 8, 1, component, 0, ss, se, 0}); }
+  // An SOS header for one component with spectral start ss, end se, successive
+  // approximation ah/al and AC table table.
+  TStream &Scan(int component, int ss, int se, int ah = 0, int al = 0, int table = 0) {
+    return Add({0xFF, 0xDA, 0, 8, 1, component, table, ss, se, ah << 4 | al});
+  }
+  // The DC scan of both components of Start's frame, with a byte of data.
+  TStream &Dc() { return Add({0xFF, 0xDA, 0, 10, 2, 1, 0, 2, 0, 0, 0, 0}).Add({1}); }
+  // Component 2's AC scan: it needs its AC coefficients, so the scan is read.
+  TStream &Ac2() { return Scan(2, 1, 63).Add({2}); }
+  TStream &Eoi() { return Add({0xFF, 0xD9}); }
   TStream &Segment(int code, int bodyBytes) {
     Add({0xFF, code, (bodyBytes + 2) >> 8, (bodyBytes + 2) & 0xFF});
     Bytes.insert(Bytes.end(), size_t(bodyBytes), 0x11);
@@ -58,68 +68,90 @@ TWalkCase Case(const char *name, TStream stream, int expected, bool ac = false) 
   return TWalkCase{name, std::move(stream), expected, ac};
 }
 
-TStream Start() { return TStream().Add({0xFF, 0xD8}).Segment(0xDB, 67).Segment(0xC2, 11); }
+// A progressive frame of two components (ids 1 and 2) and AC table 0.
+TStream Head() {
+  return TStream()
+      .Add({0xFF, 0xD8})
+      .Segment(0xDB, 67)
+      .Add({0xFF, 0xC2, 0, 14, 8, 0, 16, 0, 16, 2, 1, 0x11, 0, 2, 0x11, 0})
+      .Add({0xFF, 0xC4, 0, 20, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+TStream Start() { return Head(); }
 
 std::vector<TWalkCase> WalkCases() {
   return {
       // Marks: each range's begin and end, in turn.
       Case("DcScanKeptAcScanLeftOut",
-           Start()
-               .Scan(1, 0, 0)
-               .Add({1, 2, 0xFF, 0x00, 3})
-               .Mark()
-               .Scan(1, 1, 63)
-               .Add({4, 5, 6})
-               .Mark()
-               .Add({0xFF, 0xD9}),
+           Start().Dc().Add({1, 2, 0xFF, 0x00, 3}).Mark().Scan(1, 1, 63).Add({4, 5, 6}).Mark().Ac2().Eoi(),
            1),
       Case("StuffedBytesAndRestartsAreData",
            Start()
-               .Scan(1, 0, 0)
-               .Add({1})
+               .Dc()
                .Mark()
                .Scan(1, 1, 5)
                .Add({0xFF, 0x00, 7, 0xFF, 0xD3, 8, 0xFF, 0xD7, 9})
                .Mark()
-               .Segment(0xC4, 20)
-               .Scan(1, 0, 0)
-               .Add({1})
-               .Add({0xFF, 0xD9}),
-           1),
-      Case("FillBytesBelongToTheRange",
-           Start().Scan(1, 0, 0).Add({1}).Mark().Scan(1, 1, 63).Add({4}).Mark().Add({0xFF, 0xFF, 0xFF, 0xD9}),
-           1),
-      Case("ScansThatFollowEachOtherJoin",
-           Start().Scan(1, 0, 0).Add({1}).Mark().Scan(1, 1, 5).Add({4}).Scan(1, 6, 63).Add({5}).Mark().Add(
-               {0xFF, 0xD9}),
-           1),
-      Case("TwoApart",
-           Start()
-               .Scan(1, 0, 0)
-               .Add({1})
-               .Mark()
-               .Scan(1, 1, 5)
-               .Add({4})
-               .Mark()
-               .Scan(1, 0, 0)
-               .Add({2})
+               .Segment(0xFE, 20)
+               .Ac2()
                .Mark()
                .Scan(1, 6, 63)
-               .Add({5})
+               .Add({3})
                .Mark()
-               .Add({0xFF, 0xD9}),
+               .Eoi(),
            2),
-      Case("AcOfAComponentThatNeedsIt",
-           Start().Scan(1, 0, 0).Add({1}).Scan(1, 1, 63).Add({4}).Add({0xFF, 0xD9}), 0, true),
-      Case("AcScanOfAnotherComponent",
-           Start().Scan(1, 0, 0).Add({1}).Scan(2, 1, 63).Add({4}).Add({0xFF, 0xD9}), 0),
-      Case("TruncatedInAScan", Start().Scan(1, 0, 0).Add({1}).Scan(1, 1, 63).Add({4, 5, 6}), -1),
+      Case("FillBytesBelongToTheRange",
+           Start().Dc().Ac2().Mark().Scan(1, 1, 63).Add({4}).Mark().Add({0xFF, 0xFF, 0xFF, 0xD9}), 1),
+      Case("ScansThatFollowEachOtherJoin",
+           Start().Dc().Mark().Scan(1, 1, 5).Add({4}).Scan(1, 6, 63).Add({5}).Mark().Ac2().Eoi(), 1),
+      Case(
+          "TwoApart",
+          Start().Dc().Mark().Scan(1, 1, 5).Add({4}).Mark().Ac2().Mark().Scan(1, 6, 63).Add({5}).Mark().Eoi(),
+          2),
+      Case("RefinementsLeftOutWithTheirFirstScan",
+           Start().Dc().Mark().Scan(1, 1, 63, 0, 1).Add({4}).Scan(1, 1, 63, 1, 0).Add({5}).Mark().Ac2().Eoi(),
+           1),
+      Case("AcOfAComponentThatNeedsIt", Start().Dc().Scan(1, 1, 63).Add({4}).Ac2().Eoi(), 0, true),
+      // Component 2 needs its AC coefficients: its scan stays between the ranges.
+      Case("AcScanOfAnotherComponent", Start().Dc().Ac2().Mark().Scan(1, 1, 63).Add({4}).Mark().Eoi(), 1),
+      Case("TruncatedInAScan", Start().Dc().Scan(1, 1, 63).Add({4, 5, 6}), -1),
       Case("TruncatedInASegment", Start().Add({0xFF, 0xC4, 0, 40, 1, 2}), -1),
       Case("NoStartMarker", TStream().Add({0xFF, 0xD9}), -1),
-      Case("StrayByteBetweenSegments", Start().Add({0x00}).Scan(1, 0, 0).Add({1, 0xFF, 0xD9}), -1),
-      Case("ShortSegmentLength", Start().Add({0xFF, 0xC4, 0, 1}).Add({0xFF, 0xD9}), -1),
+      Case("StrayByteBetweenSegments", Start().Add({0x00}).Dc().Eoi(), -1),
+      Case("ShortSegmentLength", Start().Add({0xFF, 0xC4, 0, 1}).Eoi(), -1),
+      // A script that is not whole: the missing coefficients are guessed by libjpeg's
+      // smoothing, which a reading with scans left out would not do.
+      Case("EndsBeforeAComponentsAcScan", Start().Dc().Scan(1, 1, 63).Add({4}).Eoi(), -1),
+      Case("WithoutTheLastRefinement", Start().Dc().Scan(1, 1, 63, 0, 1).Add({4}).Ac2().Eoi(), -1),
+      Case("CoefficientsMissing", Start().Dc().Scan(1, 1, 40).Add({4}).Ac2().Eoi(), -1),
+      Case("DcNotRefined",
+           Start().Add({0xFF, 0xDA, 0, 10, 2, 1, 0, 2, 0, 0, 0, 1, 9}).Scan(1, 1, 63).Add({4}).Ac2().Eoi(),
+           -1),
+      // Scans libjpeg refuses when it reads them: the file is read whole, and refused.
+      Case("SsAboveSe", Start().Dc().Scan(1, 6, 5).Add({4}).Scan(1, 1, 63).Add({5}).Ac2().Eoi(), -1),
+      Case("SeBeyondTheBlock", Start().Dc().Scan(1, 1, 70).Add({4}).Ac2().Eoi(), -1),
+      Case("RefinementOfTwoBits",
+           Start().Dc().Scan(1, 1, 63, 0, 2).Add({4}).Scan(1, 1, 63, 2, 0).Add({5}).Ac2().Eoi(), -1),
+      Case("AlTooLarge", Start().Dc().Scan(1, 1, 63, 0, 14).Add({4}).Ac2().Eoi(), -1),
+      Case("AcScanOfTwoComponents",
+           Start().Dc().Add({0xFF, 0xDA, 0, 10, 2, 1, 0, 2, 0, 1, 63, 0}).Add({4}).Eoi(), -1),
+      Case("AcTableNotDefined", Start().Dc().Scan(1, 1, 63, 0, 0, 1).Add({4}).Ac2().Eoi(), -1),
+      Case("ComponentNotInTheFrame", Start().Dc().Scan(1, 1, 63).Add({4}).Scan(7, 1, 63).Add({5}).Ac2().Eoi(),
+           -1),
+      Case("AcBeforeDc", Start().Scan(1, 1, 63).Add({4}).Dc().Ac2().Eoi(), -1),
+      Case("FirstScanTwice", Start().Dc().Scan(1, 1, 63).Add({4}).Scan(1, 1, 63).Add({5}).Ac2().Eoi(), -1),
+      Case("NoFrame", TStream().Add({0xFF, 0xD8}).Segment(0xDB, 67).Dc().Scan(1, 1, 63).Add({4}).Ac2().Eoi(),
+           -1),
+      Case("BaselineFrame",
+           TStream()
+               .Add({0xFF, 0xD8})
+               .Add({0xFF, 0xC0, 0, 14, 8, 0, 16, 0, 16, 2, 1, 0x11, 0, 2, 0x11, 0})
+               .Dc()
+               .Eoi(),
+           -1),
   };
 }
+
+void PrintTo(const TWalkCase &c, std::ostream *os) { *os << c.Name; }
 
 class FindUnusedScansTest : public ::testing::TestWithParam<TWalkCase> {};
 
@@ -147,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, FindUnusedScansTest, ::testing::ValuesIn(WalkC
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FindUnusedScans, MoreRangesThanRoomMeansNoPlan) {
-  TStream stream = Start();
-  for (int i = 0; i < 3; ++i)
-    stream.Scan(1, 0, 0).Add({1}).Scan(1, 1, 63).Add({2});
-  stream.Add({0xFF, 0xD9});
+  TStream stream = Start().Dc();
+  for (const auto [first, last] : {std::pair{1, 20}, std::pair{21, 40}, std::pair{41, 63}})
+    stream.Scan(1, first, last).Add({1}).Scan(2, first, last).Add({2});
+  stream.Eoi();
   bool dcOnly[256] = {};
   dcOnly[1] = true;
   std::vector<uint8_t> block(64);
@@ -179,6 +211,8 @@ struct TPictureCase {
   int LumaH, LumaV;
   int RestartRows;
 };
+
+void PrintTo(const TPictureCase &c, std::ostream *os) { *os << c.Name; }
 
 class ProgressiveAtAnEighth : public ::testing::TestWithParam<TPictureCase> {
 protected:
@@ -238,6 +272,108 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ProgressiveAtAnEighth,
                                            // More than one block of the decoder's first read.
                                            TPictureCase{"Large420", 1400, 1000, 2, 2, 0}),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// The walk against libjpeg reading every byte, on streams a writer or damage may leave: at
+// 1/8 the decoder gives what libjpeg gives with its defaults, or fails where libjpeg fails.
+using TBytes = std::vector<uint8_t>;
+
+// The offsets of the stream's SOS markers: in entropy-coded data 0xFF is followed by 0x00
+// or a restart marker, so each 0xFF 0xDA is one.
+std::vector<size_t> ScanStarts(const TBytes &jpeg) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) starts.push_back(i);
+  return starts;
+}
+
+TBytes WithEoi(TBytes jpeg, size_t length) {
+  jpeg.resize(length);
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
+// The stream with scan (by its number) given other Ss, Se and Ah/Al bytes.
+TBytes WithScanParameters(TBytes jpeg, size_t scan, uint8_t ss, uint8_t se, uint8_t ahAl) {
+  const size_t at = ScanStarts(jpeg)[scan];
+  const size_t components = jpeg[at + 4];
+  jpeg[at + 5 + 2 * components] = ss;
+  jpeg[at + 6 + 2 * components] = se;
+  jpeg[at + 7 + 2 * components] = ahAl;
+  return jpeg;
+}
+
+// The first AC scan (libjpeg's simple progression: the luminance's coefficients 1 to 5).
+constexpr size_t FirstAcScan = 1;
+
+struct TDamageCase {
+  const char *Name;
+  TBytes (*Make)(const TBytes &jpeg);
+};
+void PrintTo(const TDamageCase &c, std::ostream *os) { *os << c.Name; }
+
+class EighthAsLibjpegTest : public ::testing::TestWithParam<TDamageCase> {};
+
+TEST_P(EighthAsLibjpegTest, SameRowsOrTheSameRefusal) {
+  const TBytes jpeg = GetParam().Make(test::EncodeProgressiveJpeg(test::PhotoLike(333, 251, 5), 2, 2, 0));
+  TBitmap24 expected;
+  bool libjpegReads = true;
+  try {
+    expected = test::DecodeWithLibjpeg(jpeg, 8);
+  } catch (const std::runtime_error &) {
+    libjpegReads = false;
+  }
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    TBitmap24 decoded;
+    ASSERT_EQ(DecodeAt(jpeg, 8, fromFile, decoded), libjpegReads);
+    if (libjpegReads) {
+      EXPECT_TRUE(decoded == expected);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, EighthAsLibjpegTest,
+    ::testing::Values(
+        TDamageCase{"Whole", [](const TBytes &j) { return j; }},
+        TDamageCase{"CutAtAScanBoundaryClosedWithEoi",
+                    [](const TBytes &j) { return WithEoi(j, ScanStarts(j)[4]); }},
+        TDamageCase{"EoiInsideAnAcScan",
+                    [](const TBytes &j) {
+                      const std::vector<size_t> starts = ScanStarts(j);
+                      return WithEoi(j, (starts[2] + starts[3]) / 2);
+                    }},
+        TDamageCase{"WithoutTheLastRefinement",
+                    [](const TBytes &j) { return WithEoi(j, ScanStarts(j).back()); }},
+        TDamageCase{"AcScansRemoved",
+                    [](const TBytes &j) {
+                      const std::vector<size_t> starts = ScanStarts(j);
+                      TBytes out(j.begin(), j.begin() + long(starts[0]));
+                      for (size_t i = 0; i < starts.size(); ++i) {
+                        const size_t end = i + 1 < starts.size() ? starts[i + 1] : j.size() - 2;
+                        const size_t components = j[starts[i] + 4];
+                        if (j[starts[i] + 5 + 2 * components] == 0) // Ss: a DC scan
+                          out.insert(out.end(), j.begin() + long(starts[i]), j.begin() + long(end));
+                      }
+                      out.insert(out.end(), {0xFF, 0xD9});
+                      return out;
+                    }},
+        TDamageCase{"SkippedScanSsAboveSe",
+                    [](const TBytes &j) { return WithScanParameters(j, FirstAcScan, 6, 5, 0x02); }},
+        TDamageCase{"SkippedScanSeSeventy",
+                    [](const TBytes &j) { return WithScanParameters(j, FirstAcScan, 1, 70, 0x02); }},
+        TDamageCase{"SkippedScanBadApproximation",
+                    [](const TBytes &j) { return WithScanParameters(j, FirstAcScan, 1, 5, 0x31); }},
+        TDamageCase{
+            "SkippedScanOfTwoComponents",
+            [](const TBytes &j) {
+              const size_t at = ScanStarts(j)[FirstAcScan];
+              TBytes out(j.begin(), j.begin() + long(at));
+              out.insert(out.end(), {0xFF, 0xDA, 0, 10, 2, j[at + 5], j[at + 6], 2, 0x11, 1, 5, 0x02});
+              out.insert(out.end(), j.begin() + long(at) + 10, j.end());
+              return out;
+            }}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane

@@ -39,7 +39,12 @@ public:
     FHeader.IccProfile = std::move(header.Icc);
     // An ink picture with its own CMYK profile is converted through it; without one (or
     // with one Little CMS cannot read) by the plain formula.
-    if (header.Cmyk) FCmyk = TCmykTransform::Create(FHeader.IccProfile, header.Inverted);
+    if (header.Cmyk) {
+      FCmyk = TCmykTransform::Create(FHeader.IccProfile, header.Inverted);
+      // Either way the rows come out as sRGB: an RGB profile in an ink picture describes
+      // none of them, and goes with none of its images.
+      if (!IsCmykProfile(FHeader.IccProfile)) FHeader.IccProfile.clear();
+    }
     for (size_t i = 0; i < std::size(JpegScales); ++i)
       FHeader.Scales.push_back({JpegScales[i], header.Memory[i]});
     return true;

@@ -25,6 +25,7 @@ struct TSource {
   off_t FileSize;
   std::vector<uint8_t> *Exif;
   bool ExifKept;
+  TIccParts *Icc;
   JOCTET FakeEnd[2];
   // Memory: the whole data, and the offset past the piece handed to libjpeg last.
   const uint8_t *Data;
@@ -183,6 +184,64 @@ boolean ReadApp1(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+constexpr uint8_t IccSignature[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+
+void MarkDamaged(TIccParts &icc) {
+  icc.Damaged = true;
+  std::vector<std::vector<uint8_t>>().swap(icc.Parts);
+  icc.Seen.clear();
+  icc.Bytes = 0;
+}
+
+// Reads the same bytes libjpeg's default APP2 handling does (the length, then the rest
+// skipped), keeping a profile's parts as TIccParts says.
+boolean ReadApp2(j_decompress_ptr cinfo) {
+  TIccParts &icc = *Source(cinfo).Icc;
+  long length = NextByte(cinfo) << 8;
+  length += NextByte(cinfo);
+  length -= 2;
+  constexpr long headBytes = sizeof IccSignature + 2;
+  if (length >= headBytes && !icc.Damaged) {
+    uint8_t head[headBytes];
+    for (uint8_t &byte : head)
+      byte = uint8_t(NextByte(cinfo));
+    length -= headBytes;
+    if (std::memcmp(head, IccSignature, sizeof IccSignature) == 0) {
+      const unsigned number = head[12], count = head[13];
+      if (icc.Parts.empty() && count > 0) {
+        icc.Parts.resize(count);
+        icc.Seen.assign(count, false);
+      }
+      if (count == 0 || count != icc.Parts.size() || number == 0 || number > count || icc.Seen[number - 1] ||
+          size_t(length) > MaxIccProfileBytes - icc.Bytes) {
+        MarkDamaged(icc);
+      } else {
+        std::vector<uint8_t> &part = icc.Parts[number - 1];
+        try {
+          part.reserve(size_t(length));
+        } catch (const std::bad_alloc &) {
+          MarkDamaged(icc);
+        }
+        while (length > 0 && !icc.Damaged) {
+          jpeg_source_mgr &pub = *cinfo->src;
+          if (pub.bytes_in_buffer == 0) (*pub.fill_input_buffer)(cinfo);
+          const size_t take = std::min(size_t(length), pub.bytes_in_buffer);
+          part.insert(part.end(), pub.next_input_byte, pub.next_input_byte + take);
+          pub.next_input_byte += take;
+          pub.bytes_in_buffer -= take;
+          length -= long(take);
+        }
+        if (!icc.Damaged) {
+          icc.Seen[number - 1] = true;
+          icc.Bytes += part.size();
+        }
+      }
+    }
+  }
+  if (length > 0) (*cinfo->src->skip_input_data)(cinfo, length);
+  return TRUE;
+}
+
 } // namespace
 
 void UseJpegFileSource(jpeg_decompress_struct &cinfo, FILE *file, size_t blockBytes) {
@@ -242,6 +301,27 @@ void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &e
   source.Exif = &exif;
   source.ExifKept = false;
   jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+}
+
+void KeepIccProfileParts(jpeg_decompress_struct &cinfo, TIccParts &parts) {
+  parts = TIccParts();
+  Source(&cinfo).Icc = &parts;
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 2, ReadApp2);
+}
+
+std::vector<uint8_t> JoinIccParts(const TIccParts &parts) {
+  std::vector<uint8_t> profile;
+  if (parts.Damaged || parts.Parts.empty()) return profile;
+  for (const bool seen : parts.Seen)
+    if (!seen) return profile;
+  try {
+    profile.reserve(parts.Bytes);
+    for (const std::vector<uint8_t> &part : parts.Parts)
+      profile.insert(profile.end(), part.begin(), part.end());
+  } catch (const std::bad_alloc &) {
+    profile.clear();
+  }
+  return profile;
 }
 
 } // namespace lorvane

@@ -38,4 +38,27 @@ bool LeaveOutRanges(jpeg_decompress_struct &cinfo, const TByteRange *ranges, int
 // the header read.
 void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &exif);
 
+// The largest colour profile read: real ones are well under 1 MiB; the parts of a larger one
+// are skipped unread, whatever the segments announce.
+inline constexpr size_t MaxIccProfileBytes = size_t(4) << 20;
+
+// The parts of an ICC profile as its APP2 segments ("ICC_PROFILE\0", part number, count)
+// announce them, kept while they can still join into one profile of at most
+// MaxIccProfileBytes: a part numbered outside the count, one met twice, a count that changes
+// or a total over the bound makes the profile damaged, and every APP2 segment after that is
+// skipped unread, as is every APP2 segment of another kind.
+struct TIccParts {
+  std::vector<std::vector<uint8_t>> Parts; // by part number - 1, as many as the first count
+  std::vector<bool> Seen;
+  size_t Bytes = 0;
+  bool Damaged = false;
+};
+
+// Keeps the profile's parts in parts while the header is read; the same call order as
+// KeepFirstExifSegment, parts outliving the header read.
+void KeepIccProfileParts(jpeg_decompress_struct &cinfo, TIccParts &parts);
+// The profile the parts join into: empty when there were none, one is missing, or they were
+// damaged.
+std::vector<uint8_t> JoinIccParts(const TIccParts &parts);
+
 } // namespace lorvane

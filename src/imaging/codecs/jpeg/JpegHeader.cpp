@@ -34,33 +34,26 @@ bool LooksWhole(const JOCTET *icc, unsigned length) {
   return stated == length && std::memcmp(icc + 36, "acsp", 4) == 0;
 }
 
-// The profile from the saved APP2 markers; a damaged one (a marker missing, sequence
-// numbers wrong, a cut profile) is left out, and the picture reads on without it.
-void TakeProfile(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &profile) {
-  JOCTET *icc = nullptr;
-  unsigned length = 0;
-  if (jpeg_read_icc_profile(&cinfo, &icc, &length) && LooksWhole(icc, length)) {
-    try {
-      profile.assign(icc, icc + length);
-    } catch (const std::bad_alloc &) {
-      profile.clear();
-    }
-  }
-  std::free(icc);
+// The profile from the parts the APP2 segments announced; a damaged one (a part missing or
+// met twice, part numbers wrong, a cut or oversized profile) is left out, and the picture
+// reads on without it.
+void TakeProfile(const TIccParts &parts, std::vector<uint8_t> &profile) {
+  profile = JoinIccParts(parts);
+  if (!LooksWhole(profile.data(), unsigned(profile.size()))) profile.clear();
 }
 
 // What the header holds beyond the size, from a header libjpeg has read.
-void TakeDetails(jpeg_decompress_struct &cinfo, TJpegHeader &header) {
+void TakeDetails(jpeg_decompress_struct &cinfo, const TIccParts &icc, TJpegHeader &header) {
   header.Cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   header.Inverted = cinfo.saw_Adobe_marker;
-  TakeProfile(cinfo, header.Icc);
+  TakeProfile(icc, header.Icc);
   for (size_t i = 0; i < std::size(JpegScales); ++i)
     header.Memory[i] = JpegDecodeMemory(cinfo, JpegScales[i]);
 }
 
-// The libjpeg calls, with only plain C objects between setjmp and a jump; header is the
-// caller's and outlives the jump.
-bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat what) {
+// The libjpeg calls, with only plain C objects between setjmp and a jump; header and icc are
+// the caller's and outlive the jump.
+bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TIccParts &icc, TWhat what) {
   if (!file && (!input.Data || input.Size == 0)) return false;
 
   jpeg_decompress_struct cinfo;
@@ -75,18 +68,19 @@ bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat
   else
     UseJpegMemorySource(cinfo, input.Data, input.Size);
   if (what != wSize) KeepFirstExifSegment(cinfo, header.Exif);
-  // The colour profile's markers, kept in libjpeg's pool until the decompressor goes.
-  if (what == wAll) jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+  // The colour profile's parts, within the profile's bound.
+  if (what == wAll) KeepIccProfileParts(cinfo, icc);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
   header.Width = int(cinfo.image_width);
   header.Height = int(cinfo.image_height);
-  if (what == wAll) TakeDetails(cinfo, header);
+  if (what == wAll) TakeDetails(cinfo, icc, header);
   return Close(cinfo, true);
 }
 
 bool Read(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat what) {
   header = TJpegHeader();
-  if (ReadHeader(file, input, header, what)) return true;
+  TIccParts icc;
+  if (ReadHeader(file, input, header, icc, what)) return true;
   header = TJpegHeader();
   return false;
 }
