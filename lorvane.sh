@@ -13,9 +13,9 @@ PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev l
 qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
 clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back, its
-# DevTools client for the gallery page's tests, an HTML checker, and lintian for the package
-# built in the install test.
-TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian"
+# DevTools client for the gallery page's tests, an HTML checker, Node.js that checks the
+# gallery page's script, and lintian for the package built in the install test.
+TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # Colour profiles: Little CMS converts ink pictures through their own profile.

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "PageStyles.h"
+
 #include <cstdlib>
 
 namespace lorvane {
@@ -60,8 +62,14 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
         continue;
       }
       if (name == "--style") {
-        if (value != "table" && value != "gallery") return Failure("option --style needs table or gallery");
-        o.Style = value == "gallery" ? 1 : 0;
+        const TPageStyleEntry *style = PageStyleNamed(value);
+        if (!style) {
+          std::string names;
+          for (const TPageStyleEntry &entry : PageStyles())
+            names += (names.empty() ? "" : " or ") + std::string(entry.Name);
+          return Failure("option --style needs " + names);
+        }
+        o.Style = style->Style;
         continue;
       }
       if (value.empty()) return Failure("option " + name + " needs a value");

@@ -11,6 +11,7 @@
 #include "ImageSet.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "RunOutputs.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
@@ -45,8 +46,10 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
       << "jpeg quality: " << ThumbnailQuality(s.QualityOn, s.QualityValue) << "\n"
       << "html page: " << OnOff(s.MakeHTML) << "\n";
   if (!s.MakeHTML) return;
-  out << "style: " << (s.PageStyle == psGallery ? "gallery" : "table") << "\n";
-  if (s.PageStyle == psGallery) out << "display box: " << s.DisplaySizeX << "x" << s.DisplaySizeY << "\n";
+  const TPageStyleEntry &style = PageStyleEntry(s.PageStyle);
+  out << "style: " << style.Name << "\n";
+  if (style.Uses(TBoxRule::DisplayBox))
+    out << "display box: " << s.DisplaySizeX << "x" << s.DisplaySizeY << "\n";
   out << "target: " << KindName(s.PageKind) << "\n"
       << "copy originals: " << OnOff(s.CopyOriginals) << "\n"
       << "open page: " << OnOff(s.OpenBrowser) << "\n"
@@ -92,8 +95,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   else if (plan.Update && !update.StateUsable())
     out << "(no usable record in " << TerminalText(update.StatePath()) << ": everything is made)\n";
   const TMakeOptions make = MakeOptionsFor(s);
-  const std::vector<TImageRequest> requests =
-      make.GalleryImages ? GalleryImageRequests(make) : std::vector<TImageRequest>{{make.Thumb, true}};
+  const std::vector<TImageRequest> requests = PageImageRequests(make);
   bool skipped = false;
   std::vector<bool> linked; // by position - 1: the page would show the image, and link its copy
   int position = 0;
@@ -115,11 +117,11 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
       continue;
     }
     // The sizes the run makes: the thumbnail, then the gallery's other images where planned.
-    const std::string *paths[] = {&photo.Thumb, &photo.Thumb2x, &photo.Display};
-    for (size_t i = 0; i < requests.size() && i < std::size(paths); ++i) {
-      if (paths[i]->empty()) continue;
+    std::vector<std::string> paths{photo.Thumb};
+    paths.insert(paths.end(), photo.StyleImages.begin(), photo.StyleImages.end());
+    for (size_t i = 0; i < requests.size() && i < paths.size(); ++i) {
       const TSize size = ImageRequestSize(width, height, requests[i]);
-      out << "write " << TerminalText(*paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
+      out << "write " << TerminalText(paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
     }
     // A photo browsers do not show is linked as a full-size JPEG beside its copy.
     if (!photo.WebVersion.empty())

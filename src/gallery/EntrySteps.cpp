@@ -4,6 +4,7 @@
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "ReplaceFile.h"
 
 namespace lorvane {
@@ -37,7 +38,9 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
   TMakeOptions options;
   options.Thumb = ThumbnailOptionsFor(settings);
   options.Quality = ThumbnailQuality(settings.QualityOn, settings.QualityValue);
-  options.GalleryImages = settings.MakeHTML && settings.PageStyle == psGallery;
+  options.Images.clear();
+  for (const TStyleImage &image : RunPageStyle(settings).Images)
+    options.Images.push_back(image.Rule);
   options.DisplayWidth = settings.DisplaySizeX;
   options.DisplayHeight = settings.DisplaySizeY;
   options.WebVersions = CopiesOriginals(settings);
@@ -80,15 +83,18 @@ bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made,
   const auto save = [&staged](const std::string &path, const std::vector<uint8_t> &jpeg) {
     return path.empty() || (!jpeg.empty() && staged.Write(path, jpeg));
   };
-  return save(outputs.Thumb2x, made.Jpeg2x) && save(outputs.Display, made.DisplayJpeg) &&
-         save(outputs.WebVersion, made.WebJpeg);
+  for (size_t i = 0; i < outputs.StyleImages.size(); ++i)
+    if (!save(outputs.StyleImages[i],
+              i < made.StyleJpegs.size() ? made.StyleJpegs[i] : std::vector<uint8_t>()))
+      return false;
+  return save(outputs.WebVersion, made.WebJpeg);
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
   // The viewer's caption shows the date with the size. A photo made in this run brought it
   // from its decode; for one --update reused, the header alone is read.
-  if (settings.PageStyle != psGallery || !settings.ShowPictureSize) {
+  if (!RunPageStyle(settings).ShowsDate || !settings.ShowPictureSize) {
     entry.DateTaken.clear();
   } else if (reused) {
     TImageHeader header;

@@ -37,9 +37,8 @@ bool SaveEntryThumbnail(TThumbEntry &entry, const TThumbnailResult &result, cons
 // staged: it replaces the file there when the run puts its files in place.
 bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const std::vector<uint8_t> &jpeg,
                       TStagedFiles &staged);
-// The gallery page's high-density thumbnail and display image of the entry and the full-size
-// JPEG beside its copy, where planned, staged. False when one that is planned could not be
-// written.
+// The page style's further images of the entry and the full-size JPEG beside its copy, where
+// planned, staged. False when one that is planned could not be written.
 bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made, TStagedFiles &staged);
 // The entry's cell, the file size read first when it is shown. reused: --update took the photo
 // as recorded, so the date taken the viewer shows is read from its header.

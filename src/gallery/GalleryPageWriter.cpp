@@ -1,10 +1,13 @@
 #include "GalleryPageWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "GalleryScript.h"
+#include "EntrySteps.h"
 #include "GalleryText.h"
+#include "GalleryWeb.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "PageText.h"
 #include "RunOutputs.h"
 
@@ -12,11 +15,15 @@ namespace lorvane {
 
 namespace {
 
-// Captions stay readable on a phone.
+// Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
-// The thumbnails of a 1920 x 1080 screen load at once; those below it as they come near.
-constexpr int kFirstScreenWidth = 1920;
-constexpr int kFirstScreenHeight = 1080;
+// The thumbnails of a phone's first screen load at once, those below it as they come near:
+// five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
+constexpr double kEagerShapes = 15;
+// Below this width the rows' height is a third of the page's width (the style sheet's rule):
+// three photos of the box's shape fit a row on a phone.
+constexpr int kRowsAcross = 3;
+constexpr int kPagePadding = 32;
 
 // Only a colour of the settings file's form reaches the style element; anything else is the
 // colour's default (the run lists it, UnusableColorKeys).
@@ -61,88 +68,99 @@ std::vector<std::string> UnusableColorKeys(const TAlbumSettings &settings) {
 
 namespace {
 
+// The look a line's text-style markup asks for, as custom properties the style sheet reads:
+// "font-style:italic;" becomes ";--title-font-style:italic".
+std::string MarkupProperties(const char *line, std::string_view prefix, int minPixels) {
+  const std::string declarations = CssOfMarkup(prefix, minPixels);
+  std::string out;
+  for (size_t from = 0; from < declarations.size();) {
+    size_t end = declarations.find(';', from);
+    if (end == std::string::npos) end = declarations.size();
+    out += ";--" + std::string(line) + "-" + declarations.substr(from, end - from);
+    from = end + 1;
+  }
+  return out;
+}
+
+// "2024:05:03 14:22:10" as "2024-05-03 14:22" (the viewer writes it in the page's language);
+// another text as it is.
+std::string CaptionDate(const std::string &taken) {
+  const bool exif =
+      taken.size() >= 16 && taken[4] == ':' && taken[7] == ':' && taken[10] == ' ' && taken[13] == ':';
+  if (!exif) return taken;
+  std::string date = taken.substr(0, 16);
+  date[4] = date[7] = '-';
+  return date;
+}
+
+// The folder of the gallery's images of the given box, inside the thumbnail folder.
+std::string ImageFolder(const TAlbumSettings &s, TBoxRule rule) {
+  for (const TStyleImage &image : PageStyleEntry(psGallery).Images)
+    if (image.Rule == rule && *image.Subfolder) return s.ThumbFolderName + "/" + image.Subfolder;
+  return s.ThumbFolderName;
+}
+
 struct TWords {
-  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer;
+  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
 };
 
 const TWords &WordsFor(TLanguage language) {
-  static const TWords japanese{"ja", "前の写真", "次の写真", "閉じる", "元の写真", "写真"};
-  static const TWords english{"en", "Previous photo", "Next photo", "Close", "Original", "Photo"};
+  static const TWords japanese{
+      "ja",
+      "前の写真",
+      "次の写真",
+      "閉じる",
+      "元の写真",
+      "写真",
+      "読み込み中",
+      "この写真は表示できません。ファイルが見つかりません。",
+      "スライドショー",
+      "全画面表示",
+  };
+  static const TWords english{
+      "en",        "Previous photo", "Next photo", "Close",
+      "Original",  "Photo",          "Loading",    "This photo cannot be shown: its file is missing.",
+      "Slideshow", "Full screen",
+  };
   return language == lgJapanese ? japanese : english;
 }
 
 } // namespace
 
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
-    : FSettings(settings), FLanguage(language) {}
+    : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {}
 
-std::string TGalleryPageWriter::StyleSheet() const {
+std::string TGalleryPageWriter::SettingsProperties() const {
   const TAlbumSettings &s = FSettings;
-  const int boxWidth = std::max(s.ThumbSizeX, 1), boxHeight = std::max(s.ThumbSizeY, 1);
-  std::string css;
-  css += "*,*::before,*::after{box-sizing:border-box}\n";
-  css += "html{-webkit-text-size-adjust:100%}\n";
-  css += "body{margin:0;padding:12px;font-family:system-ui,sans-serif;background-color:" +
-         Color(s.BackColor, "#FFFFFF") + ";color:" + Color(s.TextColor, "#000000");
-  if (s.BkImageOn && !s.BkImageName.empty()) css += ";background-image:" + CssUrl(s.BkImageName);
-  css += "}\n";
-  css +=
-      "h1{margin:.3em 0;text-align:center;overflow-wrap:anywhere;" + CssOfMarkup(s.TitlePrefix, 16) + "}\n";
-  css += ".comment{text-align:center;overflow-wrap:anywhere;color:" + Color(s.CommentColor, "#000000") + ";" +
-         CssOfMarkup(s.CommentPrefix, kMinCaptionPixels) + "}\n";
-  css += ".maintainer{text-align:center;overflow-wrap:anywhere;color:" + Color(s.PersonColor, "#000000") +
-         ";" + CssOfMarkup(s.MaintainerPrefix, kMinCaptionPixels) + "}\n";
-  // As many columns as fit, never wider than the screen: a phone keeps three a row, the
-  // boxes shrinking to a third of the width (the high-density thumbnails keep them sharp).
-  css += ".grid{list-style:none;margin:0 "
-         "auto;padding:0;display:grid;gap:8px;grid-template-columns:repeat(auto-fill,"
-         "minmax(min(" +
-         std::to_string(boxWidth) + "px,calc((100% - 16px) / 3)),1fr))}\n";
-  css += ".grid li{min-width:0;padding:4px;text-align:center;background-color:" +
-         Color(s.TableBkColor, "#FFFFFF");
-  if (s.TableOn)
-    css += ";border:" + std::to_string(s.TableBorder) + "px solid " + Color(s.TableColor, "#C0C0C0");
-  if (s.BkTableOn && s.BkImageOn && !s.BkImageName.empty())
-    css += ";background-image:" + CssUrl(s.BkImageName);
-  css += "}\n";
-  css += ".grid a.photo{display:flex;align-items:center;justify-content:center;aspect-ratio:" +
-         std::to_string(boxWidth) + "/" + std::to_string(boxHeight) + "}\n";
-  css += ".grid img{display:block;max-width:100%;max-height:100%;width:auto;height:auto";
-  if (s.ImageBorderOn) css += ";border:" + std::to_string(s.ImageBorder) + "px solid currentColor";
-  css += "}\n";
-  css += ".info{margin:4px 0 0;overflow-wrap:anywhere;font-size:" + std::to_string(kMinCaptionPixels) +
-         "px;color:" + Color(s.InfoColor, "#000000") + ";" + CssOfMarkup(s.InfoPrefix, kMinCaptionPixels) +
-         "}\n";
-  css += ".info span{display:block}\n";
-  // The viewer: the display image fitted to the screen above a caption line.
-  css += "html.viewing{overflow:hidden}\n";
-  css += ".viewer{position:fixed;inset:0;z-index:10;display:flex;flex-direction:column;background:#000;"
-         "color:#fff}\n";
-  css += ".viewer[hidden]{display:none}\n";
-  css += ".viewer .stage{flex:1;min-height:0;display:flex;align-items:center;justify-content:center}\n";
-  css += ".viewer img{display:block;width:100%;height:100%;object-fit:contain}\n";
-  css += ".viewer .bar{display:flex;align-items:center;gap:8px;padding:6px 8px;font-size:14px;"
-         "min-height:44px}\n";
-  css += ".viewer .bar p{flex:1;margin:0;overflow-wrap:anywhere}\n";
-  css += ".viewer .bar a{color:#fff}\n";
-  css += ".viewer button{font:inherit;font-size:24px;line-height:1;min-width:44px;min-height:44px;"
-         "color:#fff;background:rgba(255,255,255,.15);border:0;border-radius:6px;cursor:pointer}\n";
-  css += ".viewer button:disabled{opacity:.3;cursor:default}\n";
-  css += ".viewer button:focus-visible,.grid a:focus-visible{outline:3px solid #4a90e2;outline-offset:2px}\n";
-  return css;
+  std::string css = ":root{";
+  css += "--back:" + Color(s.BackColor, "#FFFFFF") + ";--text:" + Color(s.TextColor, "#000000");
+  css += ";--comment-color:" + Color(s.CommentColor, "#000000") +
+         ";--maintainer-color:" + Color(s.PersonColor, "#000000") +
+         ";--info-color:" + Color(s.InfoColor, "#000000");
+  if (s.BkImageOn && !s.BkImageName.empty()) css += ";--page-image:" + CssUrl(s.BkImageName);
+  css += ";--row-height:" + std::to_string(RowHeight()) + "px";
+  // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
+  css += ";--caption-lines:" +
+         std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
+  css += MarkupProperties("title", s.TitlePrefix, 16) +
+         MarkupProperties("comment", s.CommentPrefix, kMinCaptionPixels) +
+         MarkupProperties("maintainer", s.MaintainerPrefix, kMinCaptionPixels) +
+         MarkupProperties("info", s.InfoPrefix, kMinCaptionPixels);
+  return css + "}\n";
 }
 
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
-  FWritten = 0;
+  FShapeSoFar = 0;
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   Put(HtmlText(s.Title));
   Put("</title>\n<style>\n");
-  Put(StyleSheet());
+  Put(SettingsProperties());
+  Put(GalleryStyle);
   Put("</style>\n</head>\n<body>\n<header>\n<h1>");
   Put(HtmlText(s.Title));
   Put("</h1>\n");
@@ -151,55 +169,79 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
     Put(HtmlText(s.Comment));
     Put("</p>\n");
   }
-  Put("</header>\n<main>\n<ul class=\"grid\">\n");
+  // What the viewer needs to know of every photo: the caption's lines, and the folders of the
+  // high-density thumbnails and the originals.
+  Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
+  Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
+  Put("\" data-thumbs2x=\"" + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), "")) + "\"");
+  if (CopiesOriginals(s)) Put(" data-originals=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, "")) + "\"");
+  Put(">\n");
 }
+
+int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
 
 void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
-  const std::string thumb2xFolder = s.ThumbFolderName + "/" + Thumb2xSubfolder;
-  const std::string displayFolder = s.ThumbFolderName + "/" + DisplaySubfolder;
   const std::string name = HtmlText(entry.FileName);
-  const std::string size =
-      std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight);
-  const std::string bytes = FileSizeText(entry.FileSize, s.SizeInKB);
+  const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
+  const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
+  // The photo's shape: the rows give each photo a share of the width in proportion to it, and
+  // the style sheet reserves its place from it before it loads.
+  const double shape = double(thumbWidth) / thumbHeight;
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.4g", shape);
+  // The first screen's thumbnails load at once, the others as they come near.
+  const bool eager = FShapeSoFar < kEagerShapes;
+  FShapeSoFar += shape;
 
-  Put("<li><a class=\"photo\" href=\"");
-  Put(HtmlText(GalleryUrl(displayFolder, entry.ImageName)));
-  Put("\" data-key=\"");
-  Put(HtmlText(UrlComponent(entry.FileName)));
-  Put("\" data-name=\"");
-  Put(name);
+  // Lean markup, as a page of thousands of photos needs: the viewer reads the caption, the
+  // folders from the list and the name from the image's text.
+  Put("<li style=\"--r:");
+  Put(ratio);
+  Put("\"><a href=\"");
+  Put(HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::DisplayBox), entry.ImageName)));
   Put("\"");
-  if (s.ShowPictureSize) {
-    Put(" data-size=\"" + size + "\"");
-    if (!entry.DateTaken.empty()) Put(" data-date=\"" + HtmlText(entry.DateTaken) + "\"");
-  }
-  if (s.ShowFileSize) Put(" data-bytes=\"" + HtmlText(bytes) + "\"");
-  if (CopiesOriginals(s))
+  if (CopiesOriginals(s) && entry.LinkName != entry.ImageName)
     Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.LinkName)) + "\"");
-  Put("><img src=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
-  Put("\" srcset=\"");
-  Put(HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName)));
-  Put(" 1x, ");
-  Put(HtmlText(GalleryUrl(thumb2xFolder, entry.ImageName)));
-  Put(" 2x\" width=\"" + std::to_string(entry.ThumbWidth) + "\" height=\"" +
-      std::to_string(entry.ThumbHeight) + "\" alt=\"");
-  Put(name);
-  Put("\"");
-  const int across = std::max(1, kFirstScreenWidth / (std::max(s.ThumbSizeX, 1) + 20));
-  const int down = std::max(1, kFirstScreenHeight / (std::max(s.ThumbSizeY, 1) + 60)) + 1;
-  if (FWritten >= across * down) Put(" loading=\"lazy\"");
-  Put("></a>");
-  if (s.ShowName || s.ShowPictureSize || s.ShowFileSize) {
-    Put("<p class=\"info\">");
-    if (s.ShowName) Put("<span>" + name + "</span>");
-    if (s.ShowPictureSize) Put("<span>" + size + "</span>");
-    if (s.ShowFileSize) Put("<span>" + HtmlText(bytes) + "</span>");
-    Put("</p>");
+  const std::string thumbUrl = HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName));
+  Put("><img src=\"" + thumbUrl + "\"");
+  // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
+  const bool has2x = size2x.Width > thumbWidth;
+  if (eager) {
+    Put(" srcset=\"" + thumbUrl + " " + std::to_string(thumbWidth) + "w");
+    if (has2x)
+      Put(", " + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), entry.ImageName)) + " " +
+          std::to_string(size2x.Width) + "w");
+    // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
+    const int narrow = kRowsAcross * RowHeight() + kPagePadding;
+    const int viewportShare = std::max(1, int(100.0 * shape / kRowsAcross + 0.5));
+    Put("\" sizes=\"(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) + "vw, " +
+        std::to_string(thumbWidth) + "px\"");
+  } else if (!has2x || size2x.Width * 10 < thumbWidth * 19) {
+    // The script gives the others their srcset as the rows' shape says; this one's
+    // high-density thumbnail is clearly less than twice the width (0: there is none).
+    Put(" data-w2=\"" + std::to_string(has2x ? size2x.Width : 0) + "\"");
   }
-  Put("</li>\n");
-  ++FWritten;
+  Put(" alt=\"");
+  Put(name);
+  Put(eager ? "\"></a>" : "\" loading=\"lazy\"></a>");
+  // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
+  // size. The cell's end tag is left out, as HTML allows.
+  std::string caption;
+  const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
+  if (s.ShowName) {
+    // One line: a line break in a name shows as a space.
+    std::string oneLine = name;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
+    line(oneLine);
+  }
+  if (s.ShowPictureSize) {
+    line(std::to_string(entry.ImageWidth) + " \xC3\x97 " + std::to_string(entry.ImageHeight));
+    if (!entry.DateTaken.empty()) line(HtmlText(CaptionDate(entry.DateTaken)));
+  }
+  if (s.ShowFileSize) line(HtmlText(FileSizeText(entry.FileSize, s.SizeInKB)));
+  Put(caption.empty() ? "\n" : "<p>" + caption + "</p>\n");
 }
 
 void TGalleryPageWriter::Finish(int) {
@@ -213,15 +255,26 @@ void TGalleryPageWriter::Finish(int) {
   }
   Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
   Put(words.Viewer);
-  Put("\" hidden>\n<div class=\"stage\"></div>\n<div class=\"bar\">"
-      "<button type=\"button\" id=\"viewer-prev\" aria-label=\"");
+  Put("\" hidden>\n<div class=\"stage\" tabindex=\"-1\"><div class=\"spinner\" role=\"status\" "
+      "aria-label=\"");
+  Put(words.Loading);
+  Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
+  Put(words.Missing);
+  Put("</p></div>\n<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
   Put(words.Previous);
   Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
   Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-caption\" aria-live=\"polite\"></p><a id=\"viewer-original\" "
-      "download hidden>");
+  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>"
+      "<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
   Put(words.Original);
-  Put("</a><button type=\"button\" id=\"viewer-close\" aria-label=\"");
+  Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
+  Put(words.Slideshow);
+  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
+  Put(words.FullScreen);
+  // Drawn, not a character: few fonts have a full-screen sign.
+  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "
+      "4h5v5M20 15v5h-5M9 20H4v-5\" fill=\"none\" stroke=\"currentColor\" "
+      "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
   Put(words.Close);
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
   Put(GalleryScript);

@@ -1,5 +1,5 @@
 #pragma once
-// The gallery page: HTML5 in UTF-8, a grid that fits every screen, and a viewer in plain
+// The gallery page: HTML5 in UTF-8, justified rows for every screen, and a viewer in plain
 // JavaScript that shows the display images over the page. Every user text and name goes in
 // escaped as text. Without JavaScript each thumbnail links to its display image.
 #include <string>
@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "OutputFile.h"
 #include "PageWriter.h"
+#include "ThumbnailPipeline.h"
 
 namespace lorvane {
 
@@ -33,12 +34,16 @@ public:
 
 private:
   void Put(std::string_view text) { FFile.Write(text); }
-  std::string StyleSheet() const;
+  // The settings the style sheet reads, as custom properties of :root.
+  std::string SettingsProperties() const;
+  // The rows' height on a wide screen, in CSS pixels: the thumbnail box's height.
+  int RowHeight() const;
 
   TAlbumSettings FSettings;
   TLanguage FLanguage;
   TOutputFile FFile;
-  int FWritten = 0; // cells so far
+  TMakeOptions FMake;     // the images made of each photo
+  double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
 };
 
 } // namespace lorvane

@@ -119,8 +119,8 @@ struct TRun {
       const TPhotoOutputs &photo = Outputs.Photo(position);
       bool lost = false;
       for (const std::string &path : failed)
-        lost = lost || path == photo.Thumb || path == photo.Thumb2x || path == photo.Display ||
-               path == photo.WebVersion;
+        lost = lost || path == photo.Thumb || path == photo.WebVersion ||
+               std::find(photo.StyleImages.begin(), photo.StyleImages.end(), path) != photo.StyleImages.end();
       if (!lost) continue;
       Update.ForgetMade(position);
       Problems.Unsaved.push_back(photo.FileName);

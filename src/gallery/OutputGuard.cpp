@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "RunTexts.h"
 #include "TempFiles.h"
 #include "UserError.h"
@@ -43,8 +44,11 @@ void RefuseTargetsOnSources(const std::vector<TListEntry> &entries, const std::s
 
 void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outputs,
                         const TAlbumSettings &settings) {
-  std::vector<std::string> folders = {outputFolder, JoinPath(outputs.ThumbFolder, Thumb2xSubfolder),
-                                      JoinPath(outputs.ThumbFolder, DisplaySubfolder)};
+  // The folders of every style's images: a run of another style may have left files there.
+  std::vector<std::string> folders = {outputFolder};
+  for (const TPageStyleEntry &style : PageStyles())
+    for (const TStyleImage &image : style.Images)
+      if (*image.Subfolder) folders.push_back(JoinPath(outputs.ThumbFolder, image.Subfolder));
   for (const std::string &folder : outputs.Folders())
     folders.push_back(folder);
   // A run of another page kind copied there; a name that leads out of the output folder is
@@ -56,8 +60,9 @@ void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outp
 }
 
 void RefuseSharedOutputFolders(const TRunOutputs &outputs) {
-  const std::string names[] = {outputs.ThumbFolder, outputs.Thumb2xFolder, outputs.DisplayFolder,
-                               outputs.CopyFolder};
+  std::vector<std::string> names{outputs.ThumbFolder};
+  names.insert(names.end(), outputs.StyleImageFolders.begin(), outputs.StyleImageFolders.end());
+  names.push_back(outputs.CopyFolder);
   const auto normal = [](const std::string &path) { return fs::path(path).lexically_normal().string(); };
   for (size_t i = 0; i < std::size(names); ++i)
     for (size_t j = i + 1; j < std::size(names); ++j) {

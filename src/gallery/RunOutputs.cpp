@@ -2,6 +2,7 @@
 
 #include "ImageFolderScan.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 
 namespace lorvane {
 
@@ -19,8 +20,8 @@ void AddIfSet(std::vector<std::string> &list, const std::string &path) {
 
 std::vector<std::string> TRunOutputs::Folders() const {
   std::vector<std::string> folders{ThumbFolder};
-  AddIfSet(folders, Thumb2xFolder);
-  AddIfSet(folders, DisplayFolder);
+  for (const std::string &folder : StyleImageFolders)
+    if (folder != ThumbFolder) folders.push_back(folder);
   AddIfSet(folders, CopyFolder);
   return folders;
 }
@@ -30,8 +31,8 @@ std::vector<std::string> TRunOutputs::Files() const {
   AddIfSet(files, Page);
   for (const TPhotoOutputs &photo : Photos) {
     AddIfSet(files, photo.Thumb);
-    AddIfSet(files, photo.Thumb2x);
-    AddIfSet(files, photo.Display);
+    for (const std::string &image : photo.StyleImages)
+      files.push_back(image);
     AddIfSet(files, photo.Copy);
     AddIfSet(files, photo.WebVersion);
   }
@@ -45,10 +46,10 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
                            const TAlbumSettings &settings) {
   TRunOutputs outputs;
   outputs.ThumbFolder = ThumbFolderPath(outputFolder, settings);
-  if (settings.MakeHTML && settings.PageStyle == psGallery) {
-    outputs.Thumb2xFolder = JoinPath(outputs.ThumbFolder, Thumb2xSubfolder);
-    outputs.DisplayFolder = JoinPath(outputs.ThumbFolder, DisplaySubfolder);
-  }
+  const std::vector<TStyleImage> &images = RunPageStyle(settings).Images;
+  for (size_t i = 1; i < images.size(); ++i)
+    outputs.StyleImageFolders.push_back(
+        *images[i].Subfolder ? JoinPath(outputs.ThumbFolder, images[i].Subfolder) : outputs.ThumbFolder);
   if (CopiesOriginals(settings)) outputs.CopyFolder = OriginalFolderPath(outputFolder, settings);
   if (settings.MakeHTML) outputs.Page = PagePath(outputFolder, settings);
   if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
@@ -59,8 +60,8 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     // The images made are JPEG files: another format's name gets ".jpg" added.
     const std::string imageName = ImageOutputName(entry.FileName);
     photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);
-    photo.Thumb2x = PathIn(outputs.Thumb2xFolder, imageName);
-    photo.Display = PathIn(outputs.DisplayFolder, imageName);
+    for (const std::string &folder : outputs.StyleImageFolders)
+      photo.StyleImages.push_back(JoinPath(folder, imageName));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
     if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
   }

@@ -14,9 +14,10 @@ namespace lorvane {
 struct TPhotoOutputs {
   std::string FileName; // the source's name, without folder
   std::string Thumb;
-  std::string Thumb2x; // the high-density thumbnail (twice the box)
-  std::string Display; // the screen-sized image the viewer shows
-  std::string Copy;    // the copy of the original
+  // The page style's further images (PageStyles.h), in the order of its entry: for the gallery
+  // the high-density thumbnail and the display image the viewer shows.
+  std::vector<std::string> StyleImages;
+  std::string Copy; // the copy of the original
   // Beside the copy of a photo browsers do not show (HEIC): a full-size JPEG, which the page
   // links instead.
   std::string WebVersion;
@@ -24,28 +25,21 @@ struct TPhotoOutputs {
 
 struct TRunOutputs {
   std::string ThumbFolder;
-  std::string Thumb2xFolder;             // empty: no high-density thumbnails
-  std::string DisplayFolder;             // empty: no display images
-  std::string CopyFolder;                // empty: no copies
-  std::string Page;                      // empty: no page
-  std::vector<std::string> SupportFiles; // files the page needs beside it
-  std::string Autorun;                   // empty: no autorun.inf
-  std::vector<TPhotoOutputs> Photos;     // the selected entries in list order
+  std::vector<std::string> StyleImageFolders; // of the style's further images, in its order
+  std::string CopyFolder;                     // empty: no copies
+  std::string Page;                           // empty: no page
+  std::vector<std::string> SupportFiles;      // files the page needs beside it
+  std::string Autorun;                        // empty: no autorun.inf
+  std::vector<TPhotoOutputs> Photos;          // the selected entries in list order
 
   // The subfolders the run makes, parents first.
   std::vector<std::string> Folders() const;
-  // Every file: the page, then per photo its thumbnails, display image, copy and full-size
-  // JPEG, then the
-  // support files and autorun.inf.
+  // Every file: the page, then per photo its thumbnail, the style's further images, its copy
+  // and full-size JPEG, then the support files and autorun.inf.
   std::vector<std::string> Files() const;
   // position: 1-based among the selected entries.
   const TPhotoOutputs &Photo(int position) const { return Photos[size_t(position - 1)]; }
 };
-
-// The gallery page's subfolders of the thumbnail folder: the high-density thumbnails and the
-// display images, each under the source's own name.
-inline constexpr const char *Thumb2xSubfolder = "2x";
-inline constexpr const char *DisplaySubfolder = "display";
 
 // settings: the run's. The list's unselected entries have no outputs.
 TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::string &outputFolder,

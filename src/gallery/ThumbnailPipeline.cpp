@@ -14,24 +14,53 @@
 
 namespace lorvane {
 
-std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options) {
-  TImageRequest thumb{options.Thumb, true};
-  // Twice the box for screens of two device pixels a CSS pixel; never beyond the photo itself.
-  TImageRequest thumb2x{options.Thumb, false};
-  thumb2x.Options.BoxWidth *= 2;
-  thumb2x.Options.BoxHeight *= 2;
-  TImageRequest display{
-      TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
-      false};
-  return {thumb, thumb2x, display};
+namespace {
+
+TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
+  switch (rule) {
+  case TBoxRule::Box2x: {
+    // Twice the box for screens of two device pixels a CSS pixel; never beyond the photo itself.
+    TImageRequest thumb2x{options.Thumb, false};
+    thumb2x.Options.BoxWidth *= 2;
+    thumb2x.Options.BoxHeight *= 2;
+    return thumb2x;
+  }
+  case TBoxRule::RowHeight:
+  case TBoxRule::RowHeight2x: {
+    const int twice = rule == TBoxRule::RowHeight2x ? 2 : 1;
+    TImageRequest row{options.Thumb, twice == 1};
+    row.Options.BoxHeight = options.Thumb.BoxHeight * twice;
+    row.Options.BoxWidth = row.Options.BoxHeight * RowWidthCap;
+    return row;
+  }
+  case TBoxRule::DisplayBox:
+    return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
+            false};
+  case TBoxRule::Box:
+    break;
+  }
+  return {options.Thumb, true};
+}
+
+} // namespace
+
+TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight) {
+  return ImageRequestSize(seenWidth, seenHeight, RequestFor(rule, options));
+}
+
+std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
+  std::vector<TImageRequest> requests;
+  for (const TBoxRule rule : options.Images)
+    requests.push_back(RequestFor(rule, options));
+  if (requests.empty()) requests.push_back(RequestFor(TBoxRule::Box, options));
+  return requests;
 }
 
 TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
                              TDecodeBudget *budget) {
-  // The table page's thumbnail is a set of one; the gallery's images come from one decode.
-  std::vector<TImageRequest> requests = options.GalleryImages
-                                            ? GalleryImageRequests(options)
-                                            : std::vector<TImageRequest>{{options.Thumb, true}};
+  // All of a photo's images come from one decode: the table page's thumbnail is a set of one.
+  std::vector<TImageRequest> requests = PageImageRequests(options);
+  const size_t styleImages = requests.size() - 1;
   // The full-size JPEG: a box no picture exceeds, never enlarged, not sharpened.
   const bool webVersion = options.WebVersions && NeedsWebVersion(sourcePath);
   if (webVersion)
@@ -64,10 +93,8 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &
       IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
     return made;
   made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality, result.IccProfile);
-  if (options.GalleryImages && more.size() >= 2) {
-    made.Jpeg2x = EncodeThumbnail(more[0], options.Quality, result.IccProfile);
-    made.DisplayJpeg = EncodeThumbnail(more[1], options.Quality, result.IccProfile);
-  }
+  for (size_t i = 0; i < styleImages && i < more.size(); ++i)
+    made.StyleJpegs.push_back(EncodeThumbnail(more[i], options.Quality, result.IccProfile));
   if (webVersion && !more.empty())
     made.WebJpeg = EncodeThumbnail(more.back(), options.Quality, result.IccProfile);
   return made;

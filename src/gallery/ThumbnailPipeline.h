@@ -13,6 +13,7 @@
 
 #include "DecodeBudget.h"
 #include "ImageSet.h"
+#include "PageStyles.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
@@ -22,10 +23,9 @@ struct TMadeThumbnail {
   // The thumbnail encoded at the run's quality; empty when it was not made or is to be
   // skipped as not larger than the box.
   std::vector<uint8_t> Jpeg;
-  // The gallery page's high-density thumbnail and display image, encoded as the thumbnail;
-  // empty for the table page.
-  std::vector<uint8_t> Jpeg2x;
-  std::vector<uint8_t> DisplayJpeg;
+  // The page style's further images (the gallery's high-density thumbnail and display
+  // image), in the order of its entry, encoded as the thumbnail.
+  std::vector<std::vector<uint8_t>> StyleJpegs;
   // The full-size JPEG a page links in place of a source browsers do not show; empty otherwise.
   std::vector<uint8_t> WebJpeg;
 };
@@ -34,18 +34,19 @@ struct TMadeThumbnail {
 struct TMakeOptions {
   TThumbnailOptions Thumb;
   int Quality = 90;
-  // The gallery page: from the same decode also a thumbnail of twice the box and a display
-  // image fitted into the display box (never enlarged, not sharpened).
-  bool GalleryImages = false;
+  // The images of each photo by their boxes, all from one decode: the thumbnail first, then
+  // the page style's further images.
+  std::vector<TBoxRule> Images{TBoxRule::Box};
   int DisplayWidth = 2048;
   int DisplayHeight = 2048;
   // Originals are copied: a source browsers do not show gets a full-size JPEG beside its copy.
   bool WebVersions = false;
 };
 
-// The gallery's images of a photo, in this order: the thumbnail, the high-density
-// thumbnail and the display image.
-std::vector<TImageRequest> GalleryImageRequests(const TMakeOptions &options);
+// The requests for the images of a photo (options.Images), in that order.
+std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options);
+// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight.
+TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // the decode within the budget when one is given.

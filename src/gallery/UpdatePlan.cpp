@@ -52,9 +52,10 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
     // Every image made from the same decode as written then: one emptied or replaced makes
     // them all again.
     const TFileStamp &source = e.Record.Source;
-    e.ReuseThumb = FOld->ThumbsValid && AsRecorded(photo.Thumb, old->Thumb, source) &&
-                   AsRecordedOrUnplanned(photo.Thumb2x, old->Thumb2x, source) &&
-                   AsRecordedOrUnplanned(photo.Display, old->Display, source) &&
+    bool styleImages = photo.StyleImages.size() <= old->StyleImages.size();
+    for (size_t k = 0; styleImages && k < photo.StyleImages.size(); ++k)
+      styleImages = AsRecorded(photo.StyleImages[k], old->StyleImages[k], source);
+    e.ReuseThumb = FOld->ThumbsValid && AsRecorded(photo.Thumb, old->Thumb, source) && styleImages &&
                    AsRecordedOrUnplanned(photo.WebVersion, old->WebVersion, source);
     // The copy as checked then; it keeps its source's size and modification time.
     e.ReuseCopy = FOld->CopiesValid && old->HasCopy && !photo.Copy.empty() &&
@@ -133,8 +134,9 @@ void TUpdatePlan::StampPlaced(const TRunOutputs &outputs) {
       stamped = stamped && ReadFileStamp(path, into, false) && !SameFile(into, e.Record.Source);
     };
     stamp(photo.Thumb, e.Record.Thumb);
-    stamp(photo.Thumb2x, e.Record.Thumb2x);
-    stamp(photo.Display, e.Record.Display);
+    e.Record.StyleImages = {};
+    for (size_t k = 0; k < photo.StyleImages.size() && k < e.Record.StyleImages.size(); ++k)
+      stamp(photo.StyleImages[k], e.Record.StyleImages[k]);
     stamp(photo.WebVersion, e.Record.WebVersion);
     e.Recorded = stamped;
   }

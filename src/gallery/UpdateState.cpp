@@ -10,6 +10,7 @@
 
 #include "ImageSource.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
 #include "ThumbnailVersion.h"
@@ -124,7 +125,7 @@ bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
     return false;
   if (r.ImageWidth <= 0 || r.ImageHeight <= 0 || r.ThumbWidth <= 0 || r.ThumbHeight <= 0) return false;
   at += 4;
-  for (TFileStamp *stamp : {&r.Thumb, &r.Thumb2x, &r.Display, &r.WebVersion}) {
+  for (TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion}) {
     if (!TakeStamp(f, at, *stamp)) return false;
     at += kStampFields;
   }
@@ -199,11 +200,9 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
                    std::to_string(ThumbnailMakerVersion) + " " + ImageCodecVersions() +
                    // Transparent pictures are composed over the page's background.
                    " matte " + settings.BackColor.Hex;
-  // The gallery page's images come from the same decode: a change of style or display box
+  // A style's further images come from the same decode: a change of style or of their boxes
   // makes every thumbnail again.
-  if (settings.MakeHTML && settings.PageStyle == psGallery)
-    key.Thumbnails += " gallery display " + std::to_string(settings.DisplaySizeX) + "x" +
-                      std::to_string(settings.DisplaySizeY);
+  key.Thumbnails += StyleImagesKey(settings);
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;
 }
@@ -265,7 +264,7 @@ std::string UpdateStateText(const TStateKey &key, const std::vector<TStateRecord
     PutStamp(out, r.Source);
     for (const int v : {r.ImageWidth, r.ImageHeight, r.ThumbWidth, r.ThumbHeight})
       out += "\t" + std::to_string(v);
-    for (const TFileStamp *stamp : {&r.Thumb, &r.Thumb2x, &r.Display, &r.WebVersion})
+    for (const TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion})
       PutStamp(out, *stamp);
     out += r.HasCopy ? "\t1" : "\t0";
     PutStamp(out, r.HasCopy ? r.Copy : TFileStamp());

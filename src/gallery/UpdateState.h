@@ -4,6 +4,7 @@
 // source file it was made from, the image files written (thumbnail, high-density thumbnail,
 // display image, full-size JPEG) and the copy checked. One small
 // tab-separated text file with a version line, read and written whole.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct TFileStamp {
 // symbolic link counts as the file it names (sources); without it a link is no file of ours.
 bool ReadFileStamp(const std::string &path, TFileStamp &stamp, bool followLinks);
 
+// The most further images a page style makes of a photo that the record holds.
+inline constexpr size_t RecordedStyleImages = 2;
+
 // One image of a run whose thumbnail was written.
 struct TStateRecord {
   std::string FileName;
@@ -43,10 +47,11 @@ struct TStateRecord {
   int ImageHeight = 0;
   int ThumbWidth = 0;
   int ThumbHeight = 0;
-  TFileStamp Thumb;     // the thumbnail file as written
-  // The other images made from the same decode as written; all zero where the run makes none.
-  TFileStamp Thumb2x;
-  TFileStamp Display;
+  TFileStamp Thumb; // the thumbnail file as written
+  // The other images made from the same decode as written; all zero where the run makes none:
+  // the page style's further images in the order of its entry (PageStyles.h; the record holds
+  // RecordedStyleImages of them), then the full-size JPEG.
+  std::array<TFileStamp, RecordedStyleImages> StyleImages;
   TFileStamp WebVersion;
   bool HasCopy = false; // the copy below was found equal in size and time to Source
   TFileStamp Copy;

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "SnapPointer.h"
 #include "SpinEdit.h"
 #include "UserError.h"
@@ -250,11 +251,11 @@ void TSetHTML::cbCopyClick() {
 void TSetHTML::cbBkImageClick() { cbBkTable->setEnabled(cbBkImage->isChecked()); }
 
 void TSetHTML::rbGalleryPageChange() {
-  const bool gallery = rbGalleryPage->isChecked();
-  plDisplay->setEnabled(gallery);
-  // The gallery opens a photo in its own viewer over the page, never in another window; the
-  // tick stays and counts again for the table page.
-  cbTarget->setEnabled(!gallery);
+  const TPageStyleEntry &style = PageStyleEntry(rbGalleryPage->isChecked() ? psGallery : psTable);
+  plDisplay->setEnabled(style.Uses(TBoxRule::DisplayBox));
+  // A style with its own viewer opens a photo over the page, never in another window; the
+  // tick stays and counts again for a style without one.
+  cbTarget->setEnabled(!style.OwnViewer);
 }
 
 void TSetHTML::btnBkImageClick() {

@@ -174,6 +174,14 @@ std::set<std::string> Referenced(const std::string &page) {
       at = end == std::string::npos ? value.size() : end + 2;
     }
   }
+  // The gallery names an original by the list's folder of originals and the display image's
+  // name, unless the photo's link says otherwise.
+  static const std::regex originals(R"re(data-originals="([^"]*)")re");
+  static const std::regex photo(R"re(<a href="[^"]*/([^"/]+)"( data-original=)?)re");
+  std::smatch folder;
+  if (std::regex_search(page, folder, originals))
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), photo); it != std::sregex_iterator(); ++it)
+      if (!(*it)[2].matched) files.insert(folder[1].str() + (*it)[1].str());
   return files;
 }
 

@@ -90,6 +90,8 @@ int main(int argc, char **argv) {
     const bool tall = i % 3 == 2;
     if (small)
       MakePhoto(source + "/" + fileName, tall ? 240 : 320, tall ? 320 : 240, i);
+    else if (i == 7) // a panorama, wider than the rows' cap
+      MakePhoto(source + "/" + fileName, 3000, 500, i);
     else
       MakePhoto(source + "/" + fileName, tall ? 400 : 900, 600, i);
     entries.push_back({fileName, true});

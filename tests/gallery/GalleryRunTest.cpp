@@ -39,9 +39,9 @@ TEST_P(GalleryRunTest, MakesThumbnailsHighDensityThumbnailsAndDisplayImages) {
     for (const std::string folder : {"thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"})
       expected.insert(folder + name);
   EXPECT_EQ(test::ListTree(f.Out.Path()), expected);
-  // a.jpg 64x48 into the 40x40 box; twice the box is larger than the photo, which keeps its
-  // size; the 50x50 display box.
-  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/a.jpg"), "40x30");
+  // a.jpg 64x48 at the box's height of 40 (the width following); twice that is larger than
+  // the photo, which keeps its size; the 50x50 display box.
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/a.jpg"), "53x40");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/2x/a.jpg"), "64x48");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/a.jpg"), "50x37");
   EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/b.jpg"), "37x50");
@@ -72,14 +72,19 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
             std::string::npos);
   EXPECT_NE(page.find("<title>&lt;b&gt;Trip &amp; &quot;friends&quot;&lt;/b&gt;</title>"), std::string::npos);
   EXPECT_EQ(page.find("<b>Trip"), std::string::npos);
-  EXPECT_NE(page.find("<a class=\"photo\" href=\"thumbnail/display/a.jpg\" data-key=\"a.jpg\""),
+  // The viewer finds the folders of the high-density thumbnails and the originals on the list.
+  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"thumbnail/2x/\" "
+                      "data-originals=\"picture/\">"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("<img src=\"thumbnail/a.jpg\" srcset=\"thumbnail/a.jpg 1x, thumbnail/2x/a.jpg 2x\" "
-                      "width=\"40\" height=\"30\" alt=\"a.jpg\">"),
-            std::string::npos)
+  // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
+  // own size) has more pixels. The caption's lines, the name first.
+  EXPECT_NE(
+      page.find("<li style=\"--r:1.325\"><a href=\"thumbnail/display/a.jpg\"><img src=\"thumbnail/a.jpg\" "
+                "srcset=\"thumbnail/a.jpg 53w, thumbnail/2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
+                "53px\" alt=\"a.jpg\"></a><p>a.jpg\n64 \xC3\x97 48\n"),
+      std::string::npos)
       << page;
-  EXPECT_NE(page.find("data-original=\"picture/a.jpg\""), std::string::npos);
 }
 
 TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {
@@ -114,7 +119,7 @@ void PrintTo(const TDateCase &c, std::ostream *os) { *os << c.Name; }
 
 class GalleryDateTest : public ::testing::TestWithParam<TDateCase> {};
 
-// The viewer's caption carries the date taken with the size: from the decode of a photo made
+// The caption carries the date taken below the size: from the decode of a photo made
 // in the run, from the header of one --update reused; not at all without the size.
 TEST_P(GalleryDateTest, TheDateTakenReachesThePage) {
   const TDateCase &c = GetParam();
@@ -134,8 +139,8 @@ TEST_P(GalleryDateTest, TheDateTakenReachesThePage) {
     ASSERT_EQ(again.Reused, 3);
   }
   const std::string page = f.Page();
-  EXPECT_EQ(page.find("data-date=\"2024:05:01 13:45:10\"") != std::string::npos, c.Shown) << page;
-  EXPECT_EQ(page.find("data-date="), page.rfind("data-date=")) << "one dated photo";
+  EXPECT_EQ(page.find("64 \xC3\x97 48\n2024-05-01 13:45\n") != std::string::npos, c.Shown) << page;
+  EXPECT_EQ(page.find("2024-05-01"), page.rfind("2024-05-01")) << "one dated photo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GalleryDateTest,
@@ -167,7 +172,7 @@ TEST_P(GalleryColorTest, OnlyAColourValueReachesTheStyle) {
   f.Run();
   const std::string page = f.Page();
   const std::string style = page.substr(0, page.find("</style>"));
-  const std::string rule = ".comment{text-align:center;overflow-wrap:anywhere;color:";
+  const std::string rule = ";--comment-color:";
   const std::string expected = GetParam().Used ? GetParam().Hex : "#000000";
   EXPECT_NE(style.find(rule + expected + ";"), std::string::npos) << style;
   TRunProblems problems;
@@ -202,7 +207,7 @@ TEST(GalleryRun, BackgroundImageNameIsTextInsideUrl) {
   f.Settings.BkImageName = "x\f}main{display:none}";
   f.Run();
   const std::string page = f.Page();
-  EXPECT_NE(page.find(";background-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \")}"),
+  EXPECT_NE(page.find(";--page-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \");"),
             std::string::npos)
       << page;
 }

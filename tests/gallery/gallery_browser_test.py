@@ -154,6 +154,22 @@ VIEWER_SHOWS = ("(() => { const v = document.getElementById('viewer'), i = docum
                 " decodeURIComponent(i.src).endsWith('/display/' + %s); })()")
 
 
+# The viewer's image: fitted into the stage (touching two opposite sides) or at its display
+# image's own pixels on this screen, and centred.
+FITTED = """(() => {
+  const i = document.getElementById('viewer-image'), s = i.parentNode;
+  const r = i.getBoundingClientRect(), t = s.getBoundingClientRect();
+  const own = i.naturalWidth / devicePixelRatio;
+  const fills = Math.abs(r.width - t.width) < 1.5 || Math.abs(r.height - t.height) < 1.5;
+  const centred = Math.abs((r.left + r.right) / 2 - (t.left + t.right) / 2) < 1.5 &&
+                  Math.abs((r.top + r.bottom) / 2 - (t.top + t.bottom) / 2) < 1.5;
+  return (fills && r.width <= own + 1.5 || Math.abs(r.width - own) < 1.5) && centred;
+})()"""
+PHOTOS = 72
+INSIDE = "document.getElementById('viewer').contains(document.activeElement)"
+IMAGE_WIDTH = "document.getElementById('viewer-image').getBoundingClientRect().width"
+
+
 def shows(browser, name):
     return browser.wait_for(VIEWER_SHOWS % json.dumps(name))
 
@@ -203,6 +219,15 @@ NOT_SHOWN = """(async () => {
     for (const item of (e.getAttribute('srcset') || '').split(',').filter(s => s.trim()))
       urls.add(new URL(item.trim().split(' ')[0], document.baseURI).href);
   }
+  // The gallery names an original by its folder and the display image's name unless it says.
+  const grid = document.querySelector('.grid[data-originals]');
+  if (grid)
+    for (const a of grid.querySelectorAll('a[href]')) {
+      const href = a.getAttribute('href');
+      urls.add(new URL(a.getAttribute('data-original') ||
+                       grid.getAttribute('data-originals') + href.slice(href.lastIndexOf('/') + 1),
+                       document.baseURI).href);
+    }
   const failed = [];
   for (const url of urls) {
     const shown = await new Promise(done => {
@@ -224,31 +249,222 @@ def check_every_picture_shows(b, page, style):
     check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
     check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
     original = "picture/a.HEIC.jpg"
-    check(b.eval("!!document.querySelector('[href$=\"%s\"], [data-original$=\"%s\"]')" % (original, original)),
-          "the %s page links the HEIC photo as its full-size JPEG" % style)
+    if style == "gallery":
+        b.open("about:blank")
+        b.open(page + "#a.HEIC")
+        linked = b.wait_for("document.getElementById('viewer-original').getAttribute('href') === %s"
+                            % json.dumps(original))
+    else:
+        linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
+    check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
+
+
+# The grid's rows: for every row but the last, how far its photos miss the width (pixels),
+# how far their heights differ, and how far a photo's shape is from its picture's; the names
+# in captions broken inside although they fit; and the layout shift so far.
+ROWS = """(() => {
+  const grid = document.querySelector('.grid'), width = grid.clientWidth;
+  const gap = parseFloat(getComputedStyle(grid).columnGap) || 0;
+  const rows = new Map();
+  for (const li of grid.children) {
+    const r = li.getBoundingClientRect(), top = Math.round(r.top);
+    if (!rows.has(top)) rows.set(top, []);
+    rows.get(top).push(li);
+  }
+  const all = [...rows.values()];
+  let widthMiss = 0, heightMiss = 0, shapeMiss = 0;
+  all.forEach((row, n) => {
+    const imgs = row.map(li => li.querySelector('img'));
+    const boxes = imgs.map(i => i.getBoundingClientRect());
+    const used = boxes.reduce((sum, b) => sum + b.width, 0) + gap * (row.length - 1);
+    if (n < all.length - 1) widthMiss = Math.max(widthMiss, Math.abs(width - used));
+    const heights = boxes.map(b => b.height);
+    heightMiss = Math.max(heightMiss, Math.max(...heights) - Math.min(...heights));
+    imgs.forEach((img, k) => {
+      const want = parseFloat(img.parentNode.parentNode.style.getPropertyValue('--r'));
+      shapeMiss = Math.max(shapeMiss, Math.abs(boxes[k].width / boxes[k].height - want) / want);
+    });
+  });
+  const broken = [];
+  const probe = document.createElement('span');
+  probe.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap';
+  for (const p of document.querySelectorAll('.grid p')) {
+    const text = p.firstChild, name = text.nodeValue.split('\\n')[0];
+    probe.textContent = name;
+    p.appendChild(probe);
+    const fits = probe.getBoundingClientRect().width <= p.getBoundingClientRect().width;
+    probe.remove();
+    const words = name.split(' ').filter(w => w);
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, name.length);
+    const lines = new Set([...range.getClientRects()].map(r => Math.round(r.top))).size;
+    if (fits && lines > 1) broken.push(name);
+    else if (lines > words.length) broken.push(name);
+  }
+  return {rows: all.length, widthMiss, heightMiss, shapeMiss, broken};
+})()"""
+
+LAYOUT_SHIFT = """new Promise(done => {
+  let total = 0;
+  new PerformanceObserver(list => { for (const e of list.getEntries()) total += e.value; })
+      .observe({type: 'layout-shift', buffered: true});
+  setTimeout(() => done(total), 300);
+})"""
+
+
+def swipe(b, x0, x1, y):
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x0, "y": y}])
+    for k in range(1, 6):
+        b.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x0 + (x1 - x0) * k / 5, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def check_viewer(b, page):
+    """What a person does in the viewer: keys, focus, zoom and pan, swipe, slideshow, margin click."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    # The date as a camera writes it, shown in the page's language.
+    b.eval("(() => { const p = document.querySelector('.grid li:nth-child(4) p'), lines = p.textContent.split('\\n');"
+           " lines.splice(2, 0, '2015-04-29 14:33'); p.textContent = lines.join('\\n'); })()")
+    b.click(".grid li:nth-child(4) a")
+    check(shows(b, SPECIAL), "the fourth photo opens")
+    caption = b.eval("document.getElementById('viewer-caption').textContent")
+    check("2015" in caption and "29" in caption and "2015:04:29" not in caption,
+          "the date taken reads as a date: %r" % caption)
+    check(b.eval(INSIDE + " && document.activeElement.tagName !== 'BUTTON'"),
+          "focus starts inside the viewer, not on a button")
+    b.key(" ", 32)
+    check(shows(b, JAPANESE), "Space shows the next photo")
+    b.key("PageDown", 34)
+    check(shows(b, "photo06.jpg"), "PageDown shows the next photo")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "6 / %d" % PHOTOS,
+          "the counter follows the photo shown")
+    b.key("End", 35)
+    check(shows(b, "photo%02d.jpg" % PHOTOS), "End shows the last photo")
+    check(b.eval("document.getElementById('viewer-next').disabled"), "at the last photo Next is off")
+    b.key("Home", 36)
+    check(shows(b, "photo01.jpg"), "Home shows the first photo")
+    inside = True
+    for _ in range(12):
+        b.key("Tab", 9)
+        inside = inside and b.eval(INSIDE)
+    check(inside, "Tab keeps the focus inside the viewer")
+    check(b.eval("document.querySelector('main').inert"), "the page behind the viewer is inert")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Esc closes the viewer")
+
+    # Zoom: a double click enlarges the photo up to its own pixels; a drag pans it. A small
+    # window, so the 900 x 600 display image is shown smaller than its pixels.
+    b.call("Emulation.setDeviceMetricsOverride", width=500, height=400, deviceScaleFactor=1, mobile=False)
+    b.click(".grid li:nth-child(2) a")
+    check(shows(b, "photo02.jpg"), "the second photo opens again")
+    check(b.eval(FITTED), "in a small window the photo is fitted into the stage")
+    before = b.eval(IMAGE_WIDTH)
+    x, y = b.centre("#viewer-image")
+    for count in (1, 2):
+        for kind in ("mousePressed", "mouseReleased"):
+            b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=count)
+    after = b.eval(IMAGE_WIDTH)
+    own = b.eval("document.getElementById('viewer-image').naturalWidth / devicePixelRatio")
+    check(after > before * 1.2, "a double click zooms the photo in (%.0f to %.0f)" % (before, after))
+    check(abs(after - own) <= 1.5, "zoomed to the photo's own pixels, no further (%.0f of %.0f)" % (after, own))
+    left = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left")
+    b.call("Input.dispatchMouseEvent", type="mousePressed", x=250, y=150, button="left", clickCount=1)
+    for k in range(1, 6):
+        b.call("Input.dispatchMouseEvent", type="mouseMoved", x=250 + 20 * k, y=150, button="left", buttons=1)
+    b.call("Input.dispatchMouseEvent", type="mouseReleased", x=350, y=150, button="left", clickCount=1)
+    moved = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left") - left
+    check(moved > 10, "dragging pans the zoomed photo (%.0f pixels)" % moved)
+    check(b.eval("!document.getElementById('viewer').hidden"), "a drag does not close the viewer")
+    b.key("Escape", 27)
+    b.wait_for("document.getElementById('viewer').hidden")
+
+    # A phone: swipe to the next photo; a tap on the margin closes.
+    b.size(390, 844, True)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+    b.open("about:blank")
+    b.open(page + "#photo02.jpg")
+    check(shows(b, "photo02.jpg"), "page#photo02.jpg opens the viewer")
+    swipe(b, 300, 80, 300)
+    check(shows(b, "photo03.jpg"), "a swipe to the left shows the next photo")
+    b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    b.key("p", 80)
+    check(b.eval("document.getElementById('viewer-play').getAttribute('aria-pressed')") == "true",
+          "P starts the slideshow")
+    check(b.wait_for("document.getElementById('viewer-counter').textContent === '4 / %d'" % PHOTOS, timeout=15),
+          "the slideshow goes on to the next photo")
+    b.key("ArrowLeft", 37)
+    check(b.eval("document.getElementById('viewer-play').getAttribute('aria-pressed')") == "false",
+          "a key ends the slideshow")
+    margin = b.eval("(() => { const s = document.querySelector('.viewer .stage').getBoundingClientRect(),"
+                    " i = document.getElementById('viewer-image').getBoundingClientRect();"
+                    " return [s.left + s.width / 2, (s.top + i.top) / 2]; })()")
+    b.click(None, margin)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "a click on the margin closes the viewer")
+
+    # A display image gone: the viewer says so instead of showing a broken image.
+    album = os.path.dirname(urllib.parse.unquote(page[len("file://"):]))
+    os.remove(os.path.join(album, "thumbnail", "display", "photo07.jpg"))
+    b.open("about:blank")
+    b.open(page + "#photo07.jpg")
+    check(b.wait_for("!document.getElementById('viewer-message').hidden &&"
+                     " document.getElementById('viewer-image').hidden &&"
+                     " document.getElementById('viewer-counter').textContent === '7 / %d'" % PHOTOS),
+          "a missing display image shows the message")
+    b.key("ArrowRight", 39)
+    check(shows(b, "photo08.jpg") and b.eval("document.getElementById('viewer-message').hidden"),
+          "the next photo shows again")
+    b.key("Escape", 27)
+
+
+def check_rows(b, size):
+    rows = b.eval(ROWS)
+    check(rows["rows"] >= 2 and rows["widthMiss"] <= 2,
+          "at %s the rows fill the width within 2 pixels (%.2f)" % (size, rows["widthMiss"]))
+    check(rows["heightMiss"] <= 1.5, "at %s the photos of a row share one height (%.2f)" % (size, rows["heightMiss"]))
+    check(rows["shapeMiss"] <= 0.03, "at %s every photo keeps its shape (%.3f)" % (size, rows["shapeMiss"]))
+    check(not rows["broken"], "at %s no caption breaks inside a word that fits: %s" % (size, rows["broken"]))
+    check(b.eval(LAYOUT_SHIFT) == 0, "at %s the page does not shift as it loads" % size)
+    check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at %s" % size)
 
 
 def run_checks(b, page, shots):
-    # A phone: two to four thumbnails a row, no horizontal scrolling, readable captions.
+    # A phone: justified rows of two to four photos, readable captions.
     b.size(390, 844, True)
     b.open(page)
-    columns = b.eval("getComputedStyle(document.querySelector('.grid')).gridTemplateColumns.split(' ').length")
-    check(2 <= columns <= 4, "at 390 x 844 the grid has 2 to 4 columns (%s)" % columns)
-    check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at 390")
-    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.info')).fontSize) >= 12"),
+    check_rows(b, "390 x 844")
+    first = b.eval("(() => { const t = document.querySelector('.grid li').getBoundingClientRect().top;"
+                   " return [...document.querySelectorAll('.grid li')]"
+                   ".filter(li => Math.abs(li.getBoundingClientRect().top - t) < 1).length; })()")
+    check(2 <= first <= 4, "at 390 x 844 the first row has 2 to 4 photos (%s)" % first)
+    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.grid p')).fontSize) >= 12"),
           "captions at least 12 CSS pixels")
     check(b.eval("document.querySelectorAll('.grid img[loading=lazy]').length > 0 &&"
                  " !document.querySelector('.grid img').hasAttribute('loading')"),
           "thumbnails below the first screen load lazily, the first at once")
+    # A phone of three device pixels a CSS pixel takes the high-density thumbnail where there is one.
+    check(b.wait_for("document.querySelector('.grid img').currentSrc.includes('/2x/')"),
+          "a high-density screen shows the high-density thumbnail")
     if shots:
         b.screenshot(os.path.join(shots, "gallery-grid-390-%s.png" % SHOT_TAG))
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    check_rows(b, "1280 x 900")
+    check(b.wait_for("!document.querySelector('.grid img').currentSrc.includes('/2x/')"),
+          "a screen of one device pixel a CSS pixel shows the thumbnail itself")
+    b.size(390, 844, True)
+    b.open("about:blank")
+    b.open(page)
 
-    # Click the second thumbnail: its display image fills the viewport.
+    # Click the second thumbnail: its display image fills the stage as far as its pixels go.
     b.click(".grid li:nth-child(2) a")
     check(shows(b, "photo02.jpg"), "clicking the second thumbnail shows its display image")
-    check(b.eval("(() => { const r = document.getElementById('viewer-image').getBoundingClientRect();"
-                 " return Math.round(r.width) == window.innerWidth && r.height > window.innerHeight * 0.8; })()"),
-          "the display image fills the viewport")
+    check(b.eval(FITTED), "the display image fills the stage or shows at its own pixels, never enlarged")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "2 / %d" % PHOTOS,
+          "the counter says 2 / %d" % PHOTOS)
     check(b.eval("document.getElementById('viewer-image').naturalWidth > 300"),
           "the viewer shows the display image, not the thumbnail")
     if shots:
@@ -269,6 +485,8 @@ def run_checks(b, page, shots):
     check(b.wait_for("document.getElementById('viewer').hidden"), "Back closes the viewer")
     check(b.wait_for("document.activeElement === document.querySelector('.grid li:nth-child(1) a')"),
           "focus is on the first thumbnail after Back")
+
+    check_viewer(b, page)
 
     # A photo can be linked: the fragment is its percent-encoded name.
     for name in (SPECIAL, JAPANESE):

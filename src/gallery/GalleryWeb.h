@@ -1,0 +1,10 @@
+#pragma once
+// The gallery page's web files (src/gallery/web), embedded at build time: the viewer's plain
+// JavaScript, which needs no network and works from file://, and the page's style sheet, which
+// reads the album's settings from the CSS custom properties the page writer sets.
+namespace lorvane {
+
+extern const char *const GalleryScript; // gallery.js
+extern const char *const GalleryStyle;  // gallery.css
+
+} // namespace lorvane

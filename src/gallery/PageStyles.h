@@ -1,0 +1,61 @@
+#pragma once
+// The page styles, one entry each: its name, the images each photo needs (the box each is
+// fitted into and the folder it goes in) and its page writer. The run-output plan, the image
+// requests, the update record, the command line and the settings dialog read this table, so
+// another style is one more entry here and its writer.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AlbumSettings.h"
+#include "PageWriter.h"
+
+namespace lorvane {
+
+// The box an image of a photo is fitted into.
+enum class TBoxRule {
+  Box,        // the settings' thumbnail box, sharpened as set: the table page's thumbnail
+  Box2x,      // twice that box, for screens of two device pixels a CSS pixel, never enlarged
+  DisplayBox, // the settings' display box, never enlarged, not sharpened
+  // The height of the thumbnail box, the width following the photo's aspect up to
+  // RowWidthCap heights (a panorama is capped), sharpened as set: the rows of the gallery.
+  RowHeight,
+  RowHeight2x, // twice that, never enlarged
+};
+
+// The widest a row-height image gets, in heights of the row.
+inline constexpr int RowWidthCap = 4;
+
+struct TStyleImage {
+  TBoxRule Rule;
+  // The folder inside the thumbnail folder; empty: the thumbnail folder itself.
+  const char *Subfolder;
+};
+
+struct TPageStyleEntry {
+  TPageStyle Style;
+  const char *Name; // on the command line and in --dry-run
+  // The images of each photo; the first is the thumbnail, in the thumbnail folder itself.
+  std::vector<TStyleImage> Images;
+  // The page opens a photo in its own viewer, never in another window.
+  bool OwnViewer;
+  // The captions can show the date taken.
+  bool ShowsDate;
+  std::unique_ptr<TPageWriter> (*MakeWriter)(const TAlbumSettings &settings);
+
+  bool Uses(TBoxRule rule) const;
+};
+
+// Every style, in the order of TPageStyle.
+const std::vector<TPageStyleEntry> &PageStyles();
+const TPageStyleEntry &PageStyleEntry(TPageStyle style);
+// The entry of the style a run makes: without a page, the thumbnails alone (the first style's).
+const TPageStyleEntry &RunPageStyle(const TAlbumSettings &settings);
+// nullptr for an unknown name.
+const TPageStyleEntry *PageStyleNamed(std::string_view name);
+// The style's images beyond the thumbnail and their boxes, for the update record: a change
+// makes every photo's images again. Empty for a style of thumbnails alone.
+std::string StyleImagesKey(const TAlbumSettings &settings);
+
+} // namespace lorvane

@@ -1,0 +1,25 @@
+# Turns the gallery page's web files into a C++ source: each file becomes one string constant
+# of the same bytes, so the page's script and styles stay files a web developer can open.
+# cmake -DOUTPUT=<file.cpp> -DFILES="<name>=<path>;..." -P EmbedWebFiles.cmake
+set(delimiter "lorvane_web")
+set(text "// Made from src/gallery/web by EmbedWebFiles.cmake; edit the web files, not this.\n")
+string(APPEND text "#include \"GalleryWeb.h\"\n\nnamespace lorvane {\n")
+foreach(entry IN LISTS FILES)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" content)
+  string(FIND "${content}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${path} holds the raw string's end \")${delimiter}\"")
+  endif()
+  string(APPEND text "\nconst char *const ${name} = R\"${delimiter}(${content})${delimiter}\";\n")
+endforeach()
+string(APPEND text "\n} // namespace lorvane\n")
+# Written only when changed, so an unchanged file set rebuilds nothing.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()

@@ -1,0 +1,413 @@
+// The gallery page's viewer: plain JavaScript, no network, works from file://.
+// The address fragment names the photo shown, so a photo can be linked and the browser's Back
+// closes the viewer: opening pushes one history entry, stepping replaces it, closing goes back.
+(function () {
+  'use strict';
+  var grid = document.querySelector('.grid');
+  var links = Array.prototype.slice.call(document.querySelectorAll('.grid a'));
+  var viewer = document.getElementById('viewer');
+  if (!links.length || !viewer) return;
+  var captionFields = grid.getAttribute('data-caption') || '';
+  var thumbs2x = grid.getAttribute('data-thumbs2x');
+  var originals = grid.getAttribute('data-originals');
+
+  // The page writes the high-density choice out for the first screen's thumbnails only; the
+  // others get it here, from the rows' shape: twice the width unless the page says otherwise.
+  var rowHeight = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row-height')) || 150;
+  var narrow = 3 * rowHeight + 32;
+  links.forEach(function (a) {
+    var img = a.firstElementChild;
+    if (!img || img.hasAttribute('srcset')) return;
+    var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
+    var width = Math.round(shape * rowHeight);
+    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * width;
+    var src = img.getAttribute('src');
+    img.sizes = '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / 3) + 'vw, ' + width + 'px';
+    img.srcset = src + ' ' + width + 'w' + (w2 > width ? ', ' + thumbs2x + fileOf(src) + ' ' + w2 + 'w' : '');
+  });
+  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
+  var stage = viewer.querySelector('.stage');
+  // Made here: an image without an address is no valid element of the page itself.
+  var image = document.createElement('img');
+  image.id = 'viewer-image';
+  image.alt = '';
+  image.draggable = false;
+  stage.appendChild(image);
+  var caption = document.getElementById('viewer-caption');
+  var counter = document.getElementById('viewer-counter');
+  var message = document.getElementById('viewer-message');
+  var prev = document.getElementById('viewer-prev');
+  var next = document.getElementById('viewer-next');
+  var play = document.getElementById('viewer-play');
+  var full = document.getElementById('viewer-fullscreen');
+  var closeButton = document.getElementById('viewer-close');
+  var original = document.getElementById('viewer-original');
+  var behind = Array.prototype.filter.call(document.body.children, function (e) {
+    return e !== viewer && e.tagName !== 'SCRIPT';
+  });
+  var current = -1;   // the photo asked for
+  var shown = -1;     // the photo whose image is on the stage
+  var pushed = false;
+  var loader = null;  // the image being loaded for the photo asked for
+  var slideshow = 0;  // the timer of the running slideshow
+  var SLIDE_MS = 4000;
+
+  // --- the photo's texts ---------------------------------------------------------------
+  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
+  // wrote its offset) in the page's language; the text as written when it is no such date.
+  function readableDate(text) {
+    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
+    if (!m || typeof Intl === 'undefined') return text;
+    var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
+    var date;
+    if (m[7]) {
+      date = new Date(m[1] + '-' + m[2] + '-' + m[3] + 'T' + m[4] + ':' + m[5] + ':' + (m[6] || '00') +
+                      (m[7] === 'Z' ? 'Z' : m[7]));
+      // The time as it was where the photo was taken.
+      var sign = m[7] === 'Z' ? 0 : (m[7][0] === '-' ? -1 : 1);
+      var minutes = m[7] === 'Z' ? 0 : sign * (parseInt(m[7].substr(1, 2), 10) * 60 + parseInt(m[7].substr(4, 2), 10));
+      date = new Date(date.getTime() + minutes * 60000);
+      options.timeZone = 'UTC';
+    } else {
+      date = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0));
+    }
+    if (isNaN(date.getTime())) return text;
+    try {
+      return new Intl.DateTimeFormat(document.documentElement.lang || undefined, options).format(date);
+    } catch (e) {
+      return text;
+    }
+  }
+  function nameOf(i) { return links[i].firstElementChild.alt; }
+  // The name, and the cell's caption lines as the page shows them: the size with the date
+  // taken when there is one, the bytes.
+  function describe(i) {
+    var p = links[i].nextElementSibling;
+    var lines = p ? p.textContent.split('\n') : [];
+    var parts = [nameOf(i)];
+    for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
+      var kind = captionFields[field];
+      if (kind === 'n') continue;
+      // A size or a date is not broken across lines.
+      parts.push(lines[k].replace(/ /g, '\u00A0'));
+      if (kind === 's' && k + 1 < lines.length && lines.length > captionFields.length) {
+        parts.push(readableDate(lines[++k]).replace(/ /g, '\u00A0'));
+      }
+    }
+    return parts.join(' \u00B7 ');
+  }
+  function originalOf(i) {
+    var a = links[i];
+    if (a.hasAttribute('data-original')) return a.getAttribute('data-original');
+    return originals === null ? '' : originals + fileOf(a.getAttribute('href'));
+  }
+
+  // --- zoom and pan ----------------------------------------------------------------------
+  // The photo at its display image's pixels on this screen is the most it is enlarged; fitted
+  // into the stage it is never larger than that.
+  var fit = 1, zoom = 1, panX = 0, panY = 0;
+  function natural() {
+    var density = window.devicePixelRatio || 1;
+    return {w: (image.naturalWidth || 1) / density, h: (image.naturalHeight || 1) / density};
+  }
+  function layout() {
+    var n = natural(), sw = stage.clientWidth, sh = stage.clientHeight;
+    fit = Math.min(1, sw / n.w, sh / n.h);
+    var w = n.w * fit * zoom, h = n.h * fit * zoom;
+    panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, panX));
+    panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, panY));
+    image.style.width = w + 'px';
+    image.style.height = h + 'px';
+    image.style.transform = 'translate(' + panX + 'px,' + panY + 'px)';
+    viewer.classList.toggle('zoomed', zoom > 1.001);
+  }
+  function maxZoom() { return 1 / fit; }
+  // Zooms to the factor, keeping the photo's point under (x, y) of the stage in place.
+  function zoomTo(factor, x, y) {
+    factor = Math.max(1, Math.min(maxZoom(), factor));
+    var n = natural();
+    var oldW = n.w * fit * zoom;
+    var newW = n.w * fit * factor;
+    if (x === undefined) { x = stage.clientWidth / 2; y = stage.clientHeight / 2; }
+    panX = x - (x - panX) * newW / oldW;
+    panY = y - (y - panY) * newW / oldW;
+    zoom = factor;
+    layout();
+  }
+  function toggleZoom(x, y) { zoomTo(zoom > 1.001 ? 1 : maxZoom(), x, y); }
+  function stagePoint(e) {
+    var r = stage.getBoundingClientRect();
+    return {x: e.clientX - r.left, y: e.clientY - r.top};
+  }
+  function onImage(p) {
+    var w = parseFloat(image.style.width) || 0, h = parseFloat(image.style.height) || 0;
+    return p.x >= panX && p.x <= panX + w && p.y >= panY && p.y <= panY + h;
+  }
+
+  // --- showing a photo -------------------------------------------------------------------
+  function setControls(i) {
+    prev.disabled = i === 0;
+    next.disabled = i === links.length - 1;
+  }
+  function place(i, ok) {
+    shown = i;
+    viewer.classList.remove('loading');
+    message.hidden = ok;
+    image.hidden = !ok;
+    image.alt = nameOf(i);
+    caption.textContent = describe(i);
+    counter.textContent = (i + 1) + ' / ' + links.length;
+    var copy = originalOf(i);
+    if (copy) {
+      original.href = copy;
+      original.hidden = false;
+    } else {
+      original.hidden = true;
+    }
+    zoom = 1;
+    if (ok) layout();
+    if (slideshow) planSlide();
+  }
+  function preload(i) {
+    if (i < 0 || i >= links.length) return;
+    var im = new Image();
+    im.src = links[i].href;
+  }
+  function show(i) {
+    var opening = current < 0;
+    current = i;
+    setControls(i);
+    if (opening) {
+      viewer.hidden = false;
+      document.documentElement.classList.add('viewing');
+      behind.forEach(function (e) { e.inert = true; e.setAttribute('aria-hidden', 'true'); });
+      stage.focus();
+    }
+    // The photo shown stays, with its caption and counter, until the next one is there.
+    viewer.classList.add('loading');
+    var im = new Image();
+    loader = im;
+    im.onload = function () {
+      if (loader !== im) return;
+      loader = null;
+      image.src = im.src;
+      place(i, true);
+    };
+    im.onerror = function () {
+      if (loader !== im) return;
+      loader = null;
+      image.removeAttribute('src');
+      place(i, false);
+    };
+    im.src = links[i].href;
+    preload(i + 1);
+    preload(i - 1);
+  }
+  function hide() {
+    if (current < 0) return;
+    var a = links[current];
+    stopSlideshow();
+    if (fullscreenElement()) exitFullscreen();
+    current = shown = -1;
+    loader = null;
+    viewer.hidden = true;
+    viewer.classList.remove('loading', 'zoomed');
+    image.removeAttribute('src');
+    document.documentElement.classList.remove('viewing');
+    behind.forEach(function (e) { e.inert = false; e.removeAttribute('aria-hidden'); });
+    a.focus();
+    a.scrollIntoView({block: 'nearest'});
+  }
+
+  // --- the address ---------------------------------------------------------------------
+  function decoded(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+  var keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); });
+  function key(i) { return keys[i]; }
+  function indexOfHash() {
+    var hash = location.hash.slice(1);
+    if (!hash) return -1;
+    for (var i = 0; i < links.length; i++)
+      if (key(i) === hash || decoded(key(i)) === decoded(hash)) return i;
+    return -1;
+  }
+  function sync() {
+    var i = indexOfHash();
+    if (i >= 0) { if (i !== current) show(i); } else hide();
+  }
+  function open(i) {
+    if (indexOfHash() === i) { show(i); return; }
+    pushed = true;
+    location.hash = key(i);
+  }
+  function go(i) {
+    if (current < 0 || i < 0 || i >= links.length || i === current) return false;
+    history.replaceState(history.state, '', '#' + key(i));
+    show(i);
+    return true;
+  }
+  function step(by) { return go(current + by); }
+  function close() {
+    if (current < 0) return;
+    if (pushed) {
+      pushed = false;
+      history.back();
+    } else {
+      history.replaceState(history.state, '', location.pathname + location.search);
+      hide();
+    }
+  }
+
+  // --- slideshow and full screen ---------------------------------------------------------
+  function planSlide() {
+    clearTimeout(slideshow);
+    slideshow = setTimeout(function () {
+      if (current >= links.length - 1 || !step(1)) stopSlideshow();
+    }, SLIDE_MS);
+  }
+  function startSlideshow() {
+    if (current >= links.length - 1) return;
+    play.setAttribute('aria-pressed', 'true');
+    viewer.classList.add('playing');
+    slideshow = -1;
+    planSlide();
+  }
+  function stopSlideshow() {
+    if (!slideshow) return;
+    clearTimeout(slideshow);
+    slideshow = 0;
+    play.setAttribute('aria-pressed', 'false');
+    viewer.classList.remove('playing');
+  }
+  function toggleSlideshow() { if (slideshow) stopSlideshow(); else startSlideshow(); }
+  function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
+  function exitFullscreen() {
+    (document.exitFullscreen || document.webkitExitFullscreen || function () {}).call(document);
+  }
+  function toggleFullscreen() {
+    if (fullscreenElement()) { exitFullscreen(); return; }
+    var request = viewer.requestFullscreen || viewer.webkitRequestFullscreen;
+    if (request) {
+      var result = request.call(viewer);
+      if (result && result.catch) result.catch(function () {});
+    }
+  }
+  if (!(viewer.requestFullscreen || viewer.webkitRequestFullscreen)) full.hidden = true;
+
+  // --- input -------------------------------------------------------------------------------
+  links.forEach(function (a, i) {
+    a.addEventListener('click', function (e) {
+      if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
+      e.preventDefault();
+      open(i);
+    });
+  });
+  prev.addEventListener('click', function () { stopSlideshow(); step(-1); });
+  next.addEventListener('click', function () { stopSlideshow(); step(1); });
+  play.addEventListener('click', toggleSlideshow);
+  full.addEventListener('click', toggleFullscreen);
+  closeButton.addEventListener('click', close);
+  document.addEventListener('keydown', function (e) {
+    if (current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
+    var k = e.key;
+    // A key ends the slideshow; P starts and ends it.
+    if (k === 'p' || k === 'P') { toggleSlideshow(); e.preventDefault(); return; }
+    if (k !== 'Tab' && k !== 'Shift') stopSlideshow();
+    var onButton = document.activeElement && /^(BUTTON|A)$/.test(document.activeElement.tagName);
+    if (k === 'ArrowRight' || k === 'PageDown' || (k === ' ' && !onButton)) step(1);
+    else if (k === 'ArrowLeft' || k === 'PageUp') step(-1);
+    else if (k === 'Home') go(0);
+    else if (k === 'End') go(links.length - 1);
+    else if (k === 'Escape') close();
+    else if (k === 'f' || k === 'F') toggleFullscreen();
+    else if (k === '+' || k === '=') zoomTo(zoom * 1.5);
+    else if (k === '-') zoomTo(zoom / 1.5);
+    else if (k === 'Tab') {
+      // Focus stays inside the viewer: the page behind is inert.
+      var stops = Array.prototype.filter.call(viewer.querySelectorAll('button, a[href]'), function (el) {
+        return !el.hidden && !el.disabled;
+      });
+      var at = stops.indexOf(document.activeElement);
+      var to = e.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : (at < 0 || at === stops.length - 1 ? 0 : at + 1);
+      stops[to].focus();
+    } else return;
+    e.preventDefault();
+  });
+  stage.addEventListener('wheel', function (e) {
+    if (image.hidden || !image.src) return;
+    e.preventDefault();
+    var p = stagePoint(e);
+    zoomTo(zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
+  }, {passive: false});
+  stage.addEventListener('dblclick', function (e) {
+    var p = stagePoint(e);
+    if (onImage(p)) toggleZoom(p.x, p.y);
+  });
+
+  // Pointers: one drags a zoomed photo or swipes to the next; two pinch; a tap on the margin
+  // closes; two taps on the photo zoom.
+  var pointers = {}, start = null, pinch = null, lastTap = 0;
+  function pointerList() { return Object.keys(pointers).map(function (id) { return pointers[id]; }); }
+  stage.addEventListener('pointerdown', function (e) {
+    if (e.button !== 0) return;
+    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+    if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
+    var list = pointerList();
+    if (list.length === 1) {
+      start = {x: e.clientX, y: e.clientY, panX: panX, panY: panY, moved: false, point: stagePoint(e)};
+    } else if (list.length === 2) {
+      var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
+      pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: zoom};
+      if (start) start.moved = true;
+    }
+  });
+  stage.addEventListener('pointermove', function (e) {
+    if (!pointers[e.pointerId]) return;
+    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+    var list = pointerList();
+    if (list.length === 2 && pinch) {
+      var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
+      var r = stage.getBoundingClientRect();
+      zoomTo(pinch.zoom * Math.sqrt(dx * dx + dy * dy) / pinch.distance,
+             (list[0].x + list[1].x) / 2 - r.left, (list[0].y + list[1].y) / 2 - r.top);
+    } else if (list.length === 1 && start) {
+      var mx = e.clientX - start.x, my = e.clientY - start.y;
+      if (Math.abs(mx) + Math.abs(my) > 6) start.moved = true;
+      if (zoom > 1.001) {
+        panX = start.panX + mx;
+        panY = start.panY + my;
+        layout();
+      }
+    }
+  });
+  function pointerEnd(e) {
+    if (!pointers[e.pointerId]) return;
+    delete pointers[e.pointerId];
+    if (pointerList().length > 0) return;
+    pinch = null;
+    var s = start;
+    start = null;
+    if (!s || e.type === 'pointercancel') return;
+    var mx = e.clientX - s.x, my = e.clientY - s.y;
+    if (s.moved) {
+      // A swipe across an unzoomed photo steps.
+      if (zoom <= 1.001 && Math.abs(mx) > 40 && Math.abs(mx) > Math.abs(my)) {
+        stopSlideshow();
+        step(mx < 0 ? 1 : -1);
+      }
+      return;
+    }
+    if (!onImage(s.point)) { close(); return; }
+    if (e.pointerType === 'touch') {
+      var now = Date.now();
+      if (now - lastTap < 350) { toggleZoom(s.point.x, s.point.y); lastTap = 0; } else lastTap = now;
+    }
+  }
+  stage.addEventListener('pointerup', pointerEnd);
+  stage.addEventListener('pointercancel', pointerEnd);
+  window.addEventListener('resize', function () { if (shown >= 0 && !image.hidden) layout(); });
+  window.addEventListener('hashchange', sync);
+  window.addEventListener('popstate', sync);
+  sync();
+})();
