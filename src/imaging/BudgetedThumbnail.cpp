@@ -79,10 +79,11 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
   const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
   if (!source) return {};
   TImageSetResult result;
-  // The images of a large box are many megabytes: they are held within the budget while the
-  // set is made, as the decode is.
+  // The images of a large box are many megabytes, a colour profile up to 4 MiB: they are
+  // held within the budget while the set is made, as the decode is.
   const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests)) +
-                        ImageSetOutputBytes(source->Header(), requests);
+                        ImageSetOutputBytes(source->Header(), requests) +
+                        ImageSetProfileBytes(source->Header());
   tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
   // A picture the decoder refuses for its size is a readable picture: said to be too large,
   // with its size, not unreadable.

@@ -10,6 +10,7 @@
 #include "ExifOrientation.h"
 #include "HeightPass.h"
 #include "OrientBitmap.h"
+#include "ProfileToSrgb.h"
 #include "Stretch.h"
 #include "StretchRows.h"
 
@@ -149,6 +150,12 @@ uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImag
   return bytes;
 }
 
+uint64_t ImageSetProfileBytes(const TImageHeader &header) {
+  const uint64_t size = header.IccProfile.size();
+  if (!IsRgbProfile(header.IccProfile)) return size;
+  return size <= MaxCarriedProfileBytes ? 2 * size : size + ProfileConversionBytes;
+}
+
 TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests) {
   TImageSetResult result;
   try {
@@ -160,7 +167,14 @@ TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageReque
     result.ImageWidth = header.DisplayWidth();
     result.ImageHeight = header.DisplayHeight();
     result.Orientation = header.Orientation;
-    if (IsRgbProfile(header.IccProfile)) result.IccProfile = header.IccProfile;
+    // A small RGB profile goes with the images; through a large one their pixels are
+    // converted to sRGB, and none is carried.
+    if (IsRgbProfile(header.IccProfile)) {
+      if (header.IccProfile.size() <= MaxCarriedProfileBytes)
+        result.IccProfile = header.IccProfile;
+      else
+        ConvertToSrgb(header.IccProfile, result.Images);
+    }
     result.DateTaken = header.DateTaken;
     result.Ok = true;
   } catch (...) {

@@ -36,6 +36,10 @@ int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequ
 // The bytes the set's images take at most beyond the decode: each image and its turned copy.
 uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 
+// The bytes the picture's colour profile takes while the set is made: the header's copy, and
+// the result's when it is carried, or what Little CMS holds to convert through it.
+uint64_t ImageSetProfileBytes(const TImageHeader &header);
+
 // Each request is scaled as MakeThumbnail scales into its box. Never throws.
 TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests);
 

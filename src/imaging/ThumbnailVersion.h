@@ -10,7 +10,9 @@ inline constexpr int ThumbnailMakerVersion = 1;
 // turns and mirrors the thumbnail, its sizes follow the picture as seen.
 inline constexpr int ThumbnailOrientationHandling = 1;
 // How colour profiles are handled; 0: dropped; 1: an RGB profile is carried into the thumbnail,
-// an ink picture with a CMYK profile is converted to sRGB through it.
-inline constexpr int ThumbnailProfileHandling = 1;
+// an ink picture with a CMYK profile is converted to sRGB through it; 2: as 1, but an RGB
+// profile over MaxCarriedProfileBytes converts the pixels to sRGB instead of being carried,
+// and an ink picture carries no RGB profile.
+inline constexpr int ThumbnailProfileHandling = 2;
 
 } // namespace lorvane

@@ -358,7 +358,7 @@ TEST(UpdateRun, StateNamesItsVersionAndOptions) {
   const std::string state = ReadBytes(StatePath(f));
   EXPECT_EQ(state.rfind("lorvane-state\t2\nsource\t" + f.Source.Path() +
                             "\nthumbnails\tbox 40x40 sharpen off decode reduced quality 90 orientation 1 "
-                            "profiles 1 maker 1 libjpeg ",
+                            "profiles 2 maker 1 libjpeg ",
                         0),
             0u)
       << state;

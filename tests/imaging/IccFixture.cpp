@@ -1,5 +1,7 @@
 #include "IccFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,39 @@ std::vector<uint8_t> MakeRgbProfile(TRgbProfile kind) {
                            cmsBuildParametricToneCurve(nullptr, 4, srgb)));
   }
   }
+}
+
+std::vector<uint8_t> MakeLargeRgbProfile(int entries) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  const cmsCIExyYTRIPLE primaries{{0.70, 0.29, 1}, {0.17, 0.80, 1}, {0.13, 0.04, 1}};
+  // A gamma of 1.8, each channel's table a little apart so none is shared.
+  cmsToneCurve *curves[3];
+  std::vector<cmsUInt16Number> table(static_cast<size_t>(entries));
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < entries; ++i)
+      table[size_t(i)] =
+          cmsUInt16Number(std::min(65535.0, 65535.0 * std::pow(double(i) / (entries - 1), 1.8) + c));
+    curves[c] = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data());
+  }
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  for (cmsToneCurve *curve : curves)
+    cmsFreeToneCurve(curve);
+  return Save(profile);
+}
+
+TBitmap24 ConvertRgbWithLcms(const TBitmap24 &bitmap, const std::vector<uint8_t> &profile) {
+  cmsHPROFILE in = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
+  cmsHPROFILE out = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+  cmsCloseProfile(in);
+  cmsCloseProfile(out);
+  if (!transform) throw std::runtime_error("no transform");
+  TBitmap24 converted = bitmap;
+  for (int y = 0; y < converted.Height(); ++y)
+    cmsDoTransform(transform, bitmap.Row(y), converted.Row(y), cmsUInt32Number(bitmap.Width()));
+  cmsDeleteTransform(transform);
+  return converted;
 }
 
 std::vector<uint8_t> MakeCmykProfile() {

@@ -11,6 +11,11 @@ namespace lorvane::test {
 
 enum class TRgbProfile { Srgb, AdobeRgb, DisplayP3 };
 std::vector<uint8_t> MakeRgbProfile(TRgbProfile kind);
+// A valid RGB profile of wide primaries whose three tone curves are tables of entries values
+// each (two bytes a value): as large as the caller wants, and far from sRGB.
+std::vector<uint8_t> MakeLargeRgbProfile(int entries);
+// The bitmap (blue-green-red) converted from the profile's colours to sRGB by Little CMS.
+TBitmap24 ConvertRgbWithLcms(const TBitmap24 &bitmap, const std::vector<uint8_t> &profile);
 // A CMYK input profile whose inks map to colours far from the plain CMYK-to-RGB formula.
 std::vector<uint8_t> MakeCmykProfile();
 

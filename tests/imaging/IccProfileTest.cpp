@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "IccFixture.h"
+#include "ImageSet.h"
 #include "ImageSource.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
+#include "ProfileToSrgb.h"
 #include "Stretch.h"
 #include "Thumbnail.h"
 
@@ -83,6 +85,39 @@ int LargestDifference(const TBitmap24 &a, const TBitmap24 &b) {
     for (int x = 0; x < a.Width() * 3; ++x)
       largest = std::max(largest, std::abs(int(a.Row(y)[x]) - int(b.Row(y)[x])));
   return largest;
+}
+
+// A profile larger than an image should carry: the images' pixels are what Little CMS makes
+// of them through it, no image carries it, and the budget counts it.
+TEST(ProfiledSource, ALargeProfileConvertsThePixelsAndGoesWithNoImage) {
+  const Bytes profile = test::MakeLargeRgbProfile(24000);
+  ASSERT_GT(profile.size(), MaxCarriedProfileBytes);
+  const Bytes plain = EncodeJpeg(test::PhotoLike(320, 240, 7), 90);
+  const Bytes jpeg = test::WithIcc(plain, profile, 3);
+  test::TTempFolder folder;
+  test::WriteBytes(folder.File("p.jpg"), jpeg);
+  test::WriteBytes(folder.File("plain.jpg"), plain);
+
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::File(folder.File("p.jpg")), header));
+  EXPECT_EQ(header.IccProfile, profile);
+  EXPECT_EQ(ImageSetProfileBytes(header), profile.size() + ProfileConversionBytes);
+
+  TThumbnailOptions options;
+  const TThumbnailResult result = MakeThumbnail(folder.File("p.jpg"), options);
+  const TThumbnailResult bare = MakeThumbnail(folder.File("plain.jpg"), options);
+  ASSERT_TRUE(result.Ok && bare.Ok);
+  EXPECT_TRUE(result.IccProfile.empty());
+  EXPECT_EQ(result.Thumb, test::ConvertRgbWithLcms(bare.Thumb, profile));
+  EXPECT_GT(LargestDifference(result.Thumb, bare.Thumb), 20); // the profile matters
+
+  // A small profile is held twice (the header's, the one carried), none costs nothing.
+  const Bytes small = test::MakeRgbProfile(TRgbProfile::AdobeRgb);
+  const Bytes carried = test::WithIcc(plain, small, 1);
+  ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(carried.data(), carried.size()), header));
+  EXPECT_EQ(ImageSetProfileBytes(header), 2 * small.size());
+  ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(plain.data(), plain.size()), header));
+  EXPECT_EQ(ImageSetProfileBytes(header), 0u);
 }
 
 class ProfiledInk : public ::testing::TestWithParam<bool> {};
