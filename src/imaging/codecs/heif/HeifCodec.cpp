@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <libheif/heif.h>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,13 @@ constexpr uint64_t MaxHeifFileBytes = uint64_t(1) << 30;
 std::atomic<int> DecodeJobs{1};
 std::atomic<int> RunningDecodes{0};
 
-// libheif's plugins are loaded once for the process.
+// libheif's plugins are loaded once for the process. Its planes and pictures are tens of
+// megabytes: with the threshold fixed, each is mapped on its own and given back when freed,
+// rather than kept by the arena of whichever worker decoded it, so the process stays within
+// the decode budget (glibc would otherwise raise the threshold after the first such free).
 void InitOnce() {
   static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     heif_init(nullptr);
     return true;
   }();
