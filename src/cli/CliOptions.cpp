@@ -155,7 +155,7 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "\n"
          "Exit status: 0 every image made; 3 done, with images skipped; 1 an error ended the\n"
          "run, or a thumbnail or copy could not be written; 2 bad usage; 130 / 143 stopped by\n"
-         "SIGINT / SIGTERM (the earlier page left as it was).\n";
+         "SIGINT / SIGTERM (the earlier page and its images left as they were).\n";
 }
 
 std::string CliVersionText() { return std::string("lorvane-make ") + LORVANE_VERSION + "\n"; }

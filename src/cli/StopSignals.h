@@ -3,7 +3,7 @@
 namespace lorvane {
 
 // From here on the first SIGINT or SIGTERM only records a stop request: the run removes its
-// temporary files, leaves the earlier page and ends with 128 + the signal. A second one
+// temporary files, leaves the earlier page and its images and ends with 128 + the signal. A second one
 // ends the process at once, as by default.
 void InstallStopSignals();
 
