@@ -227,7 +227,7 @@ TEST_P(MixedFolderRunTest, EveryPictureHasItsOwnImagesAndEveryLinkResolves) {
   for (const std::string &file : referenced)
     EXPECT_TRUE(std::filesystem::is_regular_file(f.Out / file)) << file;
   // Browsers show JPEG, PNG, WebP and AVIF as they are; HEIC through its full-size JPEG.
-  for (const std::string &original :
+  for (const char *original :
        {"picture/a.jpg", "picture/s.png", "picture/w.webp", "picture/v.avif", "picture/a.HEIC.jpg"})
     EXPECT_EQ(referenced.count(original), 1u) << original;
   EXPECT_EQ(referenced.count("picture/a.HEIC"), 0u);

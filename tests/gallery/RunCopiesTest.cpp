@@ -55,11 +55,12 @@ TEST_P(RunCopiesLeftOutTest, CopiesWhatThePageLinks) {
   EXPECT_NE(page.find("HREF=\"picture/c.jpg\""), std::string::npos) << page;
   EXPECT_EQ(page.find(std::string("picture/") + GetParam().LeftOut), std::string::npos) << page;
   // The notice does not say the originals were not copied: those on the page were.
-  if (GetParam().SkipNotice != 0)
+  if (GetParam().SkipNotice != 0) {
     EXPECT_TRUE(f.Host.Called("ShowClosingNotice " +
                               ClosingNoticeText(1, true,
                                                 {std::string(GetParam().LeftOut) + " (40\xC3\x97"
                                                                                    "60)"})));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RunCopiesLeftOutTest,

@@ -161,7 +161,9 @@ TEST(CodecTable, HeifNclxPrimariesOtherThanSrgbBecomeAProfile) {
     TImageHeader header;
     ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(bytes.data(), bytes.size()), header));
     EXPECT_EQ(!header.IccProfile.empty(), profiled) << primaries;
-    if (profiled) EXPECT_TRUE(IsRgbProfile(header.IccProfile));
+    if (profiled) {
+      EXPECT_TRUE(IsRgbProfile(header.IccProfile));
+    }
   }
 }
 
