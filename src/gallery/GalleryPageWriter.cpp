@@ -157,7 +157,8 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
-  Put(HtmlText(s.Title));
+  // The tab and the history name the page by the photos' folder when there is no title.
+  Put(HtmlText(s.Title.empty() ? FolderBaseName(s.SourceDirectory) : s.Title));
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
   Put(GalleryStyle);

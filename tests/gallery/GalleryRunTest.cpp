@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "ExifFixture.h"
@@ -85,6 +86,15 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
                 "53px\" alt=\"a.jpg\"></a><p>a.jpg\n64 \xC3\x97 48\n"),
       std::string::npos)
       << page;
+}
+
+TEST(GalleryRun, APageWithoutTitleIsNamedAfterThePhotosFolder) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.Title.clear();
+  f.Run();
+  const std::string folder = std::filesystem::path(f.Source.Path()).filename().string();
+  EXPECT_NE(f.Page().find("<title>" + folder + "</title>"), std::string::npos) << f.Page();
 }
 
 TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {
@@ -207,8 +217,7 @@ TEST(GalleryRun, BackgroundImageNameIsTextInsideUrl) {
   f.Settings.BkImageName = "x\f}main{display:none}";
   f.Run();
   const std::string page = f.Page();
-  EXPECT_NE(page.find(";--page-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \");"),
-            std::string::npos)
+  EXPECT_NE(page.find(";--page-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \");"), std::string::npos)
       << page;
 }
 
