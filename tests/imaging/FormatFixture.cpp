@@ -140,6 +140,17 @@ std::vector<uint8_t> PngBytes(const TRgbaPicture &picture, TPngKind kind,
 
 namespace {
 
+// The file the muxer holds; the muxer is deleted.
+std::vector<uint8_t> Assembled(WebPMux *mux) {
+  WebPData out;
+  WebPDataInit(&out);
+  WebPMuxAssemble(mux, &out);
+  std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);
+  WebPDataClear(&out);
+  WebPMuxDelete(mux);
+  return bytes;
+}
+
 std::vector<uint8_t> WithChunks(const uint8_t *webp, size_t size, const std::vector<uint8_t> &iccProfile,
                                 const std::vector<uint8_t> &tiff) {
   if (iccProfile.empty() && tiff.empty()) return std::vector<uint8_t>(webp, webp + size);
@@ -154,13 +165,7 @@ std::vector<uint8_t> WithChunks(const uint8_t *webp, size_t size, const std::vec
     const WebPData exif = {tiff.data(), tiff.size()};
     WebPMuxSetChunk(mux, "EXIF", &exif, 1);
   }
-  WebPData out;
-  WebPDataInit(&out);
-  WebPMuxAssemble(mux, &out);
-  std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);
-  WebPDataClear(&out);
-  WebPMuxDelete(mux);
-  return bytes;
+  return Assembled(mux);
 }
 
 } // namespace
@@ -198,13 +203,7 @@ std::vector<uint8_t> AnimatedWebpBytes(const TRgbaPicture &picture) {
   }
   WebPMuxAnimParams params = {0xFFFFFFFF, 0};
   WebPMuxSetAnimationParams(mux, &params);
-  WebPData out;
-  WebPDataInit(&out);
-  WebPMuxAssemble(mux, &out);
-  std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);
-  WebPDataClear(&out);
-  WebPMuxDelete(mux);
-  return bytes;
+  return Assembled(mux);
 }
 
 namespace {
