@@ -93,11 +93,53 @@ std::string CaptionDate(const std::string &taken) {
   return date;
 }
 
-// The folder of the gallery's images of the given box, inside the thumbnail folder.
-std::string ImageFolder(const TAlbumSettings &s, TBoxRule rule) {
+// The folder of the gallery's images of the given box inside the thumbnail folder, with its
+// slash; empty for the thumbnail folder itself.
+std::string ImageSubfolder(TBoxRule rule) {
   for (const TStyleImage &image : PageStyleEntry(psGallery).Images)
-    if (image.Rule == rule && *image.Subfolder) return s.ThumbFolderName + "/" + image.Subfolder;
-  return s.ThumbFolderName;
+    if (image.Rule == rule && *image.Subfolder) return GalleryUrl(image.Subfolder, "");
+  return {};
+}
+
+// " name=value" with the value (HTML text already) unquoted where HTML allows it: the lean
+// form thousands of photos need. Quoted when it holds a character that would end it.
+std::string Attribute(std::string_view name, std::string_view value) {
+  const bool bare = !value.empty() && value.find_first_of(" \t\n\f\r\"'=<>`") == std::string_view::npos;
+  std::string out = " ";
+  out += name;
+  out += bare ? "=" : "=\"";
+  out += value;
+  if (!bare) out += '"';
+  return out;
+}
+
+// The thumbnail folder as the page's base address, when it is a plain folder below the page:
+// every photo's addresses are then short. The page's other addresses step back out of it.
+struct TPageBase {
+  std::string Base; // the folder's address with its slash; empty: no base, addresses from the page
+  std::string Back; // "../" for each of its levels
+};
+
+TPageBase PageBaseFor(const std::string &thumbFolder) {
+  TPageBase base;
+  if (thumbFolder.empty() || thumbFolder.front() == '/') return {};
+  for (size_t from = 0; from <= thumbFolder.size();) {
+    size_t to = thumbFolder.find('/', from);
+    if (to == std::string::npos) to = thumbFolder.size();
+    const std::string_view part = std::string_view(thumbFolder).substr(from, to - from);
+    if (part.empty() || part == "." || part == "..") return {};
+    base.Back += "../";
+    from = to + 1;
+  }
+  base.Base = GalleryUrl(thumbFolder, "");
+  return base;
+}
+
+// An address a user typed (the background picture) that names a place of its own: a scheme
+// ("http:", "file:") or a path from the root. Others are relative to the page.
+bool IsOwnPlace(std::string_view url) {
+  const size_t colon = url.find(':'), slash = url.find('/');
+  return (!url.empty() && url.front() == '/') || (colon != std::string_view::npos && colon < slash);
 }
 
 struct TWords {
@@ -128,7 +170,16 @@ const TWords &WordsFor(TLanguage language) {
 } // namespace
 
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
-    : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {}
+    : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {
+  const TPageBase base = PageBaseFor(settings.ThumbFolderName);
+  FBase = base.Base;
+  FBack = base.Back;
+  FThumbs = FBase.empty() ? GalleryUrl(settings.ThumbFolderName, "") : "";
+}
+
+std::string TGalleryPageWriter::ImageUrl(TBoxRule rule, const std::string &name) const {
+  return HtmlText(FThumbs + ImageSubfolder(rule) + UrlComponent(name));
+}
 
 std::string TGalleryPageWriter::SettingsProperties() const {
   const TAlbumSettings &s = FSettings;
@@ -137,7 +188,8 @@ std::string TGalleryPageWriter::SettingsProperties() const {
   css += ";--comment-color:" + Color(s.CommentColor, "#000000") +
          ";--maintainer-color:" + Color(s.PersonColor, "#000000") +
          ";--info-color:" + Color(s.InfoColor, "#000000");
-  if (s.BkImageOn && !s.BkImageName.empty()) css += ";--page-image:" + CssUrl(s.BkImageName);
+  if (s.BkImageOn && !s.BkImageName.empty())
+    css += ";--page-image:" + CssUrl((IsOwnPlace(s.BkImageName) ? "" : FBack) + s.BkImageName);
   css += ";--row-height:" + std::to_string(RowHeight()) + "px";
   // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
   css += ";--caption-lines:" +
@@ -156,7 +208,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+  if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
+  Put("<title>");
   // The tab and the history name the page by the photos' folder when there is no title.
   Put(HtmlText(s.Title.empty() ? FolderBaseName(s.SourceDirectory) : s.Title));
   Put("</title>\n<style>\n");
@@ -174,8 +228,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   // high-density thumbnails and the originals.
   Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
-  Put("\" data-thumbs2x=\"" + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), "")) + "\"");
-  if (CopiesOriginals(s)) Put(" data-originals=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, "")) + "\"");
+  Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
+  if (CopiesOriginals(s))
+    Put(" data-originals=\"" + HtmlText(FBack + GalleryUrl(s.OriginalFolderName, "")) + "\"");
   Put(">\n");
 }
 
@@ -195,37 +250,35 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const bool eager = FShapeSoFar < kEagerShapes;
   FShapeSoFar += shape;
 
-  // Lean markup, as a page of thousands of photos needs: the viewer reads the caption, the
-  // folders from the list and the name from the image's text.
-  Put("<li style=\"--r:");
-  Put(ratio);
-  Put("\"><a href=\"");
-  Put(HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::DisplayBox), entry.ImageName)));
-  Put("\"");
+  // Lean markup, as a page of thousands of photos needs: addresses from the base, bare
+  // attribute values; the viewer reads the caption, the folders from the list and the name
+  // from the image's text.
+  Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
+      Attribute("href", ImageUrl(TBoxRule::DisplayBox, entry.ImageName)));
   if (CopiesOriginals(s) && entry.LinkName != entry.ImageName)
-    Put(" data-original=\"" + HtmlText(GalleryUrl(s.OriginalFolderName, entry.LinkName)) + "\"");
-  const std::string thumbUrl = HtmlText(GalleryUrl(s.ThumbFolderName, entry.ImageName));
-  Put("><img src=\"" + thumbUrl + "\"");
+    Put(Attribute("data-original", HtmlText(FBack + GalleryUrl(s.OriginalFolderName, entry.LinkName))));
+  const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
+  Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
   const bool has2x = size2x.Width > thumbWidth;
   if (eager) {
-    Put(" srcset=\"" + thumbUrl + " " + std::to_string(thumbWidth) + "w");
+    std::string srcset = thumbUrl + " " + std::to_string(thumbWidth) + "w";
     if (has2x)
-      Put(", " + HtmlText(GalleryUrl(ImageFolder(s, TBoxRule::RowHeight2x), entry.ImageName)) + " " +
-          std::to_string(size2x.Width) + "w");
+      srcset +=
+          ", " + ImageUrl(TBoxRule::RowHeight2x, entry.ImageName) + " " + std::to_string(size2x.Width) + "w";
     // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
     const int narrow = kRowsAcross * RowHeight() + kPagePadding;
     const int viewportShare = std::max(1, int(100.0 * shape / kRowsAcross + 0.5));
-    Put("\" sizes=\"(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) + "vw, " +
-        std::to_string(thumbWidth) + "px\"");
+    Put(Attribute("srcset", srcset) +
+        Attribute("sizes", "(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) +
+                               "vw, " + std::to_string(thumbWidth) + "px"));
   } else if (!has2x || size2x.Width * 10 < thumbWidth * 19) {
     // The script gives the others their srcset as the rows' shape says; this one's
     // high-density thumbnail is clearly less than twice the width (0: there is none).
-    Put(" data-w2=\"" + std::to_string(has2x ? size2x.Width : 0) + "\"");
+    Put(Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0)));
   }
-  Put(" alt=\"");
-  Put(name);
-  Put(eager ? "\"></a>" : "\" loading=\"lazy\"></a>");
+  Put(Attribute("alt", name));
+  Put(eager ? "></a>" : " loading=lazy></a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
   // size. The cell's end tag is left out, as HTML allows.
   std::string caption;

@@ -38,12 +38,17 @@ private:
   std::string SettingsProperties() const;
   // The rows' height on a wide screen, in CSS pixels: the thumbnail box's height.
   int RowHeight() const;
+  // The address of a photo's image of the given box, as HTML text.
+  std::string ImageUrl(TBoxRule rule, const std::string &name) const;
 
   TAlbumSettings FSettings;
   TLanguage FLanguage;
   TOutputFile FFile;
   TMakeOptions FMake;     // the images made of each photo
   double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
+  std::string FBase;      // the page's base address: the thumbnail folder's; empty: none
+  std::string FBack;      // from the base back to the page's folder
+  std::string FThumbs;    // the thumbnail folder's address from the base
 };
 
 } // namespace lorvane

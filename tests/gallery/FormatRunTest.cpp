@@ -95,6 +95,55 @@ TBitmap24 Decoded(const std::string &path) {
 
 class FormatRunTest : public ::testing::TestWithParam<std::tuple<TFormatCase, TPageStyle>> {};
 
+// The value of an attribute match: quoted (group 2) or bare (group 3).
+std::string Value(const std::smatch &m) { return m[2].matched ? m[2].str() : m[3].str(); }
+
+// Every file the page refers to (links, images, the viewer's originals), relative to it: each
+// address resolved against the page's base, when it has one.
+std::set<std::string> Referenced(std::string page) {
+  static const std::regex attribute(
+      R"re(\s(HREF|SRC|href|src|data-original|data-originals|srcset)=(?:"([^"]*)"|([^\s>"]+)))re");
+  static const std::regex baseTag(R"re(<base href="([^"]*)">)re");
+  std::smatch found;
+  std::string base;
+  if (std::regex_search(page, found, baseTag)) {
+    base = found[1].str();
+    page.erase(size_t(found.position(0)), size_t(found.length(0)));
+  }
+  const auto resolve = [&base](const std::string &url) {
+    return std::filesystem::path(base + url).lexically_normal().generic_string();
+  };
+  std::set<std::string> files;
+  std::string originals;
+  bool hasOriginals = false;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator();
+       ++it) {
+    const std::string value = Value(*it);
+    if ((*it)[1] == "data-originals") {
+      originals = value;
+      hasOriginals = true;
+      continue;
+    }
+    if (value.empty() || value[0] == '#') continue;
+    for (size_t at = 0; at < value.size();) { // a srcset lists "url 1x, url 2x"
+      const size_t end = value.find(", ", at);
+      const std::string item = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      files.insert(resolve(item.substr(0, item.find(' '))));
+      at = end == std::string::npos ? value.size() : end + 2;
+    }
+  }
+  // The gallery names an original by the list's folder of originals and the display image's
+  // name, unless the photo's link says otherwise.
+  static const std::regex photo(R"re(<a (href)=(?:"([^"]*)"|([^\s>"]+))( data-original=)?)re");
+  if (hasOriginals)
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), photo); it != std::sregex_iterator(); ++it)
+      if (!(*it)[4].matched) {
+        const std::string href = Value(*it);
+        files.insert(resolve(originals + href.substr(href.rfind('/') + 1)));
+      }
+  return files;
+}
+
 TEST_P(FormatRunTest, ThumbnailsMatchTheSamePictureAsJpeg) {
   const auto &[c, style] = GetParam();
   const bool grey = c.Format == TFormat::PngGrey;
@@ -131,7 +180,7 @@ TEST_P(FormatRunTest, ThumbnailsMatchTheSamePictureAsJpeg) {
   }
   // The page shows the thumbnail under its name and tells the size as the photo is seen.
   const std::string page = f.Page();
-  EXPECT_NE(page.find("thumbnail/" + name + ".jpg"), std::string::npos);
+  EXPECT_EQ(Referenced(page).count("thumbnail/" + name + ".jpg"), 1u);
   EXPECT_NE(page.find(std::to_string(seen.Width)), std::string::npos);
 }
 
@@ -159,31 +208,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatRunTest,
                            return std::string(std::get<0>(info.param).Name) +
                                   (std::get<1>(info.param) == psTable ? "Table" : "Gallery");
                          });
-
-// Every file the page refers to (links, images, the viewer's originals), relative to it.
-std::set<std::string> Referenced(const std::string &page) {
-  std::set<std::string> files;
-  static const std::regex attribute(R"re((?:HREF|SRC|href|src|data-original|srcset)="([^"#]+)")re");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator();
-       ++it) {
-    std::string value = (*it)[1];
-    for (size_t at = 0; at < value.size();) { // a srcset lists "url 1x, url 2x"
-      const size_t end = value.find(", ", at);
-      const std::string item = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      files.insert(item.substr(0, item.find(' ')));
-      at = end == std::string::npos ? value.size() : end + 2;
-    }
-  }
-  // The gallery names an original by the list's folder of originals and the display image's
-  // name, unless the photo's link says otherwise.
-  static const std::regex originals(R"re(data-originals="([^"]*)")re");
-  static const std::regex photo(R"re(<a href="[^"]*/([^"/]+)"( data-original=)?)re");
-  std::smatch folder;
-  if (std::regex_search(page, folder, originals))
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), photo); it != std::sregex_iterator(); ++it)
-      if (!(*it)[2].matched) files.insert(folder[1].str() + (*it)[1].str());
-  return files;
-}
 
 class MixedFolderRunTest : public ::testing::TestWithParam<TPageStyle> {};
 

@@ -102,6 +102,10 @@ int main(int argc, char **argv) {
   settings.Title = "Summer <2026> & friends";
   settings.Comment = "A test album";
   settings.MaintainerName = "Lorvane";
+  // A background picture beside the page: its address is the page's, not the thumbnails'.
+  MakePhoto(album + "/back.jpg", 16, 16, 0);
+  settings.BkImageOn = true;
+  settings.BkImageName = "back.jpg";
   test::TRecordingHost host;
   const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
   return summary.Made == int(entries.size()) ? 0 : 1;

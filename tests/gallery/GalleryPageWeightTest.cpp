@@ -28,7 +28,7 @@ TThumbEntry CameraPhoto(int i) {
   return e;
 }
 
-TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost420KBAndSixElementsEach) {
+TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost350KBAndSixElementsEach) {
   constexpr int kPhotos = 2000;
   test::TTempFolder folder;
   TAlbumSettings s;
@@ -41,9 +41,9 @@ TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost420KBAndSixElementsEach) {
   writer.Finish(kPhotos);
   writer.Place();
   const std::string page = test::ReadBytes(folder / "page.htm");
-  // About 200 bytes a photo: the display image's link, the thumbnail, its shape and the
+  // About 160 bytes a photo: the display image's link, the thumbnail, its shape and the
   // caption's four lines are what the page without script needs.
-  EXPECT_LE(page.size(), 420u * 1024u);
+  EXPECT_LE(page.size(), 350u * 1024u);
 
   const size_t from = page.find("<ul class=\"grid\""), to = page.find("</ul>");
   ASSERT_NE(from, std::string::npos);

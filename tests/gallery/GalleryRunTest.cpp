@@ -73,18 +73,19 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
             std::string::npos);
   EXPECT_NE(page.find("<title>&lt;b&gt;Trip &amp; &quot;friends&quot;&lt;/b&gt;</title>"), std::string::npos);
   EXPECT_EQ(page.find("<b>Trip"), std::string::npos);
-  // The viewer finds the folders of the high-density thumbnails and the originals on the list.
-  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"thumbnail/2x/\" "
-                      "data-originals=\"picture/\">"),
+  // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
+  // the folders of the high-density thumbnails and the originals on the list.
+  EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
+                      "data-originals=\"../picture/\">"),
             std::string::npos)
       << page;
   // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
   // own size) has more pixels. The caption's lines, the name first.
-  EXPECT_NE(
-      page.find("<li style=\"--r:1.325\"><a href=\"thumbnail/display/a.jpg\"><img src=\"thumbnail/a.jpg\" "
-                "srcset=\"thumbnail/a.jpg 53w, thumbnail/2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
-                "53px\" alt=\"a.jpg\"></a><p>a.jpg\n64 \xC3\x97 48\n"),
-      std::string::npos)
+  EXPECT_NE(page.find("<li style=--r:1.325><a href=display/a.jpg><img src=a.jpg "
+                      "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
+                      "53px\" alt=a.jpg></a><p>a.jpg\n64 \xC3\x97 48\n"),
+            std::string::npos)
       << page;
 }
 

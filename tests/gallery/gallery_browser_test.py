@@ -252,8 +252,8 @@ def check_every_picture_shows(b, page, style):
     if style == "gallery":
         b.open("about:blank")
         b.open(page + "#a.HEIC")
-        linked = b.wait_for("document.getElementById('viewer-original').getAttribute('href') === %s"
-                            % json.dumps(original))
+        linked = b.wait_for("document.getElementById('viewer-original').href.endsWith(%s)"
+                            % json.dumps("/album/" + original))
     else:
         linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
     check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
@@ -426,7 +426,8 @@ def check_rows(b, size):
     check(rows["heightMiss"] <= 1.5, "at %s the photos of a row share one height (%.2f)" % (size, rows["heightMiss"]))
     check(rows["shapeMiss"] <= 0.03, "at %s every photo keeps its shape (%.3f)" % (size, rows["shapeMiss"]))
     check(not rows["broken"], "at %s no caption breaks inside a word that fits: %s" % (size, rows["broken"]))
-    check(b.eval(LAYOUT_SHIFT) == 0, "at %s the page does not shift as it loads" % size)
+    shift = b.eval(LAYOUT_SHIFT)
+    check(shift == 0, "at %s the page does not shift as it loads (%s)" % (size, shift))
     check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at %s" % size)
 
 
@@ -435,6 +436,8 @@ def run_checks(b, page, shots):
     b.size(390, 844, True)
     b.open(page)
     check_rows(b, "390 x 844")
+    check(b.eval("getComputedStyle(document.body).backgroundImage").endswith('/album/back.jpg")'),
+          "the background picture is the one beside the page")
     first = b.eval("(() => { const t = document.querySelector('.grid li').getBoundingClientRect().top;"
                    " return [...document.querySelectorAll('.grid li')]"
                    ".filter(li => Math.abs(li.getBoundingClientRect().top - t) < 1).length; })()")

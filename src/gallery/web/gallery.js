@@ -243,7 +243,8 @@
   }
   function go(i) {
     if (current < 0 || i < 0 || i >= links.length || i === current) return false;
-    history.replaceState(history.state, '', '#' + key(i));
+    // From the page's own address: a relative one would resolve against the base.
+    history.replaceState(history.state, '', location.pathname + location.search + '#' + key(i));
     show(i);
     return true;
   }
