@@ -295,7 +295,9 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     if (!entry.DateTaken.empty()) line(HtmlText(CaptionDate(entry.DateTaken)));
   }
   if (s.ShowFileSize) line(HtmlText(FileSizeText(entry.FileSize, s.SizeInKB)));
-  Put(caption.empty() ? "\n" : "<p>" + caption + "</p>\n");
+  // The caption's end tag is left out as well: the next cell ends it, and the line break before
+  // that shows nothing.
+  Put(caption.empty() ? "\n" : "<p>" + caption + "\n");
 }
 
 void TGalleryPageWriter::Finish(int) {

@@ -83,7 +83,7 @@
   // taken when there is one, the bytes.
   function describe(i) {
     var p = links[i].nextElementSibling;
-    var lines = p ? p.textContent.split('\n') : [];
+    var lines = p ? p.textContent.replace(/\n$/, '').split('\n') : [];
     var parts = [nameOf(i)];
     for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
       var kind = captionFields[field];
