@@ -43,7 +43,7 @@ TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost350KBAndSixElementsEach) {
   const std::string page = test::ReadBytes(folder / "page.htm");
   // About 160 bytes a photo: the display image's link, the thumbnail, its shape and the
   // caption's four lines are what the page without script needs.
-  EXPECT_LE(page.size(), 350u * 1024u);
+  EXPECT_LE(page.size(), 350000u);
 
   const size_t from = page.find("<ul class=\"grid\""), to = page.find("</ul>");
   ASSERT_NE(from, std::string::npos);

@@ -9,6 +9,15 @@ foreach(entry IN LISTS FILES)
   list(GET parts 0 name)
   list(GET parts 1 path)
   file(READ "${path}" content)
+  # The page carries the files without what only their reader needs: lines that are comments
+  # alone (the script's "//" lines) and the indentation. Neither file has a string or template
+  # that spans lines, so no text of theirs changes.
+  string(PREPEND content "\n")
+  if(path MATCHES "\\.js$")
+    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" content "${content}")
+  endif()
+  string(REGEX REPLACE "\n[ \t]+" "\n" content "${content}")
+  string(SUBSTRING "${content}" 1 -1 content)
   string(FIND "${content}" ")${delimiter}\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${path} holds the raw string's end \")${delimiter}\"")
