@@ -212,17 +212,20 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
   Put("<title>");
   // The tab and the history name the page by the photos' folder when there is no title.
-  Put(HtmlText(s.Title.empty() ? FolderBaseName(s.SourceDirectory) : s.Title));
+  const std::string title = MarkupTitle(s.Title);
+  Put(title.find_first_not_of(" \t\r\n") == std::string::npos ? HtmlText(FolderBaseName(s.SourceDirectory))
+                                                              : title);
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
   Put(GalleryStyle);
   Put("</style>\n</head>\n<body>\n<header>\n<h1>");
-  Put(HtmlText(s.Title));
+  Put(UserMarkup(s.Title));
   Put("</h1>\n");
   if (!s.Comment.empty()) {
-    Put("<p class=\"comment\">");
-    Put(HtmlText(s.Comment));
-    Put("</p>\n");
+    // A block of its own: the user's markup may hold paragraphs.
+    Put("<div class=\"comment\">");
+    Put(UserMarkup(s.Comment));
+    Put("</div>\n");
   }
   // What the viewer needs to know of every photo: the caption's lines, and the folders of the
   // high-density thumbnails and the originals.
@@ -305,9 +308,9 @@ void TGalleryPageWriter::Finish(int) {
   const TWords &words = WordsFor(FLanguage);
   Put("</ul>\n</main>\n");
   if (!s.MaintainerName.empty()) {
-    Put("<footer><p class=\"maintainer\">");
-    Put(HtmlText(s.MaintainerName));
-    Put("</p></footer>\n");
+    Put("<footer><div class=\"maintainer\">");
+    Put(UserMarkup(s.MaintainerName));
+    Put("</div></footer>\n");
   }
   Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
   Put(words.Viewer);

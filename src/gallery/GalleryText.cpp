@@ -50,6 +50,27 @@ std::string HtmlText(std::string_view text) {
   return out;
 }
 
+std::string UserMarkup(std::string_view markup) { return ValidUtf8(markup); }
+
+std::string MarkupTitle(std::string_view markup) {
+  const std::string text = ValidUtf8(markup);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A tag starts with a letter, "/", "!" or "?" after the "<", as an HTML parser reads it.
+    const char after = i + 1 < text.size() ? text[i + 1] : '\0';
+    const bool tag = text[i] == '<' && (std::isalpha((unsigned char)after) != 0 || after == '/' ||
+                                        after == '!' || after == '?');
+    if (!tag) {
+      out += text[i] == '<' ? std::string("&lt;") : std::string(1, text[i]);
+      continue;
+    }
+    const size_t end = text.find('>', i);
+    if (end == std::string::npos) break; // an unfinished tag runs to the end
+    i = end;
+  }
+  return out;
+}
+
 std::string UrlComponent(std::string_view name) {
   static const char *const kHex = "0123456789ABCDEF";
   std::string out;

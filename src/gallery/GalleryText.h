@@ -1,6 +1,6 @@
 #pragma once
-// Text pieces of the gallery page, which is UTF-8: every user text and name goes in as text,
-// never as markup.
+// Text pieces of the gallery page, which is UTF-8: every name goes in as text, never as markup;
+// the title, comment and maintainer lines are the user's markup, as on the table page.
 #include <string>
 #include <string_view>
 
@@ -10,6 +10,11 @@ namespace lorvane {
 std::string ValidUtf8(std::string_view text);
 // Text content or a quoted attribute value: "&", "<", ">", '"' and "'" as references.
 std::string HtmlText(std::string_view text);
+// The user's markup for the page's body, as written (made valid UTF-8).
+std::string UserMarkup(std::string_view markup);
+// The text of the user's markup for the document's title: its tags left out ("<b>Trip</b>"
+// gives "Trip"), a "<" that starts no tag ("<2026>") kept as a reference; references kept.
+std::string MarkupTitle(std::string_view markup);
 // One path segment or fragment: every byte but A-Z a-z 0-9 - _ . ! ~ * ' ( ) percent-encoded,
 // as JavaScript's encodeURIComponent does for UTF-8, so the page's script finds the same text.
 std::string UrlComponent(std::string_view name);

@@ -65,14 +65,20 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   test::TRunFixture f;
   f.Settings.PageStyle = psGallery;
   f.Settings.Title = "<b>Trip & \"friends\"</b>";
+  f.Settings.Comment = "<i>Kyoto</i><p>in May</p>";
+  f.Settings.MaintainerName = "<a href=\"mailto:me@example.org\">me</a>";
   f.Run();
   const std::string page = f.Page();
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u) << page;
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
             std::string::npos);
-  EXPECT_NE(page.find("<title>&lt;b&gt;Trip &amp; &quot;friends&quot;&lt;/b&gt;</title>"), std::string::npos);
-  EXPECT_EQ(page.find("<b>Trip"), std::string::npos);
+  // The title is the user's markup, as on the table page; the document's title its text.
+  EXPECT_NE(page.find("<title>Trip & \"friends\"</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<h1><b>Trip & \"friends\"</b></h1>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<div class=\"comment\"><i>Kyoto</i><p>in May</p></div>"), std::string::npos);
+  EXPECT_NE(page.find("<div class=\"maintainer\"><a href=\"mailto:me@example.org\">me</a></div>"),
+            std::string::npos);
   // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
@@ -89,13 +95,16 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
       << page;
 }
 
-TEST(GalleryRun, APageWithoutTitleIsNamedAfterThePhotosFolder) {
-  test::TRunFixture f;
-  f.Settings.PageStyle = psGallery;
-  f.Settings.Title.clear();
-  f.Run();
-  const std::string folder = std::filesystem::path(f.Source.Path()).filename().string();
-  EXPECT_NE(f.Page().find("<title>" + folder + "</title>"), std::string::npos) << f.Page();
+// A title that is empty or markup without text.
+TEST(GalleryRun, APageWithoutTitleTextIsNamedAfterThePhotosFolder) {
+  for (const char *title : {"", "<img src=\"logo.png\">"}) {
+    test::TRunFixture f;
+    f.Settings.PageStyle = psGallery;
+    f.Settings.Title = title;
+    f.Run();
+    const std::string folder = std::filesystem::path(f.Source.Path()).filename().string();
+    EXPECT_NE(f.Page().find("<title>" + folder + "</title>"), std::string::npos) << f.Page();
+  }
 }
 
 TEST(GalleryRun, UpdateOfAnUnchangedAlbumMakesNothingAndAStyleChangeMakesAll) {

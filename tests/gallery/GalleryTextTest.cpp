@@ -42,6 +42,32 @@ TEST(GalleryText, EachSegmentIsEncodedApart) {
   EXPECT_EQ(GalleryUrl("", "a b.jpg"), "a%20b.jpg");
 }
 
+struct TTitleCase {
+  const char *Name;
+  const char *Markup;
+  const char *Title;
+};
+
+void PrintTo(const TTitleCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryTitleTest : public ::testing::TestWithParam<TTitleCase> {};
+
+// The document's title is the text of the user's markup: no tag of it shows as text, and
+// nothing it holds can end the title element.
+TEST_P(GalleryTitleTest, TextOfTheMarkup) { EXPECT_EQ(MarkupTitle(GetParam().Markup), GetParam().Title); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, GalleryTitleTest,
+    ::testing::Values(TTitleCase{"Plain", "Summer 2026", "Summer 2026"},
+                      TTitleCase{"Tags", "<b>Trip</b> to <font color=red>Kyoto</font>", "Trip to Kyoto"},
+                      TTitleCase{"References", "Tom &amp; Jerry &copy;", "Tom &amp; Jerry &copy;"},
+                      TTitleCase{"LessThanStartsNoTag", "Summer <2026> & a < b",
+                                 "Summer &lt;2026> & a &lt; b"},
+                      TTitleCase{"EndOfTitle", "x</title><script>alert(1)</script>", "xalert(1)"},
+                      TTitleCase{"CommentAndUnfinishedTag", "a<!-- b -->c<i", "ac"},
+                      TTitleCase{"NotUtf8", "\x8E\xCA<b>", "\xEF\xBF\xBD\xEF\xBF\xBD"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 struct TMarkupCase {
   const char *Name;
   const char *Prefix;
