@@ -232,9 +232,18 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
-  if (CopiesOriginals(s))
-    Put(" data-originals=\"" + HtmlText(FBack + GalleryUrl(s.OriginalFolderName, "")) + "\"");
+  if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
   Put(">\n");
+}
+
+bool TGalleryPageWriter::HasOriginals() const {
+  return FSettings.PageKind == pkLocal || CopiesOriginals(FSettings);
+}
+
+std::string TGalleryPageWriter::OriginalUrl(const std::string &name) const {
+  // A page for viewing here opens the source itself, where it lies.
+  if (FSettings.PageKind == pkLocal) return FileUrl(FSettings.SourceDirectory, name);
+  return FBack + GalleryUrl(FSettings.OriginalFolderName, name);
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
@@ -258,8 +267,11 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   // from the image's text.
   Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
       Attribute("href", ImageUrl(TBoxRule::DisplayBox, entry.ImageName)));
-  if (CopiesOriginals(s) && entry.LinkName != entry.ImageName)
-    Put(Attribute("data-original", HtmlText(FBack + GalleryUrl(s.OriginalFolderName, entry.LinkName))));
+  // The original's own address where its name is not the display image's: a source browsers do
+  // not show is linked as its full-size JPEG beside the copy, or as itself here.
+  const std::string &original = s.PageKind == pkLocal ? entry.FileName : entry.LinkName;
+  if (HasOriginals() && original != entry.ImageName)
+    Put(Attribute("data-original", HtmlText(OriginalUrl(original))));
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
   Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.

@@ -38,6 +38,10 @@ private:
   std::string SettingsProperties() const;
   // The rows' height on a wide screen, in CSS pixels: the thumbnail box's height.
   int RowHeight() const;
+  // The viewer's "Original" opens the copy, or the source on a page for viewing here.
+  bool HasOriginals() const;
+  // The address of the original of the given name; of their folder for an empty name.
+  std::string OriginalUrl(const std::string &name) const;
   // The address of a photo's image of the given box, as HTML text.
   std::string ImageUrl(TBoxRule rule, const std::string &name) const;
 

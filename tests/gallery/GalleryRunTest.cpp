@@ -9,6 +9,7 @@
 
 #include "ExifFixture.h"
 #include "GalleryPageWriter.h"
+#include "PageText.h"
 #include "RunFixture.h"
 #include "RunTexts.h"
 
@@ -93,6 +94,21 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
                       "53px\" alt=a.jpg></a><p>a.jpg\n64 \xC3\x97 48\n"),
             std::string::npos)
       << page;
+}
+
+// On a page for viewing here, "Original" opens each source where it lies: the viewer joins the
+// folder's address and the display image's name, unless the photo gives its own.
+TEST(GalleryRun, ALocalPageOpensTheSourcesWhereTheyLie) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.PageKind = pkLocal;
+  std::filesystem::copy_file(f.Source / "a.jpg", f.Source / "d.png");
+  f.Entries.push_back({"d.png", true});
+  EXPECT_EQ(f.Run().Made, 4);
+  const std::string page = f.Page(), folder = FileUrl(f.Source.Path(), "");
+  EXPECT_NE(page.find("data-originals=\"" + folder + "\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=display/a.jpg><img"), std::string::npos);
 }
 
 // A title that is empty or markup without text.
