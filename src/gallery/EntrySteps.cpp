@@ -62,6 +62,7 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
   entry.ThumbWidth = result.Thumb.Width();
   entry.ThumbHeight = result.Thumb.Height();
   entry.DateTaken = result.DateTaken;
+  entry.Camera = result.Camera;
 }
 } // namespace
 
@@ -92,14 +93,19 @@ bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made,
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
-  // The viewer's caption shows the date with the size. A photo made in this run brought it
-  // from its decode; for one --update reused, the header alone is read.
-  if (!RunPageStyle(settings).ShowsDate || !settings.ShowPictureSize) {
-    entry.DateTaken.clear();
-  } else if (reused) {
+  // The viewer's caption shows the date with the size, its panel the camera. A photo made in
+  // this run brought them from its decode; for one --update reused, the header alone is read.
+  const TPageStyleEntry &style = RunPageStyle(settings);
+  const bool showsDate = style.ShowsDate && settings.ShowPictureSize;
+  if (reused && (showsDate || style.CameraFile)) {
     TImageHeader header;
-    if (ReadImageHeader(TImageInput::File(entry.SourcePath), header)) entry.DateTaken = header.DateTaken;
+    if (ReadImageHeader(TImageInput::File(entry.SourcePath), header)) {
+      entry.DateTaken = header.DateTaken;
+      entry.Camera = header.Camera;
+    }
   }
+  if (!showsDate) entry.DateTaken.clear();
+  if (!style.CameraFile) entry.Camera = {};
   page.WriteEntry(entry);
 }
 

@@ -144,6 +144,9 @@ bool IsOwnPlace(std::string_view url) {
 
 struct TWords {
   const char *Lang, *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
+  // The information panel: its button, its lines in the order of TCameraFacts, and what it
+  // says of a photo without them.
+  const char *Information, *Facts[6], *NoFacts;
 };
 
 const TWords &WordsFor(TLanguage language) {
@@ -158,11 +161,24 @@ const TWords &WordsFor(TLanguage language) {
       "この写真は表示できません。ファイルが見つかりません。",
       "スライドショー",
       "全画面表示",
+      "撮影情報",
+      {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
+      "この写真には撮影情報がありません。",
   };
   static const TWords english{
-      "en",        "Previous photo", "Next photo", "Close",
-      "Original",  "Photo",          "Loading",    "This photo cannot be shown: its file is missing.",
-      "Slideshow", "Full screen",
+      "en",
+      "Previous photo",
+      "Next photo",
+      "Close",
+      "Original",
+      "Photo",
+      "Loading",
+      "This photo cannot be shown: its file is missing.",
+      "Slideshow",
+      "Full screen",
+      "Photo information",
+      {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
+      "This photo carries no camera information.",
   };
   return language == lgJapanese ? japanese : english;
 }
@@ -233,6 +249,15 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
+  if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
+    // The camera facts of every photo, in a file of their own the viewer reads when its panel
+    // first opens: a page of thousands of photos stays light.
+    const std::string outputFolder = pagePath.substr(0, pagePath.rfind('/') + 1);
+    FCamera.Create(JoinPath(ThumbFolderPath(outputFolder, s), cameraFile));
+    FCamera.Write("// The camera facts of the album's photos in the page's order, for its viewer.\n"
+                  "lorvaneCameraFacts([\n");
+    Put(" data-camera=\"" + HtmlText(FThumbs + UrlComponent(cameraFile)) + "\"");
+  }
   Put(">\n");
 }
 
@@ -248,8 +273,19 @@ std::string TGalleryPageWriter::OriginalUrl(const std::string &name) const {
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
 
+void TGalleryPageWriter::WriteCameraFacts(const TCameraFacts &facts) {
+  if (!FCamera.IsOpen()) return;
+  std::string line = facts.Empty() ? "0" : "[";
+  if (!facts.Empty())
+    for (const std::string *fact :
+         {&facts.Camera, &facts.Lens, &facts.FocalLength, &facts.Aperture, &facts.Exposure, &facts.Iso})
+      line += JsString(*fact) + (fact == &facts.Iso ? "]" : ",");
+  FCamera.Write(line + ",\n");
+}
+
 void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
+  WriteCameraFacts(entry.Camera);
   const std::string name = HtmlText(entry.FileName);
   const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
   const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
@@ -319,6 +355,10 @@ void TGalleryPageWriter::Finish(int) {
   const TAlbumSettings &s = FSettings;
   const TWords &words = WordsFor(FLanguage);
   Put("</ul>\n</main>\n");
+  if (FCamera.IsOpen()) {
+    FCamera.Write("]);\n");
+    FCamera.CloseUnplaced();
+  }
   if (!s.MaintainerName.empty()) {
     Put("<footer><div class=\"maintainer\">");
     Put(UserMarkup(s.MaintainerName));
@@ -331,7 +371,11 @@ void TGalleryPageWriter::Finish(int) {
   Put(words.Loading);
   Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
   Put(words.Missing);
-  Put("</p></div>\n<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
+  Put("</p></div>\n<div class=\"info\" id=\"viewer-info\" hidden><dl>");
+  for (const char *fact : words.Facts)
+    Put(std::string("<div><dt>") + fact + "</dt><dd></dd></div>");
+  Put(std::string("</dl><p>") + words.NoFacts + "</p></div>\n");
+  Put("<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
   Put(words.Previous);
   Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
   Put(words.Next);
@@ -340,7 +384,14 @@ void TGalleryPageWriter::Finish(int) {
   Put(words.Original);
   Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
   Put(words.Slideshow);
-  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
+  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-info-button\" aria-controls=\"viewer-info\" "
+      "aria-expanded=\"false\" aria-label=\"");
+  Put(words.Information);
+  // Drawn as the usual information sign, a small i in a ring.
+  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><circle cx=\"12\" "
+      "cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\"/><path d=\"M12 11v6M12 "
+      "7v.5\" stroke=\"currentColor\" stroke-width=\"2.4\" stroke-linecap=\"round\"/></svg></button>"
+      "<button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
   Put(words.FullScreen);
   // Drawn, not a character: few fonts have a full-screen sign.
   Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "

@@ -29,11 +29,20 @@ public:
   void Begin(const std::string &pagePath) override;
   void WriteEntry(const TThumbEntry &entry) override;
   void Finish(int selectedCount) override;
-  void Place() override { FFile.Place(); }
-  void CloseQuietly() noexcept override { FFile.CloseQuietly(); }
+  // The page, then the camera facts it reads (none when the style has no such file).
+  void Place() override {
+    FFile.Place();
+    FCamera.Place();
+  }
+  void CloseQuietly() noexcept override {
+    FFile.CloseQuietly();
+    FCamera.CloseQuietly();
+  }
 
 private:
   void Put(std::string_view text) { FFile.Write(text); }
+  // One photo's line of the camera facts file.
+  void WriteCameraFacts(const TCameraFacts &facts);
   // The settings the style sheet reads, as custom properties of :root.
   std::string SettingsProperties() const;
   // The rows' height on a wide screen, in CSS pixels: the thumbnail box's height.
@@ -48,6 +57,7 @@ private:
   TAlbumSettings FSettings;
   TLanguage FLanguage;
   TOutputFile FFile;
+  TOutputFile FCamera;    // the photos' camera facts
   TMakeOptions FMake;     // the images made of each photo
   double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
   std::string FBase;      // the page's base address: the thumbnail folder's; empty: none

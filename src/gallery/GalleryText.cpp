@@ -71,6 +71,28 @@ std::string MarkupTitle(std::string_view markup) {
   return out;
 }
 
+std::string JsString(std::string_view text) {
+  static const char *const kHex = "0123456789abcdef";
+  const std::string valid = ValidUtf8(text);
+  std::string out = "\"";
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const unsigned char c = valid[i];
+    // U+2028 and U+2029 (E2 80 A8/A9) end a line in older script engines.
+    if (c == 0xE2 && i + 2 < valid.size() && (unsigned char)valid[i + 1] == 0x80 &&
+        ((unsigned char)valid[i + 2] == 0xA8 || (unsigned char)valid[i + 2] == 0xA9)) {
+      out += (unsigned char)valid[i + 2] == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&' || c == 0x7F) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
 std::string UrlComponent(std::string_view name) {
   static const char *const kHex = "0123456789ABCDEF";
   std::string out;

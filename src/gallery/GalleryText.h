@@ -15,6 +15,9 @@ std::string UserMarkup(std::string_view markup);
 // The text of the user's markup for the document's title: its tags left out ("<b>Trip</b>"
 // gives "Trip"), a "<" that starts no tag ("<2026>") kept as a reference; references kept.
 std::string MarkupTitle(std::string_view markup);
+// A JavaScript string literal of the text (made valid UTF-8): quotes, backslashes, control
+// characters, "<", ">", "&" and the line and paragraph separators as escapes.
+std::string JsString(std::string_view text);
 // One path segment or fragment: every byte but A-Z a-z 0-9 - _ . ! ~ * ' ( ) percent-encoded,
 // as JavaScript's encodeURIComponent does for UTF-8, so the page's script finds the same text.
 std::string UrlComponent(std::string_view name);

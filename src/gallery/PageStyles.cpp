@@ -18,6 +18,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        {{TBoxRule::Box, ""}},
        false,
        false,
+       nullptr,
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
          return std::make_unique<TTablePageWriter>(s);
        }},
@@ -26,6 +27,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        {{TBoxRule::RowHeight, ""}, {TBoxRule::RowHeight2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
        true,
        true,
+       "photo-info.js",
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
          return std::make_unique<TGalleryPageWriter>(s, LanguageFromEnvironment());
        }},

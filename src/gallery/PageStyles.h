@@ -42,6 +42,9 @@ struct TPageStyleEntry {
   bool OwnViewer;
   // The captions can show the date taken.
   bool ShowsDate;
+  // The file in the thumbnail folder with the photos' camera facts, which the page reads when
+  // asked; nullptr: the style shows none.
+  const char *CameraFile;
   std::unique_ptr<TPageWriter> (*MakeWriter)(const TAlbumSettings &settings);
 
   bool Uses(TBoxRule rule) const;

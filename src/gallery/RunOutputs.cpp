@@ -52,6 +52,8 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
         *images[i].Subfolder ? JoinPath(outputs.ThumbFolder, images[i].Subfolder) : outputs.ThumbFolder);
   if (CopiesOriginals(settings)) outputs.CopyFolder = OriginalFolderPath(outputFolder, settings);
   if (settings.MakeHTML) outputs.Page = PagePath(outputFolder, settings);
+  if (const char *cameraFile = RunPageStyle(settings).CameraFile; cameraFile && settings.MakeHTML)
+    outputs.SupportFiles.push_back(JoinPath(outputs.ThumbFolder, cameraFile));
   if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
   for (const TListEntry &entry : entries) {
     if (!entry.Selected) continue;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ExifOrientation.h"
+
 namespace lorvane {
 
 struct TThumbEntry {
@@ -24,6 +26,8 @@ struct TThumbEntry {
   int64_t FileSize = 0;
   // When the photo was taken, as the camera wrote it ("2024:05:03 14:22:10"); empty when unknown.
   std::string DateTaken;
+  // The camera's settings, for the viewer's information panel.
+  TCameraFacts Camera;
 };
 
 } // namespace lorvane

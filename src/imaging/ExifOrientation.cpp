@@ -1,7 +1,10 @@
 #include "ExifOrientation.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <libexif/exif-data.h>
+#include <strings.h>
 
 namespace lorvane {
 
@@ -60,6 +63,85 @@ std::string ExifDateTaken(const uint8_t *app1, size_t size) {
   if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) return {};
   const char *text = reinterpret_cast<const char *>(entry->data);
   return std::string(text, strnlen(text, entry->size));
+}
+
+namespace {
+
+ExifEntry *Find(const TExifData &exif, ExifIfd ifd, ExifTag tag) {
+  ExifContent *content = exif.Get()->ifd[ifd];
+  return content ? exif_content_get_entry(content, tag) : nullptr;
+}
+
+// An ASCII tag's text up to its first NUL, without the blanks cameras pad it with; only
+// printable characters count (a damaged block gives none).
+std::string Ascii(const TExifData &exif, ExifIfd ifd, ExifTag tag) {
+  const ExifEntry *entry = Find(exif, ifd, tag);
+  if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) return {};
+  const char *text = reinterpret_cast<const char *>(entry->data);
+  std::string out(text, strnlen(text, entry->size));
+  for (char &c : out)
+    if ((unsigned char)c < 0x20 || c == 0x7F) c = ' ';
+  const size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+// An unsigned rational tag's value; NaN when it is missing, damaged or divides by zero.
+double Rational(const TExifData &exif, ExifIfd ifd, ExifTag tag) {
+  const ExifEntry *entry = Find(exif, ifd, tag);
+  if (!entry || entry->format != EXIF_FORMAT_RATIONAL || entry->components < 1 || !entry->data ||
+      entry->size < 8)
+    return NAN;
+  const ExifRational r = exif_get_rational(entry->data, exif_data_get_byte_order(exif.Get()));
+  return r.denominator == 0 ? NAN : double(r.numerator) / r.denominator;
+}
+
+// "%.*f" without a fractional part of zeros: 2.8 stays, 8.0 becomes 8.
+std::string Number(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out = text;
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  return out;
+}
+
+bool Sane(double value, double most) { return std::isfinite(value) && value > 0 && value <= most; }
+
+} // namespace
+
+TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size) {
+  TCameraFacts facts;
+  TExifData exif;
+  if (!Load(exif, app1, size)) return facts;
+  const std::string make = Ascii(exif, EXIF_IFD_0, EXIF_TAG_MAKE),
+                    model = Ascii(exif, EXIF_IFD_0, EXIF_TAG_MODEL);
+  // "Canon" and "Canon EOS R5" give "Canon EOS R5"; "NIKON CORPORATION" and "NIKON D750"
+  // give "NIKON D750"; "Apple" and "iPhone 15" give "Apple iPhone 15".
+  const std::string brand = make.substr(0, make.find(' '));
+  const bool named = !brand.empty() && model.size() >= brand.size() &&
+                     strncasecmp(model.c_str(), brand.c_str(), brand.size()) == 0;
+  facts.Camera = model.empty() ? make : (make.empty() || named) ? model : make + " " + model;
+  facts.Lens = Ascii(exif, EXIF_IFD_EXIF, EXIF_TAG_LENS_MODEL);
+  if (const double mm = Rational(exif, EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH); Sane(mm, 10000))
+    facts.FocalLength = Number(mm, 1) + " mm";
+  if (const double f = Rational(exif, EXIF_IFD_EXIF, EXIF_TAG_FNUMBER); Sane(f, 1000))
+    facts.Aperture = "f/" + Number(f, 1);
+  if (const double t = Rational(exif, EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME); Sane(t, 100000)) {
+    // Below a second as the fraction cameras show (1/250 s) where the time is one, else in
+    // seconds (0.6 s, 2.5 s).
+    const double n = std::round(1 / t);
+    facts.Exposure =
+        t < 1 && std::fabs(1 / t - n) <= 0.05 * n ? "1/" + Number(n, 0) + " s" : Number(t, 1) + " s";
+  }
+  if (const ExifEntry *iso = Find(exif, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS);
+      iso && iso->format == EXIF_FORMAT_SHORT && iso->components >= 1 && iso->data && iso->size >= 2) {
+    const int value = exif_get_short(iso->data, exif_data_get_byte_order(exif.Get()));
+    if (value > 0) facts.Iso = "ISO " + std::to_string(value);
+  }
+  return facts;
 }
 
 } // namespace lorvane

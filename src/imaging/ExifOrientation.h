@@ -1,6 +1,6 @@
 #pragma once
-// What a JPEG's EXIF block says: how the stored picture is turned to be seen upright, and
-// when it was taken.
+// What a JPEG's EXIF block says: how the stored picture is turned to be seen upright, when it
+// was taken and with what camera.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +20,26 @@ int ExifOrientation(const uint8_t *app1, size_t size);
 // The EXIF DateTimeOriginal in the same payload as written (normally "YYYY:MM:DD HH:MM:SS"),
 // up to its first NUL; empty when the block, the tag or its text is missing or damaged.
 std::string ExifDateTaken(const uint8_t *app1, size_t size);
+
+// The camera's settings for a photo, as people read them; each empty when the block does not
+// say or says nonsense.
+struct TCameraFacts {
+  std::string Camera;      // "Canon EOS R5", the make before the model unless the model names it
+  std::string Lens;        // "RF24-105mm F4 L IS USM"
+  std::string FocalLength; // "50 mm"
+  std::string Aperture;    // "f/2.8"
+  std::string Exposure;    // "1/250 s", "2.5 s"
+  std::string Iso;         // "ISO 400"
+
+  bool Empty() const {
+    return Camera.empty() && Lens.empty() && FocalLength.empty() && Aperture.empty() && Exposure.empty() &&
+           Iso.empty();
+  }
+  bool operator==(const TCameraFacts &) const = default;
+};
+
+// The camera facts in the payload of an APP1 segment.
+TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

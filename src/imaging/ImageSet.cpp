@@ -176,6 +176,7 @@ TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageReque
         ConvertToSrgb(header.IccProfile, result.Images);
     }
     result.DateTaken = header.DateTaken;
+    result.Camera = header.Camera;
     result.Ok = true;
   } catch (...) {
     result = TImageSetResult();

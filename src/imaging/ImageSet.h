@@ -25,6 +25,7 @@ struct TImageSetResult {
   // The source's colour profile, to be carried by every image; empty for none.
   std::vector<uint8_t> IccProfile;
   std::string DateTaken; // as in the header; empty when absent
+  TCameraFacts Camera;   // as in the header
 };
 
 // The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Bitmap24.h"
+#include "ExifOrientation.h"
 
 namespace lorvane {
 
@@ -58,6 +59,8 @@ struct TImageHeader {
   std::vector<uint8_t> IccProfile;
   // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
   std::string DateTaken;
+  // The camera's settings from the EXIF block; empty when absent.
+  TCameraFacts Camera;
   // The scales the source decodes at, finest (1) first, each with its memory.
   std::vector<TDecodeScale> Scales;
 

@@ -56,6 +56,7 @@ TThumbnailResult ThumbnailFromSet(TImageSetResult &&set) {
   result.Orientation = set.Orientation;
   result.IccProfile = std::move(set.IccProfile);
   result.DateTaken = std::move(set.DateTaken);
+  result.Camera = std::move(set.Camera);
   result.StatusText = PixelsStatusText(result.ImageWidth, result.ImageHeight);
   result.Ok = true;
   return result;

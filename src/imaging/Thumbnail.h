@@ -21,6 +21,7 @@ struct TThumbnailResult {
   std::vector<uint8_t> IccProfile;
   // EXIF DateTimeOriginal as written, from the header the decode read; empty when absent.
   std::string DateTaken;
+  TCameraFacts Camera; // from the same header
   // Not made: decoding it needs more memory than the run's whole decode budget.
   bool TooLarge = false;
 };

@@ -3,12 +3,14 @@
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
 // photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ExifFixture.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
 #include "RecordingHost.h"
@@ -20,8 +22,10 @@ using namespace lorvane;
 
 namespace {
 
-// A photo of one colour with a lighter band, so each looks different on a screenshot.
-void MakePhoto(const std::string &path, int width, int height, int index) {
+// A photo of one colour with a lighter band, so each looks different on a screenshot; with the
+// camera's facts in its EXIF block when given.
+void MakePhoto(const std::string &path, int width, int height, int index,
+               const test::TCameraTags *camera = nullptr) {
   TBitmap24 bitmap(width, height);
   const uint8_t blue = uint8_t(40 + (index * 53) % 200), green = uint8_t(40 + (index * 97) % 200),
                 red = uint8_t(40 + (index * 31) % 200);
@@ -34,7 +38,8 @@ void MakePhoto(const std::string &path, int width, int height, int index) {
       row[x * 3 + 2] = uint8_t(red + (x * 40) / width);
     }
   }
-  const std::vector<uint8_t> bytes = EncodeThumbnail(bitmap, 85);
+  std::vector<uint8_t> bytes = EncodeThumbnail(bitmap, 85);
+  if (camera) bytes = test::WithApp1(bytes, test::CameraExifBlock(*camera));
   test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -81,6 +86,15 @@ int main(int argc, char **argv) {
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;
   const std::vector<std::string> special{"a&b <c> \"d\" #1 100%.jpg", "写真 夏.jpg"};
+  // Every photo but the second says which camera took it.
+  test::TCameraTags camera;
+  camera.Make = "Canon";
+  camera.Model = "Canon EOS R6";
+  camera.Lens = "RF24-105mm F4 L IS USM";
+  camera.FocalLength[0] = 50, camera.FocalLength[1] = 1;
+  camera.FNumber[0] = 4, camera.FNumber[1] = 1;
+  camera.Exposure[0] = 1, camera.Exposure[1] = 250;
+  camera.Iso = 400;
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, count > 99 ? "photo%04d.jpg" : "photo%02d.jpg", i + 1);
@@ -88,12 +102,13 @@ int main(int argc, char **argv) {
     if (i == 3) fileName = special[0];
     if (i == 4) fileName = special[1];
     const bool tall = i % 3 == 2;
+    const test::TCameraTags *tags = i == 1 ? nullptr : &camera;
     if (small)
-      MakePhoto(source + "/" + fileName, tall ? 240 : 320, tall ? 320 : 240, i);
+      MakePhoto(source + "/" + fileName, tall ? 240 : 320, tall ? 320 : 240, i, tags);
     else if (i == 7) // a panorama, wider than the rows' cap
-      MakePhoto(source + "/" + fileName, 3000, 500, i);
+      MakePhoto(source + "/" + fileName, 3000, 500, i, tags);
     else
-      MakePhoto(source + "/" + fileName, tall ? 400 : 900, 600, i);
+      MakePhoto(source + "/" + fileName, tall ? 400 : 900, 600, i, tags);
     entries.push_back({fileName, true});
   }
   TAlbumSettings settings;
@@ -103,7 +118,11 @@ int main(int argc, char **argv) {
   settings.Comment = "A test album";
   settings.MaintainerName = "Lorvane";
   // A background picture beside the page: its address is the page's, not the thumbnails'.
-  MakePhoto(album + "/back.jpg", 16, 16, 0);
+  TBitmap24 tile(16, 16);
+  for (int y = 0; y < 16; ++y)
+    std::fill(tile.Row(y), tile.Row(y) + tile.Stride(), uint8_t(y < 8 ? 0xF6 : 0xEE));
+  const std::vector<uint8_t> back = EncodeThumbnail(tile, 90);
+  test::WriteBytes(album + "/back.jpg", std::string(back.begin(), back.end()));
   settings.BkImageOn = true;
   settings.BkImageName = "back.jpg";
   test::TRecordingHost host;

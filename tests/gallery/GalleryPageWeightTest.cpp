@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -34,6 +35,7 @@ TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost350KBAndSixElementsEach) {
   TAlbumSettings s;
   s.PageStyle = psGallery;
   s.Title = "Summer";
+  std::filesystem::create_directory(folder / "thumbnail"); // for the camera facts
   TGalleryPageWriter writer(s, lgEnglish);
   writer.Begin(folder / "page.htm");
   for (int i = 1; i <= kPhotos; ++i)

@@ -36,7 +36,8 @@ TEST_P(GalleryRunTest, MakesThumbnailsHighDensityThumbnailsAndDisplayImages) {
   TRunSummary summary = f.Run();
   EXPECT_EQ(summary.Made, 3);
 
-  Tree expected{"thumbnail.htm", "thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"};
+  Tree expected{"thumbnail.htm",      "thumbnail/", "thumbnail/2x/",
+                "thumbnail/display/", "picture/",   "thumbnail/photo-info.js"};
   for (const std::string name : {"a.jpg", "b.jpg", "c.jpg"})
     for (const std::string folder : {"thumbnail/", "thumbnail/2x/", "thumbnail/display/", "picture/"})
       expected.insert(folder + name);
@@ -84,7 +85,7 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
   EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
-                      "data-originals=\"../picture/\">"),
+                      "data-originals=\"../picture/\" data-camera=\"photo-info.js\">"),
             std::string::npos)
       << page;
   // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
@@ -109,6 +110,44 @@ TEST(GalleryRun, ALocalPageOpensTheSourcesWhereTheyLie) {
   EXPECT_NE(page.find("data-originals=\"" + folder + "\""), std::string::npos) << page;
   EXPECT_NE(page.find("<a href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
   EXPECT_NE(page.find("<a href=display/a.jpg><img"), std::string::npos);
+}
+
+// The viewer's panel reads the photos' camera facts from a file beside the thumbnails, one line
+// a photo in the page's order, as script text no tag can break out of; --update reads them
+// from the headers of the photos it keeps.
+TEST(GalleryRun, CameraFactsGoToAFileOfTheirOwnInThePagesOrder) {
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  test::TCameraTags tags;
+  tags.Make = "Acme";
+  tags.Model = "Cam \"1\" </script>\xE2\x80\xA8";
+  tags.Iso = 200;
+  const std::string b = test::ReadBytes(f.Source / "b.jpg");
+  const std::vector<uint8_t> tagged =
+      test::WithApp1(std::vector<uint8_t>(b.begin(), b.end()), test::CameraExifBlock(tags));
+  test::WriteBytes(f.Source / "b.jpg", std::string(tagged.begin(), tagged.end()));
+  const std::string expected =
+      "// The camera facts of the album's photos in the page's order, for its viewer.\n"
+      "lorvaneCameraFacts([\n"
+      "0,\n"
+      "[\"Acme Cam \\u00221\\u0022 \\u003c/script\\u003e\\u2028\",\"\",\"\",\"\",\"\","
+      "\"ISO 200\"],\n"
+      "0,\n"
+      "]);\n";
+  for (const bool update : {false, true}) {
+    SCOPED_TRACE(update ? "--update" : "a whole run");
+    const TRunSummary summary =
+        RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, update);
+    EXPECT_EQ(summary.Made + summary.Reused, 3);
+    EXPECT_EQ(summary.Reused, update ? 3 : 0);
+    EXPECT_EQ(test::ReadBytes(f.Out / "thumbnail/photo-info.js"), expected);
+    EXPECT_NE(f.Page().find(" data-camera=\"photo-info.js\""), std::string::npos);
+  }
+  // The table page has no viewer to read them.
+  f.Settings.PageStyle = psTable;
+  std::filesystem::remove(f.Out / "thumbnail/photo-info.js");
+  f.Run();
+  EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail/photo-info.js"));
 }
 
 // A title that is empty or markup without text.

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"thumbnail.htm", "thumbnail/a.jpg", "thumbnail/2x/a.jpg", "thumbnail/display/a.jpg",
                    "picture/a.jpg", "thumbnail/b.jpg", "thumbnail/2x/b.jpg", "thumbnail/display/b.jpg",
-                   "picture/b.jpg"}},
+                   "picture/b.jpg", "thumbnail/photo-info.js"}},
         TPlanCase{"GalleryWithoutPage", psGallery, pkWeb, false, {"thumbnail/a.jpg", "thumbnail/b.jpg"}}),
     [](const auto &info) { return std::string(info.param.Name); });
 

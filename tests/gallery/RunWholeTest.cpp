@@ -218,8 +218,9 @@ TEST_P(RunWholeTest, CompleteRunReplacesEveryImage) {
   const TFiles now = AllFiles(F.Out.Path());
   EXPECT_EQ(TemporaryFiles(F.Out.Path()), 0);
   for (const auto &[path, bytes] : Earlier) {
-    // The copies and the full-size JPEG do not depend on the box; the folders have no bytes.
-    if (path.rfind("picture/", 0) == 0 || bytes == "/") continue;
+    // The copies, the full-size JPEG and the camera facts do not depend on the box; the folders
+    // have no bytes.
+    if (path.rfind("picture/", 0) == 0 || path == "thumbnail/photo-info.js" || bytes == "/") continue;
     SCOPED_TRACE(path);
     ASSERT_TRUE(now.count(path));
     EXPECT_NE(now.at(path), bytes);

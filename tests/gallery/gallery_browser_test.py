@@ -419,6 +419,32 @@ def check_viewer(b, page):
     b.key("Escape", 27)
 
 
+def check_info(b, page, shots):
+    """The information panel: I opens it with the photo's camera facts, read from their file."""
+    b.open("about:blank")
+    b.open(page + "#photo01.jpg")
+    check(shows(b, "photo01.jpg"), "page#photo01.jpg shows the first photo")
+    check(b.eval("document.getElementById('viewer-info').hidden"), "the information panel starts closed")
+    b.key("i", 73)
+    facts = b.wait_for("(() => { const t = document.getElementById('viewer-info').innerText;"
+                       " return t.includes('Canon EOS R6') && t.includes('1/250 s') && t.includes('ISO 400')"
+                       " ? t : ''; })()")
+    check(facts, "I opens the panel with the camera, exposure and ISO of the photo: %r" % facts)
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-info-390-%s.png" % SHOT_TAG))
+    check(b.eval("document.getElementById('viewer-info-button').getAttribute('aria-expanded')") == "true",
+          "the panel's button says it is open")
+    b.key("ArrowRight", 39)
+    check(shows(b, "photo02.jpg"), "ArrowRight with the panel open shows the second photo")
+    check(b.wait_for("(() => { const i = document.getElementById('viewer-info');"
+                     " return !i.hidden && !i.querySelector('p').hidden &&"
+                     " [...i.querySelectorAll('dl > div')].every(r => r.hidden); })()"),
+          "a photo without camera facts says so in the panel")
+    b.click("#viewer-info-button")
+    check(b.wait_for("document.getElementById('viewer-info').hidden"), "the panel's button closes it")
+    b.key("Escape", 27)
+
+
 def check_rows(b, size):
     rows = b.eval(ROWS)
     check(rows["rows"] >= 2 and rows["widthMiss"] <= 2,
@@ -490,6 +516,7 @@ def run_checks(b, page, shots):
           "focus is on the first thumbnail after Back")
 
     check_viewer(b, page)
+    check_info(b, page, shots)
 
     # A photo can be linked: the fragment is its percent-encoded name.
     for name in (SPECIAL, JAPANESE):

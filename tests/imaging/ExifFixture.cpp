@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <libexif/exif-data.h>
 #include <stdexcept>
 
@@ -24,6 +25,64 @@ std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken)
     exif_entry_initialize(date, EXIF_TAG_DATE_TIME_ORIGINAL); // 20 bytes of ASCII
     std::snprintf(reinterpret_cast<char *>(date->data), date->size, "%s", dateTaken);
     exif_entry_unref(date);
+  }
+  unsigned char *data = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &data, &size);
+  exif_data_unref(exif);
+  if (!data) throw std::runtime_error("libexif: nothing saved");
+  std::vector<uint8_t> block(data, data + size);
+  std::free(data);
+  return block;
+}
+
+namespace {
+
+// A new entry of the tag in the directory, with size bytes of data of the format.
+ExifEntry *AddEntry(ExifData *exif, ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned long components) {
+  ExifMem *mem = exif_mem_new_default();
+  ExifEntry *entry = exif_entry_new_mem(mem);
+  const unsigned int size = exif_format_get_size(format) * components;
+  entry->data = static_cast<unsigned char *>(exif_mem_alloc(mem, size));
+  entry->size = size;
+  entry->tag = tag;
+  entry->format = format;
+  entry->components = components;
+  exif_content_add_entry(exif->ifd[ifd], entry);
+  exif_entry_unref(entry);
+  exif_mem_unref(mem);
+  return entry;
+}
+
+void AddText(ExifData *exif, ExifIfd ifd, ExifTag tag, const char *text) {
+  if (!text) return;
+  const size_t length = std::strlen(text) + 1;
+  ExifEntry *entry = AddEntry(exif, ifd, tag, EXIF_FORMAT_ASCII, length);
+  std::memcpy(entry->data, text, length);
+}
+
+void AddRational(ExifData *exif, ExifTag tag, const uint32_t (&value)[2], ExifByteOrder order) {
+  if (value[1] == 0) return;
+  ExifEntry *entry = AddEntry(exif, EXIF_IFD_EXIF, tag, EXIF_FORMAT_RATIONAL, 1);
+  exif_set_rational(entry->data, order, ExifRational{value[0], value[1]});
+}
+
+} // namespace
+
+std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian) {
+  ExifData *exif = exif_data_new();
+  if (!exif) throw std::runtime_error("libexif: no memory");
+  const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
+  exif_data_set_byte_order(exif, order);
+  AddText(exif, EXIF_IFD_0, EXIF_TAG_MAKE, tags.Make);
+  AddText(exif, EXIF_IFD_0, EXIF_TAG_MODEL, tags.Model);
+  AddText(exif, EXIF_IFD_EXIF, EXIF_TAG_LENS_MODEL, tags.Lens);
+  AddRational(exif, EXIF_TAG_FOCAL_LENGTH, tags.FocalLength, order);
+  AddRational(exif, EXIF_TAG_FNUMBER, tags.FNumber, order);
+  AddRational(exif, EXIF_TAG_EXPOSURE_TIME, tags.Exposure, order);
+  if (tags.Iso != 0) {
+    ExifEntry *iso = AddEntry(exif, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1);
+    exif_set_short(iso->data, order, ExifShort(tags.Iso));
   }
   unsigned char *data = nullptr;
   unsigned int size = 0;

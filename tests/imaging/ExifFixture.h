@@ -12,6 +12,19 @@ namespace lorvane::test {
 // orientation tag with value in IFD0, little- or big-endian.
 // With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD.
 std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr);
+// A camera's tags; a null text or a zero denominator leaves the tag out.
+struct TCameraTags {
+  const char *Make = nullptr;
+  const char *Model = nullptr;
+  const char *Lens = nullptr;
+  uint32_t FocalLength[2] = {0, 0}; // numerator, denominator
+  uint32_t FNumber[2] = {0, 0};
+  uint32_t Exposure[2] = {0, 0};
+  int Iso = 0; // 0: none
+};
+// The payload of an APP1 segment with the camera's tags (Make and Model in IFD0, the others in
+// the EXIF IFD), written by libexif.
+std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian = false);
 // The JPEG with an APP1 segment of the payload put right after its start marker.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
 

@@ -212,5 +212,75 @@ TEST(DateTaken, ReadFromTheExifBlockAsWritten) {
   EXPECT_EQ(header.DateTaken, "");
 }
 
+struct TCameraCase {
+  const char *Name;
+  test::TCameraTags Tags;
+  TCameraFacts Facts;
+};
+
+void PrintTo(const TCameraCase &c, std::ostream *os) { *os << c.Name; }
+
+} // namespace
+
+void PrintTo(const TCameraFacts &f, std::ostream *os) {
+  *os << '{' << f.Camera << " | " << f.Lens << " | " << f.FocalLength << " | " << f.Aperture << " | "
+      << f.Exposure << " | " << f.Iso << '}';
+}
+
+namespace {
+
+class CameraFactsTest : public ::testing::TestWithParam<TCameraCase> {};
+
+// The camera facts as people read them, from the header of a JPEG of either byte order.
+TEST_P(CameraFactsTest, ReadFromTheHeader) {
+  const std::vector<uint8_t> photo = EncodeJpeg(test::PhotoLike(64, 48, 1), 90);
+  for (const bool bigEndian : {false, true}) {
+    const std::vector<uint8_t> tagged = WithApp1(photo, test::CameraExifBlock(GetParam().Tags, bigEndian));
+    TImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(tagged.data(), tagged.size()), header));
+    EXPECT_EQ(header.Camera, GetParam().Facts) << (bigEndian ? "big-endian" : "little-endian");
+  }
+}
+
+test::TCameraTags Tags(const char *make, const char *model, const char *lens, uint32_t mm, uint32_t mmDen,
+                       uint32_t f, uint32_t fDen, uint32_t t, uint32_t tDen, int iso) {
+  test::TCameraTags tags;
+  tags.Make = make;
+  tags.Model = model;
+  tags.Lens = lens;
+  tags.FocalLength[0] = mm, tags.FocalLength[1] = mmDen;
+  tags.FNumber[0] = f, tags.FNumber[1] = fDen;
+  tags.Exposure[0] = t, tags.Exposure[1] = tDen;
+  tags.Iso = iso;
+  return tags;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraFactsTest,
+    ::testing::Values(
+        TCameraCase{"ModelNamesTheMake",
+                    Tags("Canon", "Canon EOS R5", "RF24-105mm F4 L IS USM", 50, 1, 4, 1, 1, 250, 400),
+                    {"Canon EOS R5", "RF24-105mm F4 L IS USM", "50 mm", "f/4", "1/250 s", "ISO 400"}},
+        TCameraCase{"MakeBeforeTheModel",
+                    Tags("Apple", "iPhone 15 Pro", nullptr, 6860, 1000, 178, 100, 1, 120, 80),
+                    {"Apple iPhone 15 Pro", "", "6.9 mm", "f/1.8", "1/120 s", "ISO 80"}},
+        TCameraCase{"CompanyNameAndPadding",
+                    Tags("NIKON CORPORATION", "NIKON D750   ", "  ", 35, 1, 28, 10, 25, 10, 6400),
+                    {"NIKON D750", "", "35 mm", "f/2.8", "2.5 s", "ISO 6400"}},
+        TCameraCase{"ModelAloneAThirdOfASecond",
+                    Tags(nullptr, "X100V", nullptr, 0, 0, 0, 0, 1, 3, 0),
+                    {"X100V", "", "", "", "1/3 s", ""}},
+        TCameraCase{"MakeAloneNoFractionOfASecond",
+                    Tags("Leica", nullptr, nullptr, 0, 0, 0, 0, 6, 10, 0),
+                    {"Leica", "", "", "", "0.6 s", ""}},
+        // A zero denominator and zero values are no facts; control characters become blanks.
+        TCameraCase{"NonsenseLeftOut",
+                    Tags("Acme\x01"
+                         "Co",
+                         nullptr, nullptr, 50, 0, 0, 1, 1, 0, 0),
+                    {"Acme Co", "", "", "", "", ""}},
+        TCameraCase{"NoneAtAll", Tags(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0), {}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace lorvane

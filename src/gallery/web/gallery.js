@@ -166,6 +166,7 @@
     }
     zoom = 1;
     if (ok) layout();
+    fillInfo();
     if (slideshow) planSlide();
   }
   function preload(i) {
@@ -260,6 +261,53 @@
     }
   }
 
+  // --- the information panel -----------------------------------------------------------------
+  // The camera facts come from a file of their own, read when the panel first opens, so the
+  // page of thousands of photos stays light. The file calls lorvaneCameraFacts with one entry a
+  // photo in the page's order: [camera, lens, focal length, aperture, exposure, ISO] or 0.
+  var info = document.getElementById('viewer-info');
+  var infoButton = document.getElementById('viewer-info-button');
+  var factsUrl = grid.getAttribute('data-camera');
+  var facts = null; // the list once read; false when it cannot be
+  window.lorvaneCameraFacts = function (list) {
+    facts = Array.isArray(list) ? list : false;
+    fillInfo();
+  };
+  function readFacts() {
+    if (facts !== null || document.getElementById('viewer-facts')) return;
+    var script = document.createElement('script');
+    script.id = 'viewer-facts';
+    script.src = factsUrl;
+    script.onerror = function () { facts = false; fillInfo(); };
+    document.head.appendChild(script);
+  }
+  function fillInfo() {
+    if (info.hidden || shown < 0) return;
+    var photo = facts && facts[shown];
+    var rows = info.querySelectorAll('dl > div');
+    var any = false;
+    for (var k = 0; k < rows.length; k++) {
+      var text = (photo && typeof photo[k] === 'string') ? photo[k] : '';
+      rows[k].lastElementChild.textContent = text;
+      rows[k].hidden = !text;
+      any = any || !!text;
+    }
+    // "No information" once the facts are read (or cannot be) and this photo has none.
+    info.lastElementChild.hidden = any || facts === null;
+  }
+  function toggleInfo() {
+    if (!factsUrl) return;
+    info.hidden = !info.hidden;
+    infoButton.setAttribute('aria-expanded', String(!info.hidden));
+    if (!info.hidden) {
+      readFacts();
+      fillInfo();
+    }
+    // The photo is fitted into the stage the panel leaves.
+    if (shown >= 0 && !image.hidden) layout();
+  }
+  if (!factsUrl) infoButton.hidden = true;
+
   // --- slideshow and full screen ---------------------------------------------------------
   function planSlide() {
     clearTimeout(slideshow);
@@ -308,6 +356,7 @@
   next.addEventListener('click', function () { stopSlideshow(); step(1); });
   play.addEventListener('click', toggleSlideshow);
   full.addEventListener('click', toggleFullscreen);
+  infoButton.addEventListener('click', toggleInfo);
   closeButton.addEventListener('click', close);
   document.addEventListener('keydown', function (e) {
     if (current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
@@ -322,6 +371,7 @@
     else if (k === 'End') go(links.length - 1);
     else if (k === 'Escape') close();
     else if (k === 'f' || k === 'F') toggleFullscreen();
+    else if (k === 'i' || k === 'I') toggleInfo();
     else if (k === '+' || k === '=') zoomTo(zoom * 1.5);
     else if (k === '-') zoomTo(zoom / 1.5);
     else if (k === 'Tab') {

@@ -122,7 +122,10 @@ public:
     FAlpha = heif_image_handle_has_alpha_channel(context.Handle) != 0;
     FHeader.IccProfile = ProfileOf(context.Handle);
     const std::vector<uint8_t> exif = ExifOf(context.Handle);
-    if (!exif.empty()) FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+    if (!exif.empty()) {
+      FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+      FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
+    }
     // The file; the decoded planes (three of them at most, two bytes a sample above 8 bits,
     // before the transformations and after); the 8-bit interleaved picture; the deeper
     // interleaved one a conversion to 8 bits passes through; an alpha plane.

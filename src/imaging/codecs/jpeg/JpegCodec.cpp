@@ -35,6 +35,7 @@ public:
     if (!header.Exif.empty()) {
       FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
       FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
+      FHeader.Camera = ExifCameraFacts(header.Exif.data(), header.Exif.size());
     }
     FHeader.IccProfile = std::move(header.Icc);
     // An ink picture with its own CMYK profile is converted through it; without one (or

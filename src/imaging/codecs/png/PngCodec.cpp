@@ -158,6 +158,7 @@ private:
     const std::vector<uint8_t> payload = ExifPayloadFromTiff(exif, length);
     FHeader.Orientation = ExifOrientation(payload.data(), payload.size());
     FHeader.DateTaken = ExifDateTaken(payload.data(), payload.size());
+    FHeader.Camera = ExifCameraFacts(payload.data(), payload.size());
   }
 
   FILE *const FFile; // null for bytes in memory

@@ -68,6 +68,7 @@ public:
         exif = ExifPayloadFromTiff(exif.data(), exif.size());
       FHeader.Orientation = ExifOrientation(exif.data(), exif.size());
       FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+      FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
     }
     // The file, the decoded picture at the scale (four bytes a pixel) and, for a lossless
     // or animated picture, libwebp's own full-size ARGB buffer.
