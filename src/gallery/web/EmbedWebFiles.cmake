@@ -23,6 +23,10 @@ foreach(entry IN LISTS FILES)
     message(FATAL_ERROR "${path} holds the raw string's end \")${delimiter}\"")
   endif()
   string(APPEND text "\nconst char *const ${name} = R\"${delimiter}(${content})${delimiter}\";\n")
+  # The text as the page carries it, for the tests that read it.
+  get_filename_component(outputFolder "${OUTPUT}" DIRECTORY)
+  get_filename_component(fileName "${path}" NAME)
+  file(WRITE "${outputFolder}/carried/${fileName}" "${content}")
 endforeach()
 string(APPEND text "\n} // namespace lorvane\n")
 # Written only when changed, so an unchanged file set rebuilds nothing.
