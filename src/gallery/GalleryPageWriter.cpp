@@ -1,6 +1,7 @@
 #include "GalleryPageWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "EntrySteps.h"
@@ -138,8 +139,14 @@ TPageBase PageBaseFor(const std::string &thumbFolder) {
 // An address a user typed (the background picture) that names a place of its own: a scheme
 // ("http:", "file:") or a path from the root. Others are relative to the page.
 bool IsOwnPlace(std::string_view url) {
-  const size_t colon = url.find(':'), slash = url.find('/');
-  return (!url.empty() && url.front() == '/') || (colon != std::string_view::npos && colon < slash);
+  if (!url.empty() && url.front() == '/') return true;
+  // A scheme: a letter, then letters, digits, "+", "-" or ".", up to the colon.
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0 || std::isalpha((unsigned char)url[0]) == 0) return false;
+  for (size_t i = 1; i < colon; ++i)
+    if (std::isalnum((unsigned char)url[i]) == 0 && url[i] != '+' && url[i] != '-' && url[i] != '.')
+      return false;
+  return true;
 }
 
 struct TWords {

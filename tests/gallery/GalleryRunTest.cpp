@@ -282,9 +282,56 @@ TEST(GalleryRun, BackgroundImageNameIsTextInsideUrl) {
   f.Settings.BkImageName = "x\f}main{display:none}";
   f.Run();
   const std::string page = f.Page();
-  EXPECT_NE(page.find(";--page-image:url(\"x\\c \\7d main\\7b display\\3a none\\7d \");"), std::string::npos)
+  // From the thumbnail folder, the page's base, back to the page's folder.
+  EXPECT_NE(page.find(";--page-image:url(\"../x\\c \\7d main\\7b display\\3a none\\7d \");"),
+            std::string::npos)
       << page;
 }
+
+struct TBaseCase {
+  const char *Name;
+  std::string ThumbFolder, Background;
+  std::string Base;      // the base element; empty: none
+  std::string PageImage; // the background picture's address
+  std::string Originals; // the originals' folder's address
+  std::string Thumbnail; // a.jpg's thumbnail's address
+};
+
+void PrintTo(const TBaseCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryBaseTest : public ::testing::TestWithParam<TBaseCase> {};
+
+// The photos' addresses start from the thumbnail folder where it is a plain folder below the
+// page; the page's own addresses step back out of it, unless they name a place of their own.
+TEST_P(GalleryBaseTest, AddressesReachTheirFiles) {
+  const TBaseCase &c = GetParam();
+  test::TRunFixture f;
+  f.Settings.PageStyle = psGallery;
+  f.Settings.ThumbFolderName = c.ThumbFolder;
+  f.Settings.CopyOriginals = true;
+  f.Settings.BkImageOn = true;
+  f.Settings.BkImageName = c.Background;
+  EXPECT_EQ(f.Run().Made, 3);
+  const std::string page = f.Page();
+  EXPECT_EQ(page.find("<base "), c.Base.empty() ? std::string::npos : page.find(c.Base)) << page;
+  EXPECT_NE(page.find("--page-image:" + CssUrl(c.PageImage)), std::string::npos) << page;
+  EXPECT_NE(page.find("data-originals=\"" + c.Originals + "\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<img src=" + c.Thumbnail + " "), std::string::npos) << page;
+  EXPECT_TRUE(std::filesystem::is_regular_file(f.Out / (c.ThumbFolder + "/a.jpg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GalleryBaseTest,
+    ::testing::Values(TBaseCase{"Default", "thumbnail", "back.jpg", "<base href=\"thumbnail/\">",
+                                "../back.jpg", "../picture/", "a.jpg"},
+                      TBaseCase{"NameWithABlank", "my thumbs", "img/back.jpg", "<base href=\"my%20thumbs/\">",
+                                "../img/back.jpg", "../picture/", "a.jpg"},
+                      TBaseCase{"SchemeOfItsOwn", "thumbnail", "https://example.org/back.jpg",
+                                "<base href=\"thumbnail/\">", "https://example.org/back.jpg", "../picture/",
+                                "a.jpg"},
+                      TBaseCase{"RootPath", "thumbnail", "/back.jpg", "<base href=\"thumbnail/\">",
+                                "/back.jpg", "../picture/", "a.jpg"}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane
