@@ -132,11 +132,9 @@ int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequ
   for (const TDecodeScale &s : header.Scales)
     scale = std::max(scale, s.Scale);
   for (const TImageRequest &request : requests) {
-    TThumbnailOptions options = request.Options;
-    const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());
-    options.BoxWidth = box.Width;
-    options.BoxHeight = box.Height;
-    scale = std::min(scale, ThumbnailDecodeScale(header, options));
+    if (request.Options.Exact) return 1;
+    const TSize size = ImageRequestSize(header.DisplayWidth(), header.DisplayHeight(), request);
+    scale = std::min(scale, CoveringDecodeScale(header, size, request.DecodeRatio));
   }
   return scale;
 }

@@ -14,6 +14,11 @@ struct TImageRequest {
   TThumbnailOptions Options; // the box, the sharpening and an exact decode
   // False: a picture smaller than the box keeps its size instead of being enlarged to it.
   bool Enlarge = true;
+  // A reduced decode keeps at least this many decoded pixels per pixel of the image on both
+  // sides: ThumbnailDecodeRatio for a thumbnail, 1 for an image near the picture's own size
+  // (the display image), which the decode then only has to cover: it is never enlarged from
+  // a reduced decode, and the scaled inverse DCT keeps the picture's look at that size.
+  int DecodeRatio = ThumbnailDecodeRatio;
 };
 
 struct TImageSetResult {
@@ -30,7 +35,8 @@ struct TImageSetResult {
 // The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight.
 TSize ImageRequestSize(int seenWidth, int seenHeight, const TImageRequest &request);
 
-// The scale the set decodes at: the finest any of its requests needs on its own.
+// The scale the set decodes at: the finest any of its requests needs on its own (1 for an
+// exact one, else the coarsest that keeps its DecodeRatio).
 int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 
 // The bytes the set's images take at most beyond the decode: each image and its turned copy.
