@@ -37,8 +37,8 @@ struct TMakeOptions {
   // The images of each photo by their boxes, all from one decode: the thumbnail first, then
   // the page style's further images.
   std::vector<TBoxRule> Images{TBoxRule::Box};
-  int DisplayWidth = 2048;
-  int DisplayHeight = 2048;
+  int DisplayWidth = DefaultDisplayBox;
+  int DisplayHeight = DefaultDisplayBox;
   // Originals are copied: a source browsers do not show gets a full-size JPEG beside its copy.
   bool WebVersions = false;
 };
