@@ -34,8 +34,11 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
     return row;
   }
   case TBoxRule::DisplayBox:
+    // Decoded at the coarsest scale that still covers the display image, never short of it:
+    // its size is the box's fit whatever the format, and it is never enlarged. The default
+    // box is one that phone photos halve into (see DefaultDisplayBox).
     return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
-            false};
+            false, 1};
   case TBoxRule::Box:
     break;
   }
