@@ -43,9 +43,14 @@ struct TMakeOptions {
   bool WebVersions = false;
 };
 
+// How much larger than its box's fit a display image may be: a reduced decode that much
+// larger is taken as it is.
+inline constexpr int DisplayKeepsDecodedPercent = 2;
+
 // The requests for the images of a photo (options.Images), in that order.
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options);
-// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight.
+// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight;
+// a display image may be up to DisplayKeepsDecodedPercent larger (ImageSetImageSize).
 TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
