@@ -18,8 +18,8 @@ gallery_run_bench.py run LORVANE_MAKE BASE_LORVANE_MAKE [ROUNDS] [CORPUS]
     1. --style gallery of this build against today's (BASE_LORVANE_MAKE) on the corpus
        (default /tmp/lorvane-corpus, see fetch-corpus.sh) and on the phone-like set, at
        --jobs 1 and 2: new / today's;
-    2. the 2,000-photo album, --style gallery against --style table of this build, at
-       --jobs 1 and 2: gallery / table.
+    2. --style gallery against --style table of this build on the 2,000-photo album and on
+       the phone-like set, at --jobs 1 and 2: gallery / table.
 """
 import os
 import resource
@@ -190,8 +190,8 @@ def main():
         open(settings, "w").close()
         compare([(corpus, "gallery, corpus"), (phone, "gallery, 60 phone 12 MP")],
                 [("today", base, "gallery"), ("new", make, "gallery")], rounds, work, settings)
-        compare([(album, "2,000 photos 640 x 480")], [("table", make, "table"), ("gallery", make, "gallery")],
-                rounds, work, settings)
+        compare([(album, "2,000 photos 640 x 480"), (phone, "60 phone 12 MP")],
+                [("table", make, "table"), ("gallery", make, "gallery")], rounds, work, settings)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     with open("/proc/loadavg") as f:
