@@ -10,7 +10,7 @@
 
 namespace lorvane::bench {
 
-bool PureDecode(const std::string &path, bool readOrientation, int scaleDenom) {
+bool PureDecode(const std::string &path, bool readOrientation, int scaleDenom, int scaleNum) {
   FILE *const file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   jpeg_decompress_struct cinfo{};
@@ -32,7 +32,7 @@ bool PureDecode(const std::string &path, bool readOrientation, int scaleDenom) {
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_fancy_upsampling = TRUE;
   cinfo.out_color_space = JCS_EXT_BGR;
-  cinfo.scale_num = 1;
+  cinfo.scale_num = unsigned(scaleNum);
   cinfo.scale_denom = unsigned(scaleDenom);
   jpeg_start_decompress(&cinfo);
   JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,

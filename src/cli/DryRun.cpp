@@ -120,7 +120,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     std::vector<std::string> paths{photo.Thumb};
     paths.insert(paths.end(), photo.StyleImages.begin(), photo.StyleImages.end());
     for (size_t i = 0; i < requests.size() && i < paths.size(); ++i) {
-      const TSize size = ImageRequestSize(width, height, requests[i]);
+      const TSize size = ImageSetImageSize(header, requests, i);
       out << "write " << TerminalText(paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
     }
     // A photo browsers do not show is linked as a full-size JPEG beside its copy.

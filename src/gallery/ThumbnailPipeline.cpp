@@ -34,8 +34,13 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
     return row;
   }
   case TBoxRule::DisplayBox:
+    // Decoded at the coarsest scale that still covers the display image, never short of it
+    // and never enlarged from a reduced decode. A decode up to 2 % larger than the box's fit
+    // is the display image as it is: a 4032-pixel phone photo's half-size decode gives 2016
+    // pixels for the default 2000-pixel box (see DefaultDisplayBox), which a resample to 2000
+    // would not show better and would cost a third of the photo's time.
     return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
-            false};
+            false, 1, DisplayKeepsDecodedPercent};
   case TBoxRule::Box:
     break;
   }

@@ -37,15 +37,20 @@ struct TMakeOptions {
   // The images of each photo by their boxes, all from one decode: the thumbnail first, then
   // the page style's further images.
   std::vector<TBoxRule> Images{TBoxRule::Box};
-  int DisplayWidth = 2048;
-  int DisplayHeight = 2048;
+  int DisplayWidth = DefaultDisplayBox;
+  int DisplayHeight = DefaultDisplayBox;
   // Originals are copied: a source browsers do not show gets a full-size JPEG beside its copy.
   bool WebVersions = false;
 };
 
+// How much larger than its box's fit a display image may be: a reduced decode that much
+// larger is taken as it is.
+inline constexpr int DisplayKeepsDecodedPercent = 2;
+
 // The requests for the images of a photo (options.Images), in that order.
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options);
-// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight.
+// The size of a photo's image of the given box, for a photo seen as seenWidth x seenHeight;
+// a display image may be up to DisplayKeepsDecodedPercent larger (ImageSetImageSize).
 TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;

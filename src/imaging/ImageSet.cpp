@@ -80,6 +80,15 @@ TSize ImageRequestSize(int seenWidth, int seenHeight, const TImageRequest &reque
   return FitIntoBox(seenWidth, seenHeight, box.Width, box.Height);
 }
 
+TSize ImageRequestSize(TSize seen, TSize decoded, const TImageRequest &request) {
+  const TSize fit = ImageRequestSize(seen.Width, seen.Height, request);
+  const int64_t most = 100 + int64_t(std::max(request.KeepDecodedPercent, 0));
+  const bool keep = request.KeepDecodedPercent > 0 && decoded.Width >= fit.Width &&
+                    decoded.Height >= fit.Height && decoded.Width * int64_t(100) <= fit.Width * most &&
+                    decoded.Height * int64_t(100) <= fit.Height * most;
+  return keep ? decoded : fit;
+}
+
 namespace {
 
 // Every output is sized from the picture as it is seen, at full size; the rows arrive at the
@@ -93,9 +102,10 @@ public:
     try {
       FOutputs.clear();
       const bool swap = SwapsSides(FHeader.Orientation);
-      const int seenWidth = FHeader.DisplayWidth(), seenHeight = FHeader.DisplayHeight();
+      const TSize picture{FHeader.DisplayWidth(), FHeader.DisplayHeight()};
+      const TSize decoded = swap ? TSize{height, width} : TSize{width, height};
       for (const TImageRequest &request : FRequests) {
-        const TSize seen = ImageRequestSize(seenWidth, seenHeight, request);
+        const TSize seen = ImageRequestSize(picture, decoded, request);
         const int targetWidth = std::max(swap ? seen.Height : seen.Width, 1);
         const int targetHeight = std::max(swap ? seen.Width : seen.Height, 1);
         FOutputs.push_back(std::make_unique<TBoxOutput>(width, height, targetWidth, targetHeight));
@@ -132,19 +142,25 @@ int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequ
   for (const TDecodeScale &s : header.Scales)
     scale = std::max(scale, s.Scale);
   for (const TImageRequest &request : requests) {
-    TThumbnailOptions options = request.Options;
-    const TSize box = RequestBox(request, header.DisplayWidth(), header.DisplayHeight());
-    options.BoxWidth = box.Width;
-    options.BoxHeight = box.Height;
-    scale = std::min(scale, ThumbnailDecodeScale(header, options));
+    if (request.Options.Exact) return 1;
+    const TSize size = ImageRequestSize(header.DisplayWidth(), header.DisplayHeight(), request);
+    scale = std::min(scale, CoveringDecodeScale(header, size, request.DecodeRatio));
   }
   return scale;
 }
 
+TSize ImageSetImageSize(const TImageHeader &header, const std::vector<TImageRequest> &requests,
+                        size_t index) {
+  const int scale = ImageSetDecodeScale(header, requests);
+  const TSize picture{header.DisplayWidth(), header.DisplayHeight()};
+  const TSize decoded{ScaledSide(picture.Width, scale), ScaledSide(picture.Height, scale)};
+  return ImageRequestSize(picture, decoded, requests.at(index));
+}
+
 uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
   uint64_t bytes = 0;
-  for (const TImageRequest &request : requests) {
-    const TSize seen = ImageRequestSize(header.DisplayWidth(), header.DisplayHeight(), request);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const TSize seen = ImageSetImageSize(header, requests, i);
     bytes += 2 * 3 * uint64_t(std::max(seen.Width, 1)) * uint64_t(std::max(seen.Height, 1));
   }
   return bytes;

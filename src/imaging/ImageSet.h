@@ -14,6 +14,16 @@ struct TImageRequest {
   TThumbnailOptions Options; // the box, the sharpening and an exact decode
   // False: a picture smaller than the box keeps its size instead of being enlarged to it.
   bool Enlarge = true;
+  // A reduced decode keeps at least this many decoded pixels per pixel of the image on both
+  // sides: ThumbnailDecodeRatio for a thumbnail, 1 for an image near the picture's own size
+  // (the display image), which the decode then only has to cover: it is never enlarged from
+  // a reduced decode, and the scaled inverse DCT keeps the picture's look at that size.
+  int DecodeRatio = ThumbnailDecodeRatio;
+  // A decoded picture larger than the image by at most this many percent on both sides is
+  // taken at its own size, not scaled down to the image's: for the display image, which a
+  // resample by a few pixels would only soften, at the cost of a pass over every pixel. So
+  // the image may exceed its box by that much. 0: always the box's size.
+  int KeepDecodedPercent = 0;
 };
 
 struct TImageSetResult {
@@ -28,11 +38,19 @@ struct TImageSetResult {
   TCameraFacts Camera;   // as in the header
 };
 
-// The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight.
+// The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight:
+// the box's fit, which an image that keeps its decoded size may exceed (ImageSetImageSize).
 TSize ImageRequestSize(int seenWidth, int seenHeight, const TImageRequest &request);
+// The same for a picture decoded to decoded (as seen): the decoded size itself when the
+// request keeps it, else the box's fit.
+TSize ImageRequestSize(TSize seen, TSize decoded, const TImageRequest &request);
 
-// The scale the set decodes at: the finest any of its requests needs on its own.
+// The scale the set decodes at: the finest any of its requests needs on its own (1 for an
+// exact one, else the coarsest that keeps its DecodeRatio).
 int ImageSetDecodeScale(const TImageHeader &header, const std::vector<TImageRequest> &requests);
+
+// The size (as seen) of the set's image for requests[index], at the scale the set decodes at.
+TSize ImageSetImageSize(const TImageHeader &header, const std::vector<TImageRequest> &requests, size_t index);
 
 // The bytes the set's images take at most beyond the decode: each image and its turned copy.
 uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests);

@@ -8,21 +8,23 @@
 
 namespace lorvane {
 
-int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options) {
-  if (options.Exact) return 1;
-  // Three decoded pixels or more per thumbnail pixel keep the area average close to the one
-  // over the full picture (two do not on fine detail).
-  constexpr int MinRatio = 3;
+int CoveringDecodeScale(const TImageHeader &header, TSize size, int ratio) {
   const int width = header.DisplayWidth(), height = header.DisplayHeight();
-  const TSize seen = FitIntoBox(width, height, options.BoxWidth, options.BoxHeight);
-  const int64_t needWidth = int64_t(std::max(seen.Width, 1)) * MinRatio;
-  const int64_t needHeight = int64_t(std::max(seen.Height, 1)) * MinRatio;
+  const int64_t needWidth = int64_t(std::max(size.Width, 1)) * std::max(ratio, 1);
+  const int64_t needHeight = int64_t(std::max(size.Height, 1)) * std::max(ratio, 1);
   int best = 1;
   for (const TDecodeScale &s : header.Scales)
     if (s.Scale > best && ScaledSide(width, s.Scale) >= needWidth &&
         ScaledSide(height, s.Scale) >= needHeight)
       best = s.Scale;
   return best;
+}
+
+int ThumbnailDecodeScale(const TImageHeader &header, const TThumbnailOptions &options) {
+  if (options.Exact) return 1;
+  const TSize seen =
+      FitIntoBox(header.DisplayWidth(), header.DisplayHeight(), options.BoxWidth, options.BoxHeight);
+  return CoveringDecodeScale(header, seen, ThumbnailDecodeRatio);
 }
 
 TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOptions &options) {

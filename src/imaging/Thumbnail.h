@@ -48,6 +48,15 @@ struct TSize {
 };
 TSize FitIntoBox(int width, int height, int boxWidth, int boxHeight);
 
+// Three decoded pixels or more per thumbnail pixel keep the area average close to the one
+// over the full picture (two do not on fine detail).
+inline constexpr int ThumbnailDecodeRatio = 3;
+
+// The coarsest scale (one of the header's Scales) whose decoded picture still has at least
+// ratio times size on both sides of the picture as seen (a side of 0 counts as 1); 1 when
+// none has.
+int CoveringDecodeScale(const TImageHeader &header, TSize size, int ratio);
+
 // The scale (one of the header's Scales) a thumbnail of the picture is decoded at: 1 when
 // exact, else the largest whose decoded picture still has at least 3x the thumbnail's size
 // on both sides, and 1 when none has.

@@ -144,8 +144,8 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
   s.FolderToOriginalName = OnIf1(ini, "Make", "F2R");
   s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
-  s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", 2048, 160, 8192);
-  s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", 2048, 160, 8192);
+  s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", DefaultDisplayBox, 160, 8192);
+  s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", DefaultDisplayBox, 160, 8192);
   s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
 
   s.TitlePrefix = text("Font", "FTitle", "");

@@ -11,6 +11,13 @@ enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
 // The page's style: the table page, or the gallery page with its viewer.
 enum TPageStyle { psTable = 0, psGallery = 1 };
 
+// The side of the box the gallery's display images are fitted into by default. Phone photos
+// halve into it (12 megapixels, 4000 and 4032 pixels wide: 2000 and 2016) or quarter into it
+// (48 and 50 megapixels, 8000 to 8160), so their display images come from a decode at half or
+// a quarter of the size; a display image is never made from a reduced decode smaller than it,
+// and 2048 would need the full-size one for all of them.
+inline constexpr int DefaultDisplayBox = 2000;
+
 // One page colour: Value in the colour-reference layout (red in the low byte),
 // Hex as "#RRGGBB" in upper case. Always set together.
 struct TPageColor {
@@ -85,8 +92,8 @@ struct TAlbumSettings {
   bool SizeInKB = true;
   // The gallery page: its style and the box its display images are fitted into
   TPageStyle PageStyle = psTable;
-  int DisplaySizeX = 2048;
-  int DisplaySizeY = 2048;
+  int DisplaySizeX = DefaultDisplayBox;
+  int DisplaySizeY = DefaultDisplayBox;
   // Markup of the four styled lines
   std::string TitlePrefix, TitleSuffix;
   std::string CommentPrefix, CommentSuffix;

@@ -161,8 +161,8 @@ QGroupBox *TSetHTML::CreateStyleGroup() {
   rbTablePage->setChecked(true);
 
   plDisplay = Named(new QWidget(gbStyle), "plDisplay");
-  seDisplayX = Named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayX");
-  seDisplayY = Named(new TSpinEdit(kDisplayMin, kDisplayMax, 2048, plDisplay), "seDisplayY");
+  seDisplayX = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayX");
+  seDisplayY = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayY");
   for (TSpinEdit *field : {seDisplayX, seDisplayY}) {
     field->setFixedWidth(64);
     field->setToolTip(QStringLiteral("%1 - %2").arg(kDisplayMin).arg(kDisplayMax));

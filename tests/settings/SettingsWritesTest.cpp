@@ -124,14 +124,16 @@ TEST_P(PageStyleWriteTest, WritesOnlyWhatWasChosen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, PageStyleWriteTest,
-    ::testing::Values(TPageStyleCase{"TableAndDefaultBoxLeaveTheFile", "", psTable, 2048, 2048, ""},
-                      TPageStyleCase{"GalleryWithDefaultBoxWritesTheStyleOnly", "", psGallery, 2048, 2048,
-                                     "Style=1\r\n"},
-                      TPageStyleCase{"BoxChosenForTheTablePage", "", psTable, 1600, 2048,
-                                     "DisplayX=1600\r\nDisplayY=2048\r\n"},
-                      TPageStyleCase{"BackToTheTablePage", "Style=1\r\n", psTable, 2048, 2048, "Style=0\r\n"},
-                      TPageStyleCase{"BoxBackToTheDefault", "DisplayX=1600\r\n", psGallery, 2048, 2048,
-                                     "DisplayX=2048\r\nStyle=1\r\nDisplayY=2048\r\n"}),
+    ::testing::Values(TPageStyleCase{"TableAndDefaultBoxLeaveTheFile", "", psTable, DefaultDisplayBox,
+                                     DefaultDisplayBox, ""},
+                      TPageStyleCase{"GalleryWithDefaultBoxWritesTheStyleOnly", "", psGallery,
+                                     DefaultDisplayBox, DefaultDisplayBox, "Style=1\r\n"},
+                      TPageStyleCase{"BoxChosenForTheTablePage", "", psTable, 1600, DefaultDisplayBox,
+                                     "DisplayX=1600\r\nDisplayY=2000\r\n"},
+                      TPageStyleCase{"BackToTheTablePage", "Style=1\r\n", psTable, DefaultDisplayBox,
+                                     DefaultDisplayBox, "Style=0\r\n"},
+                      TPageStyleCase{"BoxBackToTheDefault", "DisplayX=1600\r\n", psGallery, DefaultDisplayBox,
+                                     DefaultDisplayBox, "DisplayX=2000\r\nStyle=1\r\nDisplayY=2000\r\n"}),
     [](const ::testing::TestParamInfo<TPageStyleCase> &info) { return std::string(info.param.Name); });
 
 // A failing key ends the write: the keys before it are in the file, none after it.

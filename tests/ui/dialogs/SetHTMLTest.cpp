@@ -446,9 +446,10 @@ TEST_P(SetHTMLStyleTest, FillOkAndKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, SetHTMLStyleTest,
-    ::testing::Values(TStyleCase{"TablePageUntouchedWritesNoStyleKey", psTable, 2048, 2048, "", nullptr,
-                                 psTable, 2048, 2048, std::nullopt, std::nullopt, std::nullopt},
-                      TStyleCase{"GalleryChosenWithItsBox", psTable, 2048, 2048, "",
+    ::testing::Values(TStyleCase{"TablePageUntouchedWritesNoStyleKey", psTable, DefaultDisplayBox,
+                                 DefaultDisplayBox, "", nullptr, psTable, DefaultDisplayBox,
+                                 DefaultDisplayBox, std::nullopt, std::nullopt, std::nullopt},
+                      TStyleCase{"GalleryChosenWithItsBox", psTable, DefaultDisplayBox, DefaultDisplayBox, "",
                                  [](TSetHTML &d) {
                                    d.rbGalleryPage->click();
                                    TypeInto(d.seDisplayX, "1600");
@@ -462,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Style=1\r\nDisplayX=1024\r\nDisplayY=768\r\n",
                                  [](TSetHTML &d) { d.rbTablePage->click(); }, psTable, 1024, 768, "0", "1024",
                                  "768"},
-                      TStyleCase{"TypedSizesOutsideTheRangeGoToTheBounds", psGallery, 2048, 2048, "",
+                      TStyleCase{"TypedSizesOutsideTheRangeGoToTheBounds", psGallery, DefaultDisplayBox,
+                                 DefaultDisplayBox, "",
                                  [](TSetHTML &d) {
                                    TypeInto(d.seDisplayX, "9000");
                                    TypeInto(d.seDisplayY, "100");
@@ -525,7 +527,7 @@ TEST_P(SetHTMLWayOutTest, StyleChoiceIsDropped) {
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(Settings.PageStyle, psTable);
   EXPECT_EQ(Settings.DisplaySizeX, 1024);
-  EXPECT_EQ(Settings.DisplaySizeY, 2048);
+  EXPECT_EQ(Settings.DisplaySizeY, DefaultDisplayBox);
   EXPECT_EQ(FileBytes(IniPath), fileBefore);
   EXPECT_TRUE(Messages.Boxes.empty());
 }
