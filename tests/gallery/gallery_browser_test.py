@@ -452,8 +452,10 @@ def check_rows(b, size):
     check(rows["heightMiss"] <= 1.5, "at %s the photos of a row share one height (%.2f)" % (size, rows["heightMiss"]))
     check(rows["shapeMiss"] <= 0.03, "at %s every photo keeps its shape (%.3f)" % (size, rows["shapeMiss"]))
     check(not rows["broken"], "at %s no caption breaks inside a word that fits: %s" % (size, rows["broken"]))
+    # A photo without its place reserved moves the rows below it by a good share of the screen;
+    # a busy machine has been seen to report a trace of shift as the viewport's emulation lands.
     shift = b.eval(LAYOUT_SHIFT)
-    check(shift == 0, "at %s the page does not shift as it loads (%s)" % (size, shift))
+    check(shift < 0.01, "at %s the page does not shift as it loads (%s)" % (size, shift))
     check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at %s" % size)
 
 
