@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,8 +60,13 @@ std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
   return requests;
 }
 
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
-                             TDecodeBudget *budget) {
+namespace {
+
+// MakeAndEncode; with first, its budget is asked in turn (TDecodeBudget::AcquireInTurn) and
+// deferred tells that nothing was made.
+TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOptions &options,
+                                   TDecodeBudget *budget, const std::function<bool()> &first,
+                                   bool &deferred) {
   // All of a photo's images come from one decode: the table page's thumbnail is a set of one.
   std::vector<TImageRequest> requests = PageImageRequests(options);
   const size_t styleImages = requests.size() - 1;
@@ -71,45 +75,52 @@ TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &
   if (webVersion)
     requests.push_back(
         {TThumbnailOptions{1 << 30, 1 << 30, false, false, options.Thumb.Exact, options.Thumb.Matte}, false});
-  bool tooLarge = false;
-  TImageSetResult set;
+  // A picture not larger than the box is skipped by the run: no need to encode it.
+  const TEncodeIf encodeIf = [&options](const TImageSetResult &set) {
+    return !IsTooSmall(set.ImageWidth, set.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight);
+  };
+  TAcquired outcome = TAcquired::Held;
+  TEncodedSet encoded;
   if (budget) {
-    set = MakeImageSetWithin(sourcePath, requests, *budget, tooLarge);
+    encoded = MakeEncodedSetWithin(sourcePath, requests, options.Quality, encodeIf, *budget, outcome, first);
   } else if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath))) {
-    set = MakeImageSet(*source, requests);
+    encoded = MakeEncodedSet(*source, requests, options.Quality, encodeIf);
   }
-  std::vector<TBitmap24> more;
-  if (set.Ok && set.Images.size() == requests.size()) {
-    more.assign(std::make_move_iterator(set.Images.begin() + 1), std::make_move_iterator(set.Images.end()));
-    set.Images.resize(1);
-  }
-  const int width = set.ImageWidth, height = set.ImageHeight;
+  deferred = outcome == TAcquired::Deferred;
+  const int width = encoded.Set.ImageWidth, height = encoded.Set.ImageHeight;
   TMadeThumbnail made;
   TThumbnailResult &result = made.Result;
-  result = ThumbnailFromSet(std::move(set));
+  result = ThumbnailFromSet(std::move(encoded.Set));
   result.FileName = sourcePath;
-  if (tooLarge) {
+  if (outcome == TAcquired::TooLarge) {
     result.TooLarge = true;
     result.ImageWidth = width;
     result.ImageHeight = height;
   }
-  // A picture not larger than the box is skipped by the run: no need to encode it.
-  if (!result.Ok ||
-      IsTooSmall(result.ImageWidth, result.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight))
-    return made;
-  made.Jpeg = EncodeThumbnail(result.Thumb, options.Quality, result.IccProfile);
-  for (size_t i = 0; i < styleImages && i < more.size(); ++i)
-    made.StyleJpegs.push_back(EncodeThumbnail(more[i], options.Quality, result.IccProfile));
-  if (webVersion && !more.empty())
-    made.WebJpeg = EncodeThumbnail(more.back(), options.Quality, result.IccProfile);
+  std::vector<std::vector<uint8_t>> &files = encoded.Files;
+  if (files.size() == requests.size()) {
+    made.Jpeg = std::move(files[0]);
+    for (size_t i = 1; i <= styleImages; ++i)
+      made.StyleJpegs.push_back(std::move(files[i]));
+    if (webVersion) made.WebJpeg = std::move(files.back());
+  }
+  made.Hold = std::move(encoded.Hold);
   return made;
+}
+
+} // namespace
+
+TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
+                             TDecodeBudget *budget) {
+  bool deferred = false;
+  return MakeAndEncodeInTurn(sourcePath, options, budget, {}, deferred);
 }
 
 TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options,
                                        int workers, TDecodeBudget *budget, const TThreadStarter &startThread)
     : FSources(std::move(sources)), FOptions(options), FBudget(budget),
       FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
-      FStarted(FSources.size()) {
+      FStarted(FSources.size()), FDeferred(FSources.size()) {
   for (size_t i = 0; i < FSources.size(); ++i) {
     std::error_code error;
     const auto size = std::filesystem::file_size(FSources[i], error);
@@ -148,7 +159,7 @@ size_t TThumbnailPipeline::PickNext() const {
   size_t best = std::string::npos;
   const size_t end = std::min(FSources.size(), FNextToTake + FAhead);
   for (size_t i = FNextToTake; i < end; ++i)
-    if (!FStarted[i] && (best == std::string::npos || FCosts[i] > FCosts[best])) best = i;
+    if (!FStarted[i] && !FDeferred[i] && (best == std::string::npos || FCosts[i] > FCosts[best])) best = i;
   return best;
 }
 
@@ -174,12 +185,25 @@ void TThumbnailPipeline::Work() {
     ++FStartedCount;
     lock.unlock();
     TSlot slot;
+    bool deferred = false;
     try {
-      slot.Made = MakeAndEncode(FSources[index], FOptions, FBudget);
+      const std::function<bool()> first = [this, index] { return FNextToTake.load() == index; };
+      slot.Made = MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred);
+      // Its bytes are freed only once the page has taken the entries before it.
+      slot.Made->Hold.SetWaiting(true);
     } catch (...) {
       slot.Error = std::current_exception();
     }
     lock.lock();
+    if (deferred) {
+      // Its decode would have waited for files only the page frees; the worker turns to
+      // other entries, the one the page waits for among them. An entry that has become that
+      // one meanwhile is not put aside: its next request goes first.
+      FStarted[index] = false;
+      --FStartedCount;
+      FDeferred[index] = index != FNextToTake;
+      continue;
+    }
     FSlots[index] = std::move(slot);
     FReady.notify_all();
   }
@@ -211,8 +235,13 @@ TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaitin
   TSlot slot = std::move(FSlots[index]);
   FSlots[index] = TSlot();
   ++FNextToTake;
+  // Entries put aside waited for this take: they may fit now.
+  std::fill(FDeferred.begin() + std::ptrdiff_t(index),
+            FDeferred.begin() + std::ptrdiff_t(std::min(FDeferred.size(), index + 1 + FAhead)), false);
   lock.unlock();
   FRoom.notify_all();
+  if (slot.Made) slot.Made->Hold.SetWaiting(false); // the page's now: freed once written
+  if (FBudget) FBudget->Recheck();                  // another entry is first
   if (slot.Error) std::rethrow_exception(slot.Error);
   return std::move(*slot.Made);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Makes the thumbnails of a run's selected entries on worker threads, a few entries ahead
 // of the loop that writes the page, and hands them over in list order.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BudgetHold.h"
 #include "DecodeBudget.h"
 #include "ImageSet.h"
 #include "PageStyles.h"
@@ -28,6 +30,9 @@ struct TMadeThumbnail {
   std::vector<std::vector<uint8_t>> StyleJpegs;
   // The full-size JPEG a page links in place of a source browsers do not show; empty otherwise.
   std::vector<uint8_t> WebJpeg;
+  // Made within a budget: the bytes of the thumbnail's pixels and of the files, held until
+  // this is dropped, after the files are written.
+  TBudgetHold Hold;
 };
 
 // What is made of each source.
@@ -54,7 +59,8 @@ std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options);
 TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, int seenHeight);
 
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
-// the decode within the budget when one is given.
+// within the budget when one is given: the decode and the encoding, and the result's Hold
+// keeps what it holds.
 TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
                              TDecodeBudget *budget = nullptr);
 inline TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options,
@@ -77,6 +83,9 @@ public:
   // that window the largest file starts first, so it does not end the run alone.
   // Decodes share the budget when one is given (it must outlive the pipeline). A worker
   // that cannot be started lowers the count; with none, Next makes each thumbnail itself.
+  // What an entry made stays in the budget until the one who took it drops it. The entry
+  // Next waits for is always made: its decode may borrow what later entries' files hold
+  // (TDecodeBudget::AcquireInTurn), and a worker never waits for those files to be taken.
   TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options, int workers,
                      TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
   TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
@@ -101,7 +110,8 @@ private:
     std::exception_ptr Error;
   };
   void Work();
-  // The unstarted entry of the window with the largest file; npos when there is none.
+  // The unstarted entry of the window with the largest file, leaving out those deferred;
+  // npos when there is none.
   size_t PickNext() const;
 
   const std::vector<std::string> FSources;
@@ -115,8 +125,12 @@ private:
   std::vector<TSlot> FSlots;
   std::vector<uint64_t> FCosts; // file sizes, the guess of each entry's work
   std::vector<bool> FStarted;
+  // Given back by a worker whose decode had to wait for the page to take entries: picked
+  // again only after the next one is taken.
+  std::vector<bool> FDeferred;
   size_t FStartedCount = 0;
-  size_t FNextToTake = 0;
+  // Changed under FLock; read without it by the budget's requests in turn.
+  std::atomic<size_t> FNextToTake = 0;
   bool FStop = false;
   std::vector<std::thread> FThreads;
 };

@@ -1,6 +1,7 @@
 #include "BudgetedThumbnail.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "DecodeArena.h"
 #include "ImageSource.h"
@@ -37,10 +38,12 @@ void DropKept(TDecodeBudget &budget, TArenaHold &hold) {
 
 namespace {
 
-// Runs make() holding need bytes of the budget; false (make not run) when need is more than
-// the whole budget.
-template <class TMake> bool RunWithinBudget(uint64_t need, TDecodeBudget &budget, TMake make) {
-  if (need > budget.Total()) return false;
+// Runs make() holding need bytes of the budget: Held, or why make did not run. make returns
+// how many of the bytes stay held for what it made; they go to kept.
+template <class TMake>
+TAcquired RunWithinBudget(uint64_t need, TDecodeBudget &budget, const std::function<bool()> &first,
+                          TMake make, TBudgetHold *kept) {
+  if (need > budget.Total()) return TAcquired::TooLarge;
 
   // The thread already holds budget for what its arena keeps, which this picture reuses:
   // only the rest is asked for. A thread never waits while holding kept memory, so two
@@ -51,23 +54,47 @@ template <class TMake> bool RunWithinBudget(uint64_t need, TDecodeBudget &budget
       hold.Bytes = need;
     } else {
       DropKept(budget, hold);
-      if (!budget.Acquire(need)) return false;
+      const TAcquired acquired = budget.AcquireInTurn(need, first);
+      if (acquired != TAcquired::Held) return acquired;
       hold.Bytes = need;
     }
   }
-  make();
+  const uint64_t made = make();
+  if (kept && made > 0) {
+    // What was made keeps its part of the picture's bytes; should it be more than the
+    // estimate, the rest exists already and is held all the same.
+    const uint64_t moved = std::min(made, hold.Bytes);
+    hold.Bytes -= moved;
+    if (made > moved) budget.Take(made - moved);
+    *kept = TBudgetHold(budget, made);
+  }
 
   // Between pictures the thread holds exactly what its arena keeps.
-  const uint64_t kept = TDecodeArena::ForThisThread().RetainedBytes();
-  if (kept <= hold.Bytes) {
-    budget.Release(hold.Bytes - kept);
-    hold.Bytes = kept;
-  } else if (budget.TryAcquire(kept - hold.Bytes)) {
-    hold.Bytes = kept;
+  const uint64_t arena = TDecodeArena::ForThisThread().RetainedBytes();
+  if (arena <= hold.Bytes) {
+    budget.Release(hold.Bytes - arena);
+    hold.Bytes = arena;
+  } else if (budget.TryAcquire(arena - hold.Bytes)) {
+    hold.Bytes = arena;
   } else {
     DropKept(budget, hold);
   }
-  return true;
+  return TAcquired::Held;
+}
+
+// A picture the decoder refuses for its size is a readable picture: said to be too large,
+// with its size, not unreadable.
+void MarkRefusedSize(const TImageHeader &header, TImageSetResult &result, bool &tooLarge) {
+  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
+    tooLarge = true;
+    result.ImageWidth = header.Width;
+    result.ImageHeight = header.Height;
+  }
+}
+
+// The decode's bytes at the scale the set decodes at, and the profile's.
+uint64_t DecodeAndProfileBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
+  return header.MemoryAt(ImageSetDecodeScale(header, requests)) + ImageSetProfileBytes(header);
 }
 
 } // namespace
@@ -81,19 +108,48 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
   TImageSetResult result;
   // The images of a large box are many megabytes, a colour profile up to 4 MiB: they are
   // held within the budget while the set is made, as the decode is.
-  const uint64_t need = source->Header().MemoryAt(ImageSetDecodeScale(source->Header(), requests)) +
-                        ImageSetOutputBytes(source->Header(), requests) +
-                        ImageSetProfileBytes(source->Header());
-  tooLarge = !RunWithinBudget(need, budget, [&] { result = MakeImageSet(*source, requests); });
-  // A picture the decoder refuses for its size is a readable picture: said to be too large,
-  // with its size, not unreadable.
-  const TImageHeader &header = source->Header();
-  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
-    tooLarge = true;
-    result.ImageWidth = header.Width;
-    result.ImageHeight = header.Height;
-  }
+  const uint64_t need =
+      DecodeAndProfileBytes(source->Header(), requests) + ImageSetOutputBytes(source->Header(), requests);
+  tooLarge = RunWithinBudget(
+                 need, budget, {},
+                 [&] {
+                   result = MakeImageSet(*source, requests);
+                   return uint64_t(0);
+                 },
+                 nullptr) != TAcquired::Held;
+  MarkRefusedSize(source->Header(), result, tooLarge);
   return result;
+}
+
+uint64_t EncodedSetNeed(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
+  // Scaling makes each image and its turned copy; encoding then holds the images, the
+  // encoder's memory and the files made.
+  return DecodeAndProfileBytes(header, requests) +
+         std::max(ImageSetOutputBytes(header, requests), ImageSetEncodeBytes(header, requests));
+}
+
+TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
+                                 int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
+                                 TAcquired &outcome, const std::function<bool()> &first) {
+  outcome = TAcquired::Held;
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
+  if (!source) return {};
+  const TImageHeader &header = source->Header();
+  const uint64_t need = EncodedSetNeed(header, requests);
+  TEncodedSet encoded;
+  TBudgetHold hold;
+  outcome = RunWithinBudget(
+      need, budget, first,
+      [&] {
+        encoded = MakeEncodedSet(*source, requests, quality, encodeIf);
+        return EncodedSetBytes(encoded);
+      },
+      &hold);
+  encoded.Hold = std::move(hold);
+  bool tooLarge = outcome == TAcquired::TooLarge;
+  MarkRefusedSize(header, encoded.Set, tooLarge);
+  if (tooLarge) outcome = TAcquired::TooLarge;
+  return encoded;
 }
 
 TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumbnailOptions &options,

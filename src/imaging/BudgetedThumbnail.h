@@ -1,8 +1,10 @@
 #pragma once
 // Making a thumbnail within the run's decode budget.
+#include <functional>
 #include <string>
 
 #include "DecodeBudget.h"
+#include "EncodedSet.h"
 #include "ImageSet.h"
 #include "Thumbnail.h"
 
@@ -16,6 +18,18 @@ TThumbnailResult MakeThumbnailWithin(const std::string &sourcePath, const TThumb
 // MakeImageSet within the budget, as MakeThumbnailWithin; TooLarge: not made.
 TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
                                    TDecodeBudget &budget, bool &tooLarge);
+// MakeEncodedSet within the budget: the decode, the images and their encoding hold at once
+// the most they can take together, and what the set keeps (the first image, the profile and
+// the files) stays held in the result's Hold until it is dropped. outcome: Held when made
+// (the set may still have failed), TooLarge as MakeImageSetWithin, Deferred (nothing made)
+// as TDecodeBudget::AcquireInTurn with first, when first is given.
+TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
+                                 int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
+                                 TAcquired &outcome, const std::function<bool()> &first = {});
+// The bytes MakeEncodedSetWithin holds for a picture with that header: the decode's, the
+// profile's, and the most of the images' scaling and their encoding, which come one after
+// the other.
+uint64_t EncodedSetNeed(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 // Between pictures a thread keeps its decoder's memory for the next one and holds that
 // much of the budget. This gives both back: a worker calls it before it waits and when it
 // ends, a run at its end on the thread that called it.

@@ -9,6 +9,7 @@
 #include "Convolve.h"
 #include "ExifOrientation.h"
 #include "HeightPass.h"
+#include "JpegEncoder.h"
 #include "OrientBitmap.h"
 #include "ProfileToSrgb.h"
 #include "Stretch.h"
@@ -164,6 +165,23 @@ uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImag
     bytes += 2 * 3 * uint64_t(std::max(seen.Width, 1)) * uint64_t(std::max(seen.Height, 1));
   }
   return bytes;
+}
+
+uint64_t ImageSetEncodeBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests) {
+  const size_t icc = ImageSetCarriedProfileBytes(header);
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const TSize seen = ImageSetImageSize(header, requests, i); // the size written, kept decodes included
+    const int width = std::max(seen.Width, 1), height = std::max(seen.Height, 1);
+    bytes += 3 * uint64_t(width) * uint64_t(height) + JpegEncodeMemory(width, height, icc);
+    if (i == 0) bytes += JpegFileBound(width, height, icc);
+  }
+  return bytes;
+}
+
+size_t ImageSetCarriedProfileBytes(const TImageHeader &header) {
+  const size_t size = header.IccProfile.size();
+  return IsRgbProfile(header.IccProfile) && size <= MaxCarriedProfileBytes ? size : 0;
 }
 
 uint64_t ImageSetProfileBytes(const TImageHeader &header) {

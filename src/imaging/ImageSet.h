@@ -55,6 +55,15 @@ TSize ImageSetImageSize(const TImageHeader &header, const std::vector<TImageRequ
 // The bytes the set's images take at most beyond the decode: each image and its turned copy.
 uint64_t ImageSetOutputBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests);
 
+// The bytes the set's images take at most while they are encoded in request order as
+// MakeEncodedSet does it: every image, the encoder's memory for each file and the files made
+// (the first image, kept, briefly holds its file twice). Beside these, the decode's and the
+// profile's bytes.
+uint64_t ImageSetEncodeBytes(const TImageHeader &header, const std::vector<TImageRequest> &requests);
+
+// The profile the set's images carry: the source's when it is a small RGB one, else none.
+size_t ImageSetCarriedProfileBytes(const TImageHeader &header);
+
 // The bytes the picture's colour profile takes while the set is made: the header's copy, and
 // the result's when it is carried, or what Little CMS holds to convert through it.
 uint64_t ImageSetProfileBytes(const TImageHeader &header);

@@ -2,6 +2,8 @@
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
 
+#include <utility>
+
 namespace lorvane {
 
 std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
@@ -9,6 +11,16 @@ std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
   try {
     return EncodeJpeg(bitmap, quality, iccProfile);
   } catch (...) {
+    return {};
+  }
+}
+
+std::vector<uint8_t> EncodeThumbnail(TBitmap24 &&bitmap, int quality,
+                                     const std::vector<uint8_t> &iccProfile) {
+  try {
+    return EncodeJpeg(std::move(bitmap), quality, iccProfile);
+  } catch (...) {
+    bitmap = TBitmap24();
     return {};
   }
 }

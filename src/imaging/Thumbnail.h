@@ -77,6 +77,9 @@ inline int ThumbnailQuality(bool qualityOn, int qualityValue) { return qualityOn
 // Encodes the bitmap as a baseline JPEG carrying iccProfile when one is given; empty on failure.
 std::vector<uint8_t> EncodeThumbnail(const TBitmap24 &bitmap, int quality,
                                      const std::vector<uint8_t> &iccProfile = {});
+// The same, freeing the bitmap as soon as it is encoded.
+std::vector<uint8_t> EncodeThumbnail(TBitmap24 &&bitmap, int quality,
+                                     const std::vector<uint8_t> &iccProfile = {});
 // Writes the bitmap as a JPEG at path, replacing any file; a failure is silent.
 void SaveThumbnail(const TBitmap24 &bitmap, const std::string &path, int quality);
 

@@ -1,6 +1,8 @@
 // The decode budget shared by a run's workers, and the estimate it is fed from headers.
 #include "DecodeBudget.h"
 
+#include "BudgetHold.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -50,6 +52,86 @@ TEST(DecodeBudget, HoldsWaitsAndRefusesWhatNeverFits) {
   EXPECT_EQ(budget.Peak(), 70u);
   budget.Release(40);
   EXPECT_EQ(budget.InUse(), 0u);
+}
+
+// Bytes held for work in progress and bytes of finished work waiting for its consumer.
+struct TTurnCase {
+  const char *Name;
+  uint64_t InProgress, Waiting, Request;
+  bool First;
+  TAcquired Outcome;
+  uint64_t InUseAfter;
+};
+
+void PrintTo(const TTurnCase &c, std::ostream *os) { *os << c.Name; }
+
+class DecodeBudgetInTurn : public ::testing::TestWithParam<TTurnCase> {};
+
+TEST_P(DecodeBudgetInTurn, FirstBorrowsWhatWaitsOthersStepAside) {
+  const TTurnCase &c = GetParam();
+  TDecodeBudget budget(100);
+  ASSERT_TRUE(budget.Acquire(c.InProgress));
+  ASSERT_TRUE(budget.Acquire(c.Waiting));
+  budget.MarkWaiting(c.Waiting);
+  EXPECT_EQ(budget.AcquireInTurn(c.Request, [&] { return c.First; }), c.Outcome);
+  EXPECT_EQ(budget.InUse(), c.InUseAfter);
+  EXPECT_EQ(budget.Waiting(), c.Waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeBudgetInTurn,
+    ::testing::Values(
+        // The waiting bytes are freed only after the first entry: it takes them, beyond the total.
+        TTurnCase{"FirstTakesWhatWaits", 20, 60, 70, true, TAcquired::Held, 150},
+        // Another entry would wait for the consumer, who waits for the first entry.
+        TTurnCase{"OtherStepsAsideFromWhatWaits", 20, 60, 50, false, TAcquired::Deferred, 80},
+        TTurnCase{"OtherFitsBesideWhatWaits", 10, 40, 50, false, TAcquired::Held, 100},
+        TTurnCase{"FirstNeverBeyondTheWhole", 0, 60, 101, true, TAcquired::TooLarge, 60}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(DecodeBudget, InTurnWaitsForWorkInProgressUntilOnlyWaitingBytesCouldFree) {
+  struct TCase {
+    const char *Name;
+    bool First;
+    bool WorkEndsWaiting; // the work in progress ends as output waiting for the consumer
+    TAcquired Outcome;
+  };
+  for (const TCase c : {TCase{"FirstWhenWorkIsFreed", true, false, TAcquired::Held},
+                        TCase{"OtherWhenWorkIsFreed", false, false, TAcquired::Held},
+                        TCase{"FirstWhenWorkWaits", true, true, TAcquired::Held},
+                        TCase{"OtherWhenWorkWaits", false, true, TAcquired::Deferred}}) {
+    SCOPED_TRACE(c.Name);
+    TDecodeBudget budget(100);
+    ASSERT_TRUE(budget.Acquire(80)); // work in progress
+    TAcquired outcome = TAcquired::TooLarge;
+    // 50 fits once the work's bytes are freed, whoever asks: the request waits for them.
+    std::thread request([&] { outcome = budget.AcquireInTurn(50, [&] { return c.First; }); });
+    if (c.WorkEndsWaiting)
+      budget.MarkWaiting(80);
+    else
+      budget.Release(80);
+    request.join();
+    EXPECT_EQ(outcome, c.Outcome);
+  }
+}
+
+TEST(BudgetHold, GivesItsBytesBackWhereverItWasMoved) {
+  TDecodeBudget budget(100);
+  ASSERT_TRUE(budget.Acquire(30));
+  TBudgetHold kept;
+  {
+    TBudgetHold hold(budget, 30);
+    hold.SetWaiting(true);
+    EXPECT_EQ(budget.Waiting(), 30u);
+    kept = std::move(hold);
+  }
+  EXPECT_EQ(budget.InUse(), 30u);
+  kept.SetWaiting(false);
+  EXPECT_EQ(budget.Waiting(), 0u);
+  kept.SetWaiting(true);
+  kept.Reset();
+  EXPECT_EQ(budget.InUse(), 0u);
+  EXPECT_EQ(budget.Waiting(), 0u);
 }
 
 // The full-size estimate from the header; 0 when there is none.

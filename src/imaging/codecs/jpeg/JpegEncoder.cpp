@@ -1,10 +1,13 @@
 #include "JpegEncoder.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include "JpegError.h"
 
@@ -12,15 +15,54 @@ namespace lorvane {
 
 namespace {
 
-// libjpeg's memory destination: the buffer belongs to us and is freed with free().
-struct TMemoryOutput {
-  unsigned char *Buffer = nullptr;
-  unsigned long Size = 0;
+// libjpeg hands the file over in steps of this much.
+constexpr size_t StepBytes = size_t(64) << 10;
+
+uint64_t Padded16(int size) { return (uint64_t(std::max(size, 0)) + 15) / 16 * 16; }
+
+// libjpeg's destination writing straight into the file's vector, whose capacity was reserved
+// for the largest file: each step only lengthens it.
+struct TVectorDestination {
+  jpeg_destination_mgr Pub; // first, so libjpeg's pointer to it is a pointer to the whole
+  std::vector<uint8_t> *Bytes;
 };
+
+TVectorDestination &DestinationOf(j_compress_ptr cinfo) {
+  return *reinterpret_cast<TVectorDestination *>(cinfo->dest);
+}
+
+// Room for the next step; false when there is no memory for it. Never throws: libjpeg's
+// frames cannot be unwound.
+bool NextStep(TVectorDestination &destination) noexcept {
+  std::vector<uint8_t> &bytes = *destination.Bytes;
+  try {
+    bytes.resize(bytes.size() + StepBytes);
+  } catch (...) {
+    return false;
+  }
+  destination.Pub.next_output_byte = bytes.data() + bytes.size() - StepBytes;
+  destination.Pub.free_in_buffer = StepBytes;
+  return true;
+}
+
+void InitDestination(j_compress_ptr cinfo) {
+  if (!NextStep(DestinationOf(cinfo))) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+}
+
+// Called when the whole step is full.
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+  if (!NextStep(DestinationOf(cinfo))) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+  TVectorDestination &destination = DestinationOf(cinfo);
+  destination.Bytes->resize(destination.Bytes->size() - destination.Pub.free_in_buffer);
+}
 
 // All libjpeg calls live here, with only plain C objects between setjmp and a jump.
 bool RunEncoder(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc,
-                TMemoryOutput &output) {
+                TVectorDestination &destination) {
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
@@ -30,7 +72,10 @@ bool RunEncoder(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t>
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &output.Buffer, &output.Size);
+  destination.Pub.init_destination = InitDestination;
+  destination.Pub.empty_output_buffer = EmptyOutputBuffer;
+  destination.Pub.term_destination = TermDestination;
+  cinfo.dest = &destination.Pub;
   cinfo.image_width = JDIMENSION(bitmap.Width());
   cinfo.image_height = JDIMENSION(bitmap.Height());
   cinfo.input_components = 3;
@@ -49,20 +94,50 @@ bool RunEncoder(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t>
   return true;
 }
 
+// The file, its capacity still the reserved one.
+std::vector<uint8_t> EncodeUntrimmed(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc) {
+  std::vector<uint8_t> bytes;
+  if (bitmap.Empty()) return bytes;
+  try {
+    // One step more than the bound: the last step is made whole before it is cut back.
+    bytes.reserve(size_t(JpegFileBound(bitmap.Width(), bitmap.Height(), icc.size()) + StepBytes));
+  } catch (...) {
+    return {};
+  }
+  TVectorDestination destination{};
+  destination.Bytes = &bytes;
+  if (!RunEncoder(bitmap, quality, icc, destination)) return {};
+  return bytes;
+}
+
 } // namespace
+
+uint64_t JpegFileBound(int width, int height, size_t iccBytes) {
+  // jpeg_write_icc_profile's markers carry 65519 bytes of the profile each, after 18 of
+  // their own (marker, length, "ICC_PROFILE", number and count).
+  const uint64_t iccMarkers = (uint64_t(iccBytes) + 65518) / 65519;
+  return 3 * Padded16(width) * Padded16(height) + 2048 + iccBytes + 18 * iccMarkers;
+}
+
+uint64_t JpegEncodeMemory(int width, int height, size_t iccBytes) {
+  // libjpeg's main buffer holds a row of MCUs (16 luma rows, 8 of each chroma) and the
+  // colour conversion two rows of each component: measured 31 - 35 bytes a column for wide
+  // pictures, 23 KiB in all for narrow ones (tables, the Huffman coder, the objects).
+  return JpegFileBound(width, height, iccBytes) + StepBytes + 48 * Padded16(width) + (uint64_t(64) << 10);
+}
 
 std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality,
                                 const std::vector<uint8_t> &iccProfile) {
-  std::vector<uint8_t> bytes;
-  if (bitmap.Empty()) return bytes;
-  TMemoryOutput output;
-  const bool ok = RunEncoder(bitmap, quality, iccProfile, output);
-  try {
-    if (ok) bytes.assign(output.Buffer, output.Buffer + output.Size);
-  } catch (...) {
-    bytes.clear();
-  }
-  std::free(output.Buffer);
+  std::vector<uint8_t> bytes = EncodeUntrimmed(bitmap, quality, iccProfile);
+  bytes.shrink_to_fit();
+  return bytes;
+}
+
+std::vector<uint8_t> EncodeJpeg(TBitmap24 &&bitmap, int quality, const std::vector<uint8_t> &iccProfile) {
+  TBitmap24 pixels = std::exchange(bitmap, TBitmap24());
+  std::vector<uint8_t> bytes = EncodeUntrimmed(pixels, quality, iccProfile);
+  pixels = TBitmap24();
+  bytes.shrink_to_fit();
   return bytes;
 }
 
