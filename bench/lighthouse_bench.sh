@@ -150,17 +150,21 @@ import glob, json, os, sys
 
 work, rounds, load = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 
-def median_run(n, form):
+def runs_of(n, form):
     runs = []
     for path in sorted(glob.glob(os.path.join(work, "reports", "%s-%s-*.json" % (n, form)))):
         with open(path) as f:
             runs.append(json.load(f))
-    runs = [r for r in runs if r["categories"]["performance"]["score"] is not None and
+    return [r for r in runs if r["categories"]["performance"]["score"] is not None and
             r["categories"]["accessibility"]["score"] is not None]
-    if not runs:
-        return None
-    runs.sort(key=lambda r: r["categories"]["performance"]["score"])
-    return runs[(len(runs) - 1) // 2]
+
+def median_run(n, form):
+    runs = sorted(runs_of(n, form), key=lambda r: r["categories"]["performance"]["score"])
+    return runs[(len(runs) - 1) // 2] if runs else None
+
+def spread(n, form, value):
+    values = [value(r) for r in runs_of(n, form)]
+    return "%d-%d" % (min(values), max(values))
 
 def audit(r, key):
     return r["audits"][key].get("numericValue") or 0
@@ -171,14 +175,16 @@ for n in ("27", "2000"):
     for form in ("mobile", "desktop"):
         r = median_run(n, form)
         if r is None:
-            rows.append((n, form) + ("-",) * 11)
+            rows.append((n, form) + ("-",) * 13)
             continue
         requests = r["audits"]["network-requests"]["details"]["items"]
         images = sum(1 for q in requests if q.get("resourceType") == "Image")
         cats = r["categories"]
         rows.append((n, form, "%d" % round(cats["performance"]["score"] * 100),
+                     spread(n, form, lambda r: round(r["categories"]["performance"]["score"] * 100)),
                      "%d" % round(cats["accessibility"]["score"] * 100),
                      "%d" % audit(r, "total-blocking-time"),
+                     spread(n, form, lambda r: audit(r, "total-blocking-time")),
                      "%.1f" % (audit(r, "first-contentful-paint") / 1000),
                      "%.1f" % (audit(r, "largest-contentful-paint") / 1000),
                      "%.3f" % audit(r, "cumulative-layout-shift"),
@@ -202,20 +208,22 @@ for n in ("27", "2000"):
             n, form, ", ".join("%s %d" % (g["groupLabel"].lower(), g["duration"]) for g in groups[:4]),
             ", ".join("%d" % t["duration"] for t in tasks[:5]) or "none"))
 
-head = ("photos", "form", "perf", "a11y", "TBT ms", "FCP s", "LCP s", "CLS", "HTML KB", "DOM",
+head = ("photos", "form", "perf", "range", "a11y", "TBT ms", "range", "FCP s", "LCP s", "CLS", "HTML KB", "DOM",
         "KB load", "requests", "images")
 widths = [max(len(head[i]), *(len(row[i]) for row in rows)) for i in range(len(head))]
 fmt = "  ".join("%%-%ds" % widths[0] if i == 0 else "%%-%ds" % widths[1] if i == 1 else "%%%ds" % w
                 for i, w in enumerate(widths))
-some = median_run("27", "mobile") or {}
+every = [r for n in ("27", "2000") for form in ("mobile", "desktop") for r in runs_of(n, form)]
+index = [r["environment"]["benchmarkIndex"] for r in every]
 print("\nLighthouse %s, %d round(s) a line (the median performance run); Lighthouse's benchmark"
       " index of this machine %s; load average before and after %s"
-      % (some.get("lighthouseVersion", "?"), rounds, some.get("environment", {}).get("benchmarkIndex", "?"),
-         load))
+      % (every[0]["lighthouseVersion"] if every else "?", rounds,
+         "%d-%d" % (min(index), max(index)) if index else "?", load))
 print(fmt % head)
 for row in rows:
     print(fmt % row)
-print("KB load, requests, images: transferred before the first scroll (total-byte-weight, network-requests)")
+print("range: the lowest and highest of the rounds; KB load, requests, images: transferred before the first")
+print("scroll (total-byte-weight, network-requests); DOM: elements (dom-size)")
 
 print("\nfailing accessibility audits:" if failing else "\nno failing accessibility audits")
 for key, (title, where, a) in failing.items():
