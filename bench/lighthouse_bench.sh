@@ -18,7 +18,8 @@
 # itself) under 2,000 names. Both have a title, a comment and a maintainer. Each album is served
 # on 127.0.0.1 and measured with Lighthouse's own presets: mobile (the default: a mid-range
 # phone, simulated slow 4G and 4x CPU slowdown) and desktop (--preset=desktop), performance and
-# accessibility, headless. Bytes and requests before the first scroll are Lighthouse's network
+# accessibility, headless; the 27-photo album once more with its first photo open in the viewer,
+# accessibility alone. Bytes and requests before the first scroll are Lighthouse's network
 # requests of the load (nothing scrolls during it).
 set -eu
 
@@ -140,6 +141,22 @@ for n in 27 2000; do
         echo "lighthouse failed on the $n-photo album ($form, round $r)" >&2
     done
   done
+  # The viewer is hidden until a photo is opened, and hidden parts are not audited: the
+  # small album is audited once more with its first photo open, accessibility alone.
+  if [ "$n" = 27 ]; then
+    first=$("$PYTHON" -c 'import html, re, sys, urllib.parse
+page = open(sys.argv[1], encoding="utf-8").read()
+print(urllib.parse.quote(html.unescape(re.search(r"<img [^>]*alt=\"([^\"]*)\"", page).group(1)), safe=""))' \
+      "$WORK/album27/thumbnail.htm")
+    for form in mobile desktop; do
+      preset=()
+      [ "$form" = desktop ] && preset=(--preset=desktop)
+      "$LIGHTHOUSE" "http://127.0.0.1:$PORT/thumbnail.htm#$first" "${preset[@]}" \
+        --only-categories=accessibility --output=json --output-path="$WORK/reports/viewer-$form.json" \
+        --quiet --disable-full-page-screenshot --chrome-flags="--headless=new --no-sandbox --disable-gpu" ||
+        echo "lighthouse failed on the open viewer ($form)" >&2
+    done
+  fi
   kill "$SERVER"
   wait "$SERVER" 2>/dev/null || true
   SERVER=""
@@ -224,6 +241,19 @@ for row in rows:
     print(fmt % row)
 print("range: the lowest and highest of the rounds; KB load, requests, images: transferred before the first")
 print("scroll (total-byte-weight, network-requests); DOM: elements (dom-size)")
+
+for form in ("mobile", "desktop"):
+    path = os.path.join(work, "reports", "viewer-%s.json" % form)
+    if not os.path.exists(path):
+        continue
+    with open(path) as f:
+        r = json.load(f)
+    score = r["categories"]["accessibility"]["score"]
+    print("27 photos, the viewer open (%s): accessibility %s" % (form, "-" if score is None else round(score * 100)))
+    for ref in r["categories"]["accessibility"]["auditRefs"]:
+        a = r["audits"][ref["id"]]
+        if a.get("score") is not None and a["score"] < 1:
+            failing.setdefault(ref["id"], [a["title"], [], a])[1].append("viewer " + form)
 
 print("\nfailing accessibility audits:" if failing else "\nno failing accessibility audits")
 for key, (title, where, a) in failing.items():
