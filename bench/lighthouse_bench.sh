@@ -130,10 +130,11 @@ rm -f "$WORK/reports/"*.json
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 for n in 27 2000; do
   serve "$WORK/album$n"
-  for form in mobile desktop; do
-    preset=()
-    [ "$form" = desktop ] && preset=(--preset=desktop)
-    for ((r = 1; r <= ROUNDS; ++r)); do
+  # Rounds turn between the form factors, so a burst of load elsewhere falls on both.
+  for ((r = 1; r <= ROUNDS; ++r)); do
+    for form in mobile desktop; do
+      preset=()
+      [ "$form" = desktop ] && preset=(--preset=desktop)
       "$LIGHTHOUSE" "http://127.0.0.1:$PORT/thumbnail.htm" "${preset[@]}" \
         --only-categories=performance,accessibility --output=json \
         --output-path="$WORK/reports/$n-$form-$r.json" --quiet --disable-full-page-screenshot \
