@@ -21,6 +21,11 @@ constexpr int kMinCaptionPixels = 12;
 // The thumbnails of a phone's first screen load at once, those below it as they come near:
 // five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
 constexpr double kEagerShapes = 15;
+// The cells that get their high-density choice in the page: those the style sheet lays out at
+// once (it renders the others only as they come near), about two phone screens below the first.
+// The script gives the others theirs as they come near; were it to give these too, the browser
+// would fetch their thumbnails before it runs and again after.
+constexpr int kSrcsetCells = 48;
 // Below this width the rows' height is a third of the page's width (the style sheet's rule):
 // three photos of the box's shape fit a row on a phone.
 constexpr int kRowsAcross = 3;
@@ -228,6 +233,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
   FShapeSoFar = 0;
+  FCells = 0;
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(WordsFor(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -254,6 +260,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   // high-density thumbnails and the originals.
   Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
+  Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
   if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
@@ -302,8 +309,10 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   char ratio[16];
   std::snprintf(ratio, sizeof ratio, "%.4g", shape);
   // The first screen's thumbnails load at once, the others as they come near.
-  const bool eager = FShapeSoFar < kEagerShapes;
+  const bool eager = FShapeSoFar < kEagerShapes, srcsetHere = eager || FCells < kSrcsetCells;
+  const bool first = FCells == 0;
   FShapeSoFar += shape;
+  ++FCells;
 
   // Lean markup, as a page of thousands of photos needs: addresses from the base, bare
   // attribute values; the viewer reads the caption, the folders from the list and the name
@@ -319,7 +328,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
   const bool has2x = size2x.Width > thumbWidth;
-  if (eager) {
+  if (srcsetHere) {
     std::string srcset = thumbUrl + " " + std::to_string(thumbWidth) + "w";
     if (has2x)
       srcset +=
@@ -336,7 +345,8 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     Put(Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0)));
   }
   Put(Attribute("alt", name));
-  Put(eager ? "></a>" : " loading=lazy></a>");
+  // The first photo is the page's largest paint: it is fetched before the others.
+  Put(eager ? (first ? " fetchpriority=high></a>" : "></a>") : " loading=lazy></a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
   // size. The cell's end tag is left out, as HTML allows.
   std::string caption;

@@ -60,6 +60,7 @@ private:
   TOutputFile FCamera;    // the photos' camera facts
   TMakeOptions FMake;     // the images made of each photo
   double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
+  int FCells = 0;         // the photos written so far
   std::string FBase;      // the page's base address: the thumbnail folder's; empty: none
   std::string FBack;      // from the base back to the page's folder
   std::string FThumbs;    // the thumbnail folder's address from the base

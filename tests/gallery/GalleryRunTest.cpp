@@ -84,7 +84,7 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
+  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-row=\"40\" data-thumbs2x=\"2x/\" "
                       "data-originals=\"../picture/\" data-camera=\"photo-info.js\">"),
             std::string::npos)
       << page;
@@ -92,7 +92,7 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // own size) has more pixels. The caption's lines, the name first.
   EXPECT_NE(page.find("<li style=--r:1.325><a href=display/a.jpg><img src=a.jpg "
                       "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
-                      "53px\" alt=a.jpg></a><p>a.jpg\n64 \xC3\x97 48\n"),
+                      "53px\" alt=a.jpg fetchpriority=high></a><p>a.jpg\n64 \xC3\x97 48\n"),
             std::string::npos)
       << page;
 }

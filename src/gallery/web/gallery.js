@@ -11,11 +11,12 @@
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
 
-  // The page writes the high-density choice out for the first screen's thumbnails only; the
-  // others get it here, from the rows' shape: twice the width unless the page says otherwise.
-  var rowHeight = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--row-height')) || 150;
+  // The page writes the high-density choice out for the cells of the first screens; the others
+  // get theirs here as they come near, not all at once (each srcset costs the page a task),
+  // from the rows' shape: twice the width unless the page says otherwise.
+  var rowHeight = +grid.getAttribute('data-row') || 150;
   var narrow = 3 * rowHeight + 32;
-  links.forEach(function (a) {
+  function giveSrcset(a) {
     var img = a.firstElementChild;
     if (!img || img.hasAttribute('srcset')) return;
     var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
@@ -24,7 +25,23 @@
     var src = img.getAttribute('src');
     img.sizes = '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / 3) + 'vw, ' + width + 'px';
     img.srcset = src + ' ' + width + 'w' + (w2 > width ? ', ' + thumbs2x + fileOf(src) + ' ' + w2 + 'w' : '');
+  }
+  var later = links.filter(function (a) {
+    return a.firstElementChild && !a.firstElementChild.hasAttribute('srcset');
   });
+  if (window.IntersectionObserver) {
+    // Further ahead than the browser starts loading a lazy image, so it loads the right one.
+    var near = new IntersectionObserver(function (entries) {
+      entries.forEach(function (e) {
+        if (!e.isIntersecting) return;
+        near.unobserve(e.target);
+        giveSrcset(e.target);
+      });
+    }, {rootMargin: '3000px 0px'});
+    later.forEach(function (a) { near.observe(a); });
+  } else {
+    later.forEach(giveSrcset);
+  }
   function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
   var stage = viewer.querySelector('.stage');
   // Made here: an image without an address is no valid element of the page itself.
