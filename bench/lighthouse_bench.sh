@@ -147,7 +147,8 @@ for n in 27 2000; do
   if [ "$n" = 27 ]; then
     first=$("$PYTHON" -c 'import html, re, sys, urllib.parse
 page = open(sys.argv[1], encoding="utf-8").read()
-print(urllib.parse.quote(html.unescape(re.search(r"<img [^>]*alt=\"([^\"]*)\"", page).group(1)), safe=""))' \
+m = re.search(r"<img [^>]*alt=(?:\"([^\"]*)\"|([^\s>\"]+))", page)
+print(urllib.parse.quote(html.unescape(m.group(1) if m.group(1) is not None else m.group(2)), safe=""))' \
       "$WORK/album27/thumbnail.htm")
     for form in mobile desktop; do
       preset=()
