@@ -9,6 +9,22 @@
 
 namespace lorvane::test {
 
+namespace {
+
+// The block as libexif writes it; the data is released.
+std::vector<uint8_t> SavedBlock(ExifData *exif) {
+  unsigned char *data = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &data, &size);
+  exif_data_unref(exif);
+  if (!data) throw std::runtime_error("libexif: nothing saved");
+  std::vector<uint8_t> block(data, data + size);
+  std::free(data);
+  return block;
+}
+
+} // namespace
+
 std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken) {
   ExifData *exif = exif_data_new();
   if (!exif) throw std::runtime_error("libexif: no memory");
@@ -26,14 +42,7 @@ std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken)
     std::snprintf(reinterpret_cast<char *>(date->data), date->size, "%s", dateTaken);
     exif_entry_unref(date);
   }
-  unsigned char *data = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &data, &size);
-  exif_data_unref(exif);
-  if (!data) throw std::runtime_error("libexif: nothing saved");
-  std::vector<uint8_t> block(data, data + size);
-  std::free(data);
-  return block;
+  return SavedBlock(exif);
 }
 
 namespace {
@@ -84,14 +93,7 @@ std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian) {
     ExifEntry *iso = AddEntry(exif, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1);
     exif_set_short(iso->data, order, ExifShort(tags.Iso));
   }
-  unsigned char *data = nullptr;
-  unsigned int size = 0;
-  exif_data_save_data(exif, &data, &size);
-  exif_data_unref(exif);
-  if (!data) throw std::runtime_error("libexif: nothing saved");
-  std::vector<uint8_t> block(data, data + size);
-  std::free(data);
-  return block;
+  return SavedBlock(exif);
 }
 
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload) {
