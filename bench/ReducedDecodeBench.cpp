@@ -33,7 +33,7 @@ public:
 bool DecodeAt(const std::string &path, int scale) {
   const auto source = OpenImageSource(TImageInput::File(path));
   TDropSink sink;
-  return source && source->ReadRows(scale, sink);
+  return source && source->ReadRows({scale}, sink);
 }
 
 void Compare(const TBitmap24 &a, const TBitmap24 &b, double &psnr, int &largest) {

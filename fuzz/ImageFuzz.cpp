@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const TDecodeScale &scale : header.Scales) {
     TBitmap24 bitmap;
     TBitmapSink sink(bitmap);
-    if (source->ReadRows(scale.Scale, sink))
+    if (source->ReadRows({scale.Scale}, sink))
       Check(bitmap.Width() == ScaledSide(header.Width, scale.Scale) &&
                 bitmap.Height() == ScaledSide(header.Height, scale.Scale),
             "the rows have the header's size at the scale");

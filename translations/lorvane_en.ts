@@ -115,6 +115,34 @@
         <source>次の色の設定は色の値ではないため、既定の色を使いました。</source>
         <translation>These colour settings are not colour values; their default colours were used:</translation>
     </message>
+    <message>
+        <source>画像ではありません</source>
+        <translation>not a picture</translation>
+    </message>
+    <message>
+        <source>開けません (%1)</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>壊れています</source>
+        <translation>damaged</translation>
+    </message>
+    <message>
+        <source>壊れています (%1)</source>
+        <translation>damaged (%1)</translation>
+    </message>
+    <message>
+        <source>%1×%2 ピクセルは大きすぎて読み込めません (上限 %3 ピクセル)</source>
+        <translation>%1x%2 is too large to read (at most %3 pixels)</translation>
+    </message>
+    <message>
+        <source>読み込みに %1 MiB 必要で、メモリの上限 %2 MiB (--memory) を超えています</source>
+        <translation>needs %1 MiB to read, more than the memory budget of %2 MiB (--memory)</translation>
+    </message>
+    <message>
+        <source>静止画がありません (%1)</source>
+        <translation>no still picture (%1)</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

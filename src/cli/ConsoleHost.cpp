@@ -7,6 +7,7 @@
 #include "ImageSource.h"
 #include "MessageText.h"
 #include "OpenWithDefault.h"
+#include "RunTexts.h"
 #include "TerminalText.h"
 
 namespace lorvane {
@@ -98,11 +99,8 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
     return;
   }
   FConsole.Err << FPosition << "/" << FCount << " " << TerminalText(name);
-  if (result.TooLarge && uint64_t(result.ImageWidth) * uint64_t(result.ImageHeight) > MaxImagePixels)
-    FConsole.Err << ": " << result.ImageWidth << "x" << result.ImageHeight
-                 << " is too large to read (at most " << MaxImagePixels << " pixels), skipped";
-  else if (result.TooLarge)
-    FConsole.Err << ": too large to read within the decode memory budget (--memory), skipped";
+  if (!result.Ok && result.Refusal)
+    FConsole.Err << ": " << TerminalText(OnOneLine(RefusalText(result.Refusal))) << ", skipped";
   else if (!result.Ok)
     FConsole.Err << ": not a readable picture, skipped";
   else if (IsTooSmall(result.ImageWidth, result.ImageHeight, FSettings))

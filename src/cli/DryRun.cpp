@@ -13,6 +13,7 @@
 #include "OutputLayout.h"
 #include "PageStyles.h"
 #include "RunOutputs.h"
+#include "RunTexts.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
 #include "ThumbnailPipeline.h"
@@ -103,8 +104,9 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     linked.push_back(true);
     if (update.ReusesThumb(++position)) continue;
     TImageHeader header;
-    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, photo.FileName)), header)) {
-      out << "skip " << TerminalText(photo.FileName) << " (not a readable picture)\n";
+    TReadRefusal why;
+    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, photo.FileName)), header, &why)) {
+      out << "skip " << TerminalText(photo.FileName) << " (" << TerminalText(RefusalText(why)) << ")\n";
       linked.back() = false;
       continue;
     }

@@ -146,7 +146,8 @@ struct TRun {
     Host.ShowThumbnail(result);
     if (!result.Ok) {
       ++Summary.Unreadable;
-      (result.TooLarge ? Problems.TooLarge : Problems.Unreadable).push_back(fileName);
+      (result.TooLarge ? Problems.TooLarge : Problems.Unreadable)
+          .push_back(NameWithRefusal(ReadableName(fileName), result.Refusal));
     } else if (IsTooSmall(result.ImageWidth, result.ImageHeight, Settings)) {
       ++Summary.TooSmall;
       // U+00D7 MULTIPLICATION SIGN in UTF-8.
@@ -263,7 +264,6 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   RefuseSharedOutputFolders(run.Outputs);
   RemoveRunLeftovers(outputFolder, run.Outputs, run.Settings);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
-  SetDecodeThreads(jobs);
   // What a stop before the page is in place leaves: a page, or none.
   struct stat pageStat;
   const bool earlierPage = !run.Outputs.Page.empty() && ::lstat(run.Outputs.Page.c_str(), &pageStat) == 0;

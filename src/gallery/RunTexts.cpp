@@ -39,6 +39,41 @@ std::string OutputFoldersSameText(const std::string &first, const std::string &s
   return MessageText(msg::OutputFoldersSame, {first, second});
 }
 
+namespace {
+
+// Bytes in MiB, rounded up: a need is never shown smaller than it is.
+std::string MiB(uint64_t bytes) { return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20); }
+
+} // namespace
+
+std::string RefusalText(const TReadRefusal &refusal) {
+  switch (refusal.Kind) {
+  case TRefusalKind::None:
+    return std::string();
+  case TRefusalKind::NotAPicture:
+    return MessageText(msg::RefusedNotAPicture);
+  case TRefusalKind::CannotOpen:
+    return MessageText(msg::RefusedCannotOpen, {refusal.Detail});
+  case TRefusalKind::Damaged:
+    return refusal.Detail.empty() ? MessageText(msg::RefusedDamaged)
+                                  : MessageText(msg::RefusedDamagedWord, {refusal.Detail});
+  case TRefusalKind::TooManyPixels:
+    return MessageText(
+        msg::RefusedTooManyPixels,
+        {std::to_string(refusal.Width), std::to_string(refusal.Height), std::to_string(refusal.Limit)});
+  case TRefusalKind::OverBudget:
+    return MessageText(msg::RefusedOverBudget, {MiB(refusal.Need), std::to_string(refusal.Limit >> 20)});
+  case TRefusalKind::NoStill:
+    return MessageText(msg::RefusedNoStill, {refusal.Detail});
+  }
+  return std::string();
+}
+
+std::string NameWithRefusal(const std::string &name, const TReadRefusal &refusal) {
+  const std::string why = RefusalText(refusal);
+  return why.empty() ? name : name + " (" + why + ")";
+}
+
 std::string RunProblemsText(const TRunProblems &problems) {
   std::string out;
   auto section = [&out](const TMessageId &heading, const std::vector<std::string> &names) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ReadRefusal.h"
+
 namespace lorvane {
 
 // "ファイルを選択して下さい。"
@@ -26,6 +28,11 @@ std::string OutputFolderBusyText(const std::string &outputFolder);
 std::string OutputOnSourceText(const std::string &targetPath);
 // Two of the run's output folders (thumbnails, copies, 2x, display) are one folder.
 std::string OutputFoldersSameText(const std::string &first, const std::string &second);
+
+// Why a source was left out ("壊れています (truncated)"); empty for no refusal.
+std::string RefusalText(const TReadRefusal &refusal);
+// "name (why)", or the name alone when there is no reason to give.
+std::string NameWithRefusal(const std::string &name, const TReadRefusal &refusal);
 
 // The names of the images left out of a run, for the box after it.
 struct TRunProblems {

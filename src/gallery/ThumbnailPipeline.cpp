@@ -65,8 +65,8 @@ namespace {
 // MakeAndEncode; with first, its budget is asked in turn (TDecodeBudget::AcquireInTurn) and
 // deferred tells that nothing was made.
 TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOptions &options,
-                                   TDecodeBudget *budget, const std::function<bool()> &first,
-                                   bool &deferred) {
+                                   TDecodeBudget *budget, const std::function<bool()> &first, bool &deferred,
+                                   int decodeThreads = 1) {
   // All of a photo's images come from one decode: the table page's thumbnail is a set of one.
   std::vector<TImageRequest> requests = PageImageRequests(options);
   const size_t styleImages = requests.size() - 1;
@@ -82,9 +82,14 @@ TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOpt
   TAcquired outcome = TAcquired::Held;
   TEncodedSet encoded;
   if (budget) {
-    encoded = MakeEncodedSetWithin(sourcePath, requests, options.Quality, encodeIf, *budget, outcome, first);
-  } else if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath))) {
-    encoded = MakeEncodedSet(*source, requests, options.Quality, encodeIf);
+    encoded = MakeEncodedSetWithin(sourcePath, requests, options.Quality, encodeIf, *budget, outcome, first,
+                                   decodeThreads);
+  } else {
+    TReadRefusal refusal;
+    if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath), &refusal))
+      encoded = MakeEncodedSet(*source, requests, options.Quality, encodeIf, decodeThreads);
+    else
+      encoded.Set.Refusal = std::move(refusal);
   }
   deferred = outcome == TAcquired::Deferred;
   const int width = encoded.Set.ImageWidth, height = encoded.Set.ImageHeight;
@@ -188,7 +193,17 @@ void TThumbnailPipeline::Work() {
     bool deferred = false;
     try {
       const std::function<bool()> first = [this, index] { return FNextToTake.load() == index; };
-      slot.Made = MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred);
+      // The share of the workers the decodes running now leave to this one, so the run
+      // never has more busy threads than workers.
+      const int decoding = ++FDecoding;
+      const int threads = std::max(1, int(FThreads.size()) / decoding);
+      try {
+        slot.Made = MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred, threads);
+      } catch (...) {
+        --FDecoding;
+        throw;
+      }
+      --FDecoding;
       // Its bytes are freed only once the page has taken the entries before it.
       slot.Made->Hold.SetWaiting(true);
     } catch (...) {

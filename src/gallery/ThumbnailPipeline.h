@@ -133,6 +133,7 @@ private:
   std::atomic<size_t> FNextToTake = 0;
   bool FStop = false;
   std::vector<std::thread> FThreads;
+  std::atomic<int> FDecoding{0}; // workers decoding now
 };
 
 } // namespace lorvane

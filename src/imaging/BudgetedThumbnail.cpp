@@ -83,13 +83,31 @@ TAcquired RunWithinBudget(uint64_t need, TDecodeBudget &budget, const std::funct
 }
 
 // A picture the decoder refuses for its size is a readable picture: said to be too large,
-// with its size, not unreadable.
-void MarkRefusedSize(const TImageHeader &header, TImageSetResult &result, bool &tooLarge) {
-  if (!result.Ok && uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
+// with its size, not unreadable; one the budget cannot hold, with its need.
+void MarkRefusedSize(const TImageHeader &header, uint64_t need, const TDecodeBudget &budget,
+                     TImageSetResult &result, bool &tooLarge) {
+  if (result.Ok) return;
+  if (uint64_t(header.Width) * uint64_t(header.Height) > MaxImagePixels) {
     tooLarge = true;
     result.ImageWidth = header.Width;
     result.ImageHeight = header.Height;
+    result.Refusal =
+        TReadRefusal::TooManyPixels(uint64_t(header.Width), uint64_t(header.Height), MaxImagePixels);
+  } else if (tooLarge) {
+    result.Refusal = TReadRefusal::OverBudget(need, budget.Total());
   }
+}
+
+// A source the header read refused: a set not made, with why; a too large one counts as such.
+TImageSetResult NotOpened(TReadRefusal refusal, bool &tooLarge) {
+  TImageSetResult result;
+  tooLarge = refusal.Kind == TRefusalKind::TooManyPixels;
+  if (tooLarge) {
+    result.ImageWidth = int(refusal.Width);
+    result.ImageHeight = int(refusal.Height);
+  }
+  result.Refusal = std::move(refusal);
+  return result;
 }
 
 // The decode's bytes at the scale the set decodes at, and the profile's.
@@ -103,8 +121,9 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
                                    TDecodeBudget &budget, bool &tooLarge) {
   tooLarge = false;
   // The header is read once: the estimate at the scale the set decodes at, then the rows.
-  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
-  if (!source) return {};
+  TReadRefusal refusal;
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath), &refusal);
+  if (!source) return NotOpened(std::move(refusal), tooLarge);
   TImageSetResult result;
   // The images of a large box are many megabytes, a colour profile up to 4 MiB: they are
   // held within the budget while the set is made, as the decode is.
@@ -117,7 +136,7 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
                    return uint64_t(0);
                  },
                  nullptr) != TAcquired::Held;
-  MarkRefusedSize(source->Header(), result, tooLarge);
+  MarkRefusedSize(source->Header(), need, budget, result, tooLarge);
   return result;
 }
 
@@ -130,10 +149,17 @@ uint64_t EncodedSetNeed(const TImageHeader &header, const std::vector<TImageRequ
 
 TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
                                  int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
-                                 TAcquired &outcome, const std::function<bool()> &first) {
+                                 TAcquired &outcome, const std::function<bool()> &first, int decodeThreads) {
   outcome = TAcquired::Held;
-  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath));
-  if (!source) return {};
+  TReadRefusal refusal;
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath), &refusal);
+  if (!source) {
+    TEncodedSet encoded;
+    bool tooLarge = false;
+    encoded.Set = NotOpened(std::move(refusal), tooLarge);
+    if (tooLarge) outcome = TAcquired::TooLarge;
+    return encoded;
+  }
   const TImageHeader &header = source->Header();
   const uint64_t need = EncodedSetNeed(header, requests);
   TEncodedSet encoded;
@@ -141,13 +167,13 @@ TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vecto
   outcome = RunWithinBudget(
       need, budget, first,
       [&] {
-        encoded = MakeEncodedSet(*source, requests, quality, encodeIf);
+        encoded = MakeEncodedSet(*source, requests, quality, encodeIf, decodeThreads);
         return EncodedSetBytes(encoded);
       },
       &hold);
   encoded.Hold = std::move(hold);
   bool tooLarge = outcome == TAcquired::TooLarge;
-  MarkRefusedSize(header, encoded.Set, tooLarge);
+  MarkRefusedSize(header, need, budget, encoded.Set, tooLarge);
   if (tooLarge) outcome = TAcquired::TooLarge;
   return encoded;
 }

@@ -25,7 +25,8 @@ TImageSetResult MakeImageSetWithin(const std::string &sourcePath, const std::vec
 // as TDecodeBudget::AcquireInTurn with first, when first is given.
 TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
                                  int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
-                                 TAcquired &outcome, const std::function<bool()> &first = {});
+                                 TAcquired &outcome, const std::function<bool()> &first = {},
+                                 int decodeThreads = 1);
 // The bytes MakeEncodedSetWithin holds for a picture with that header: the decode's, the
 // profile's, and the most of the images' scaling and their encoding, which come one after
 // the other.

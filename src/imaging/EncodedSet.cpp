@@ -7,9 +7,9 @@
 namespace lorvane {
 
 TEncodedSet MakeEncodedSet(TImageSource &source, const std::vector<TImageRequest> &requests, int quality,
-                           const TEncodeIf &encodeIf) {
+                           const TEncodeIf &encodeIf, int decodeThreads) {
   TEncodedSet encoded;
-  encoded.Set = MakeImageSet(source, requests);
+  encoded.Set = MakeImageSet(source, requests, decodeThreads);
   TImageSetResult &set = encoded.Set;
   if (set.Ok && set.Images.size() == requests.size() && !set.Images.empty() && (!encodeIf || encodeIf(set))) {
     encoded.Files.push_back(EncodeThumbnail(set.Images[0], quality, set.IccProfile));

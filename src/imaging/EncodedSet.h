@@ -26,7 +26,7 @@ using TEncodeIf = std::function<bool(const TImageSetResult &)>;
 // MakeImageSet, then each image encoded at quality, carrying the set's profile, in request
 // order when the set was made and encodeIf (when given) agrees.
 TEncodedSet MakeEncodedSet(TImageSource &source, const std::vector<TImageRequest> &requests, int quality,
-                           const TEncodeIf &encodeIf = {});
+                           const TEncodeIf &encodeIf = {}, int decodeThreads = 1);
 // The bytes what the set keeps takes: the first image, the profile and the files.
 uint64_t EncodedSetBytes(const TEncodedSet &encoded);
 

@@ -190,13 +190,17 @@ uint64_t ImageSetProfileBytes(const TImageHeader &header) {
   return size <= MaxCarriedProfileBytes ? 2 * size : size + ProfileConversionBytes;
 }
 
-TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests) {
+TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests,
+                             int decodeThreads) {
   TImageSetResult result;
   try {
     const TImageHeader &header = source.Header();
     if (!requests.empty()) source.SetMatte(requests.front().Options.Matte);
     TImageSetSink sink(requests, header);
-    if (!source.ReadRows(ImageSetDecodeScale(header, requests), sink)) return result;
+    if (!source.ReadRows({ImageSetDecodeScale(header, requests), decodeThreads}, sink)) {
+      result.Refusal = source.Refusal();
+      return result;
+    }
     result.Images = sink.Finish();
     result.ImageWidth = header.DisplayWidth();
     result.ImageHeight = header.DisplayHeight();

@@ -36,6 +36,8 @@ struct TImageSetResult {
   std::vector<uint8_t> IccProfile;
   std::string DateTaken; // as in the header; empty when absent
   TCameraFacts Camera;   // as in the header
+  // Not made: why, when the source was at fault (None when a sink or the memory stopped it).
+  TReadRefusal Refusal;
 };
 
 // The size of a request's image as it is seen, for a picture seen as seenWidth x seenHeight:
@@ -68,7 +70,9 @@ size_t ImageSetCarriedProfileBytes(const TImageHeader &header);
 // the result's when it is carried, or what Little CMS holds to convert through it.
 uint64_t ImageSetProfileBytes(const TImageHeader &header);
 
-// Each request is scaled as MakeThumbnail scales into its box. Never throws.
-TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests);
+// Each request is scaled as MakeThumbnail scales into its box; the decode may use
+// decodeThreads threads. Never throws. A set not made carries the source's refusal.
+TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageRequest> &requests,
+                             int decodeThreads = 1);
 
 } // namespace lorvane

@@ -11,6 +11,7 @@
 
 #include "Bitmap24.h"
 #include "ExifOrientation.h"
+#include "ReadRefusal.h"
 
 namespace lorvane {
 
@@ -75,28 +76,34 @@ class TImageSource {
 public:
   virtual ~TImageSource() = default;
   const TImageHeader &Header() const { return FHeader; }
-  // Decodes the picture at 1/scale (one of the header's Scales) into sink, as 24-bit sRGB-or-as-
-  // stored rows (ink pictures converted). True only when every row was delivered: damaged,
-  // truncated or oversized data or a sink that stops gives false. May be called again.
-  virtual bool ReadRows(int scale, TImageRowSink &sink) = 0;
+  // Decodes the picture at 1/request.Scale (one of the header's Scales) into sink, as 24-bit
+  // sRGB-or-as-stored rows (ink pictures converted). True only when every row was delivered:
+  // damaged, truncated or oversized data or a sink that stops gives false, and Refusal()
+  // says why when the data was at fault. May be called again.
+  virtual bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) = 0;
+  // Why the last ReadRows failed; None when it did not or the sink stopped it.
+  const TReadRefusal &Refusal() const { return FRefusal; }
   // The colour (0xRRGGBB) a picture with transparency is composed over; white by default.
   void SetMatte(uint32_t rgb) { FMatte = rgb; }
 
 protected:
+  // Keeps why a read failed; returns false for the caller to return.
+  bool Refuse(TReadRefusal refusal) {
+    FRefusal = std::move(refusal);
+    return false;
+  }
+
   TImageHeader FHeader;
+  TReadRefusal FRefusal;
   uint32_t FMatte = 0xFFFFFF;
 };
 
 // Opens the input and reads its header; nullptr when it is no readable picture (or a
-// FIFO, device or folder, which is never opened for reading).
-std::unique_ptr<TImageSource> OpenImageSource(const TImageInput &input);
-
-// The run's job count: a codec that decodes parts of one picture on threads of its own uses
-// no more of them than the decodes running at the same time leave of it.
-void SetDecodeThreads(int jobs);
+// FIFO, device or folder, which is never opened for reading), and refusal says why.
+std::unique_ptr<TImageSource> OpenImageSource(const TImageInput &input, TReadRefusal *refusal = nullptr);
 
 // Reads only the header; false when the input is no readable picture.
-bool ReadImageHeader(const TImageInput &input, TImageHeader &header);
+bool ReadImageHeader(const TImageInput &input, TImageHeader &header, TReadRefusal *refusal = nullptr);
 
 // Decodes the whole picture at full size into a 24-bit bitmap; false (and an empty
 // bitmap) on failure.

@@ -51,7 +51,10 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
 
 TThumbnailResult ThumbnailFromSet(TImageSetResult &&set) {
   TThumbnailResult result;
-  if (!set.Ok || set.Images.empty()) return result;
+  if (!set.Ok || set.Images.empty()) {
+    result.Refusal = std::move(set.Refusal);
+    return result;
+  }
   result.Thumb = std::move(set.Images[0]);
   result.ImageWidth = set.ImageWidth;
   result.ImageHeight = set.ImageHeight;

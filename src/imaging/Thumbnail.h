@@ -22,8 +22,11 @@ struct TThumbnailResult {
   // EXIF DateTimeOriginal as written, from the header the decode read; empty when absent.
   std::string DateTaken;
   TCameraFacts Camera; // from the same header
-  // Not made: decoding it needs more memory than the run's whole decode budget.
+  // Not made: decoding it needs more memory than the run's whole decode budget, or it has
+  // more pixels than are read at all.
   bool TooLarge = false;
+  // Not made: why (None when it was made, or is left out for another reason).
+  TReadRefusal Refusal;
 };
 
 // The status line's text for a picture of that size: " 1024×768 Pixels" (UTF-8).

@@ -67,6 +67,20 @@ inline constexpr TMessageId LeftOutTooLarge{
     LORVANE_MESSAGE("Message", "次の画像は大きすぎて読み込めませんでした。")};
 inline constexpr TMessageId LeftOutUnsaved{
     LORVANE_MESSAGE("Message", "次の画像のサムネイルは保存できませんでした。")};
+// Why a file was left out, after its name. %1 the decoder's word (English, as the library
+// gives it) or the system's reason.
+inline constexpr TMessageId RefusedNotAPicture{LORVANE_MESSAGE("Message", "画像ではありません")};
+inline constexpr TMessageId RefusedCannotOpen{LORVANE_MESSAGE("Message", "開けません (%1)")};
+inline constexpr TMessageId RefusedDamaged{LORVANE_MESSAGE("Message", "壊れています")};
+inline constexpr TMessageId RefusedDamagedWord{LORVANE_MESSAGE("Message", "壊れています (%1)")};
+// %1 x %2 the picture's size, %3 the most pixels read.
+inline constexpr TMessageId RefusedTooManyPixels{
+    LORVANE_MESSAGE("Message", "%1×%2 ピクセルは大きすぎて読み込めません (上限 %3 ピクセル)")};
+// %1 the memory the decode needs, %2 the whole budget, both in MiB.
+inline constexpr TMessageId RefusedOverBudget{
+    LORVANE_MESSAGE("Message", "読み込みに %1 MiB 必要で、メモリの上限 %2 MiB (--memory) を超えています")};
+// %1 what the file holds instead ("an image sequence").
+inline constexpr TMessageId RefusedNoStill{LORVANE_MESSAGE("Message", "静止画がありません (%1)")};
 // Colours of the settings file that are not "#" and six hexadecimal digits.
 inline constexpr TMessageId UnusableColors{
     LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};

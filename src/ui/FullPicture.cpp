@@ -71,7 +71,7 @@ QImage TFullPicture::Decode() const {
   const auto source = OpenImageSource(
       TImageInput::Memory(reinterpret_cast<const uint8_t *>(Data.constData()), size_t(Data.size())));
   TImageSink sink;
-  if (!source || !source->ReadRows(1, sink)) return QImage();
+  if (!source || !source->ReadRows({1}, sink)) return QImage();
   // The orientation is the one the thumbnail maker read, so both always agree.
   return OrientImage(sink.Image, Orientation);
 }

@@ -91,7 +91,8 @@ TEST(MakeCommand, UnreadableImageCountsAsSkipped) {
   TCliFixture f;
   test::WriteBytes(f.Source / "broken.jpg", "not a JPEG");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esSkipped);
-  EXPECT_TRUE(Has(f.ErrText.str(), "broken.jpg: not a readable picture, skipped\n")) << f.ErrText.str();
+  EXPECT_TRUE(Has(f.ErrText.str(), "broken.jpg: " + RefusalText({TRefusalKind::NotAPicture}) + ", skipped\n"))
+      << f.ErrText.str();
 }
 
 TEST(MakeCommand, RunErrorGivesStatusOne) {
@@ -208,7 +209,8 @@ TEST(MakeCommand, AJpegOverThePixelLimitIsTooLargeNotUnreadable) {
   test::WriteBytes(f.Source / "a.jpg", photo);
   f.Run({"--output=" + f.Out.Path(), f.Source.Path()});
   const std::string err = f.ErrText.str();
-  EXPECT_TRUE(Has(err, "1/3 a.jpg: 20000x14000 is too large to read (at most 268435456 pixels), skipped\n"))
+  EXPECT_TRUE(Has(err, "1/3 a.jpg: " + RefusalText(TReadRefusal::TooManyPixels(20000, 14000, 268435456)) +
+                           ", skipped\n"))
       << err;
   EXPECT_FALSE(Has(err, "not a readable picture")) << err;
 }
@@ -303,7 +305,7 @@ TEST(MakeCommand, DryRunNamesTheSkippedAndCopiesTheOthers) {
   EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
   const std::string out = f.OutText.str();
   EXPECT_TRUE(Has(out, "skip d.jpg (40x60, not larger than the box)\n")) << out;
-  EXPECT_TRUE(Has(out, "skip e.jpg (not a readable picture)\n")) << out;
+  EXPECT_TRUE(Has(out, "skip e.jpg (" + RefusalText({TRefusalKind::NotAPicture}) + ")\n")) << out;
   EXPECT_TRUE(Has(out, "copy " + f.Source / "c.jpg" + " -> " + f.Out / "picture/c.jpg" + "\n")) << out;
   EXPECT_FALSE(Has(out, "picture/d.jpg")) << out;
   EXPECT_FALSE(Has(out, "picture/e.jpg")) << out;

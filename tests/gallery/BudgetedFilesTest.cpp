@@ -153,7 +153,8 @@ TEST_P(RunBudgetForFiles, HoldsEachPhotoWithItsFiles) {
     EXPECT_EQ(summary.Made, 0);
     TRunProblems problems;
     for (const TListEntry &entry : budgeted.Entries)
-      problems.TooLarge.push_back(entry.FileName);
+      problems.TooLarge.push_back(NameWithRefusal(
+          entry.FileName, TReadRefusal::OverBudget(budgeted.DecodeBudget + 1, budgeted.DecodeBudget)));
     EXPECT_EQ(budgeted.Host.CallsStartingWith("ShowRunProblems"),
               std::vector<std::string>{"ShowRunProblems " + RunProblemsText(problems)});
   }

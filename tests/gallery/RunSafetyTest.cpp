@@ -386,8 +386,15 @@ TEST(RunSafety, ImagesLeftOutAreListedInOneBoxAfterTheNotice) {
   f.Entries = {{"a.jpg", true}, {"bad.jpg", true}, {"b.jpg", true}, {"huge.jpg", true}, {"edge.jpg", true}};
   const TRunSummary summary = f.Run();
   TRunProblems problems;
-  problems.Unreadable = {"bad.jpg"};
-  problems.TooLarge = {"huge.jpg"};
+  // Each with why: bad.jpg is text, huge.jpg needs more than the budget.
+  problems.Unreadable = {NameWithRefusal("bad.jpg", {TRefusalKind::NotAPicture})};
+  ASSERT_EQ(f.Host.CallsStartingWith("ShowRunProblems").size(), 1u);
+  const std::string shown = f.Host.CallsStartingWith("ShowRunProblems")[0];
+  const size_t at = shown.find_first_of("0123456789", shown.find("huge.jpg ("));
+  ASSERT_NE(at, std::string::npos) << shown;
+  const uint64_t needMiB = std::stoull(shown.substr(at));
+  EXPECT_GT(needMiB, 64u);
+  problems.TooLarge = {NameWithRefusal("huge.jpg", TReadRefusal::OverBudget(needMiB << 20, 64 << 20))};
   problems.Unsaved = {"b.jpg"};
   const std::vector<std::string> tail(f.Host.Calls.end() - 3, f.Host.Calls.end());
   EXPECT_EQ(tail,

@@ -184,7 +184,7 @@ TEST(CodecTable, TransparencyIsComposedOverTheMatte) {
     source->SetMatte(matte);
     TBitmap24 bitmap;
     TBitmapSink sink(bitmap);
-    ASSERT_TRUE(source->ReadRows(1, sink));
+    ASSERT_TRUE(source->ReadRows({1}, sink));
     EXPECT_GE(test::Psnr(bitmap, test::OverMatte(picture, matte)), 48.0) << std::hex << matte;
   }
 }

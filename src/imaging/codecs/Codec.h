@@ -25,8 +25,8 @@ struct TCodec {
   std::span<const int> Scales;
   // Reads the header of an input whose leading bytes matched: file is open at its start
   // (null for bytes in memory) and the source owns it from here on, failed or not. Null when
-  // the header is unreadable.
-  std::unique_ptr<TImageSource> (*Open)(FILE *file, const TImageInput &input);
+  // the header is unreadable or announces what is not read, and refusal says why.
+  std::unique_ptr<TImageSource> (*Open)(FILE *file, const TImageInput &input, TReadRefusal &refusal);
   // Browsers show files of this format as they are; otherwise a page links a JPEG made from one.
   bool ShownByBrowsers;
   // The library and its version, for the record of output made with it: "libjpeg 2001005".

@@ -18,6 +18,4 @@ const TCodec *SniffCodec(const uint8_t *head, size_t size) {
   return nullptr;
 }
 
-void SetDecodeThreads(int jobs) { SetHeifDecodeThreads(jobs); }
-
 } // namespace lorvane

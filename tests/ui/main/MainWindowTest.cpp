@@ -695,8 +695,9 @@ TEST_F(MainWindowTest, MakeListsTheImagesLeftOutInOneBox) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Kind, TMsgKind::Warning);
   EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Lorvane"));
-  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("次の画像は読み込めませんでした。\r    e.jpg\r\r"
-                                                "次の画像のサムネイルは保存できませんでした。\r    C.jpg"));
+  EXPECT_EQ(Boxes.Boxes[0].Text,
+            QStringLiteral("次の画像は読み込めませんでした。\r    e.jpg (画像ではありません)\r\r"
+                           "次の画像のサムネイルは保存できませんでした。\r    C.jpg"));
   // No cell for the thumbnail that is not there.
   const std::string page = FileBytes(Photos + "/thumbnail.htm");
   EXPECT_NE(page.find("thumbnail/a.jpeg"), std::string::npos);

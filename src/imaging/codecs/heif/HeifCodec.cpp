@@ -1,7 +1,6 @@
 #include "HeifCodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <libheif/heif.h>
 #include <malloc.h>
@@ -18,9 +17,6 @@ namespace {
 
 // A HEIF file is read whole; none larger than this is read at all.
 constexpr uint64_t MaxHeifFileBytes = uint64_t(1) << 30;
-
-std::atomic<int> DecodeJobs{1};
-std::atomic<int> RunningDecodes{0};
 
 // libheif's plugins are loaded once for the process. Its planes and pictures are tens of
 // megabytes: with the threshold fixed, each is mapped on its own and given back when freed,
@@ -109,14 +105,18 @@ public:
   THeifSource(const THeifSource &) = delete;
   THeifSource &operator=(const THeifSource &) = delete;
 
-  bool ReadHeader() {
+  bool ReadHeader(TReadRefusal &refusal) {
     InitOnce();
     if (!ReadInputBytes(FFile, FInput, MaxHeifFileBytes, FStorage, FData, FSize)) return false;
     TContext context;
     if (!context.Open(FData, FSize)) return false;
     const int width = heif_image_handle_get_width(context.Handle);
     const int height = heif_image_handle_get_height(context.Handle);
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > MaxImagePixels) return false;
+    if (width <= 0 || height <= 0) return false;
+    if (uint64_t(width) * uint64_t(height) > MaxImagePixels) {
+      refusal = TReadRefusal::TooManyPixels(uint64_t(width), uint64_t(height), MaxImagePixels);
+      return false;
+    }
     FHeader.Width = width;
     FHeader.Height = height;
     FAlpha = heif_image_handle_has_alpha_channel(context.Handle) != 0;
@@ -139,14 +139,12 @@ public:
     return true;
   }
 
-  bool ReadRows(int scale, TImageRowSink &sink) override {
+  bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
+    const int scale = request.Scale;
     if (scale != 1) return false;
     TContext context;
     if (!context.Open(FData, FSize)) return false;
-    // The share of the run's jobs the decodes running now leave to this one.
-    const int running = ++RunningDecodes;
-    const int threads = std::max(1, DecodeJobs.load() / std::max(running, 1));
-    heif_context_set_max_decoding_threads(context.Context, threads > 1 ? threads : 0);
+    heif_context_set_max_decoding_threads(context.Context, request.Threads > 1 ? request.Threads : 0);
     heif_decoding_options *options = heif_decoding_options_alloc();
     options->convert_hdr_to_8bit = 1;
     heif_image *image = nullptr;
@@ -154,7 +152,6 @@ public:
         heif_decode_image(context.Handle, &image, heif_colorspace_RGB,
                           FAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
     heif_decoding_options_free(options);
-    --RunningDecodes;
     if (error.code != heif_error_Ok || !image) return false;
     const bool ok = Deliver(image, sink);
     heif_image_release(image);
@@ -210,9 +207,9 @@ bool SniffAvif(const uint8_t *head, size_t size) {
   return HasBrand(head, size, brands);
 }
 
-std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input) {
+std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {
   auto source = std::make_unique<THeifSource>(file, input);
-  if (!source->ReadHeader()) return nullptr;
+  if (!source->ReadHeader(refusal)) return nullptr;
   return source;
 }
 
@@ -227,7 +224,5 @@ constexpr int Scales[] = {1};
 // Browsers show AVIF, but HEIC only in one of them.
 const TCodec HeifCodec = {"heif", SniffHeif, HeifExtensions, Scales, Open, false, Version};
 const TCodec AvifCodec = {"avif", SniffAvif, AvifExtensions, Scales, Open, true, Version};
-
-void SetHeifDecodeThreads(int jobs) { DecodeJobs = std::max(jobs, 1); }
 
 } // namespace lorvane

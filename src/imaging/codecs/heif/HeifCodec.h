@@ -11,9 +11,4 @@ namespace lorvane {
 extern const TCodec HeifCodec;
 extern const TCodec AvifCodec; // the same reader, for AV1 pictures
 
-// How many threads one HEIF decode may use for the tiles of a grid image: the run sets its
-// job count, and a decode takes that share of it which the decodes running at the same
-// time leave (one thread at least), so the run never has more busy threads than jobs.
-void SetHeifDecodeThreads(int jobs);
-
 } // namespace lorvane

@@ -27,9 +27,12 @@ public:
   TJpegSource(const TJpegSource &) = delete;
   TJpegSource &operator=(const TJpegSource &) = delete;
 
-  bool ReadHeader() {
+  bool ReadHeader(TReadRefusal &refusal) {
     TJpegHeader header;
-    if (!ReadFullJpegHeader(FFile, FInput, header)) return false;
+    if (!ReadFullJpegHeader(FFile, FInput, header)) {
+      refusal = TReadRefusal::Damaged(header.Word);
+      return false;
+    }
     FHeader.Width = header.Width;
     FHeader.Height = header.Height;
     if (!header.Exif.empty()) {
@@ -51,8 +54,12 @@ public:
     return true;
   }
 
-  bool ReadRows(int scale, TImageRowSink &sink) override {
-    return DecodeJpegAt(FFile, FInput, scale, sink, FCmyk.get());
+  bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
+    FRefusal = TReadRefusal();
+    std::string word;
+    if (DecodeJpegAt(FFile, FInput, request.Scale, sink, FCmyk.get(), &word)) return true;
+    // No word: the sink stopped it, or the picture is too large (the caller knows its size).
+    return word.empty() ? false : Refuse(TReadRefusal::Damaged(word));
   }
 
 private:
@@ -64,9 +71,9 @@ private:
 // Every JPEG stream starts with its SOI marker; libjpeg reads nothing else.
 bool Sniff(const uint8_t *head, size_t size) { return size >= 2 && head[0] == 0xFF && head[1] == 0xD8; }
 
-std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input) {
+std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {
   auto source = std::make_unique<TJpegSource>(file, input);
-  if (!source->ReadHeader()) return nullptr;
+  if (!source->ReadHeader(refusal)) return nullptr;
   return source;
 }
 

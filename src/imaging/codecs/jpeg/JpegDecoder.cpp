@@ -153,14 +153,17 @@ bool ReadRows(jpeg_decompress_struct &cinfo, TImageRowSink &sink, const TCmykTra
 // no destructor is ever skipped. With an arena, the large image memory comes from it (a
 // picture open on it for the whole call).
 bool RunDecoder(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink, TDecodeArena *arena,
-                const TCmykTransform *cmyk) {
+                const TCmykTransform *cmyk, std::string *word) {
   if (file ? std::fseek(file, 0, SEEK_SET) != 0 : !input.Data || input.Size == 0) return false;
 
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
-  if (setjmp(error.Jump)) return Close(cinfo, false);
+  if (setjmp(error.Jump)) {
+    if (word) *word = JpegErrorWord(error);
+    return Close(cinfo, false);
+  }
 
   jpeg_create_decompress(&cinfo);
   if (arena) UseDecodeArena(cinfo, *arena);
@@ -203,11 +206,11 @@ bool ReadJpegSize(const TImageInput &input, int &width, int &height) {
 }
 
 bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
-                  const TCmykTransform *cmyk) {
+                  const TCmykTransform *cmyk, std::string *word) {
   if (scale != 1 && scale != 2 && scale != 4 && scale != 8) return false;
   // Outside RunDecoder, so that no jump skips its destructor.
   const TDecodeArenaImage arenaImage;
-  return RunDecoder(file, input, scale, sink, arenaImage.Arena(), cmyk);
+  return RunDecoder(file, input, scale, sink, arenaImage.Arena(), cmyk, word);
 }
 
 bool DecodeJpeg(const TImageInput &input, TImageRowSink &sink) {

@@ -23,9 +23,10 @@ bool ReadJpegSize(const TImageInput &input, int &width, int &height);
 
 // Decodes from file (rewound to its start) or, when file is null, from input's bytes, at
 // 1/scale (one of JpegScales). The JPEG codec behind TImageSource.
-// An ink picture goes through cmyk when given, else through the plain formula.
+// An ink picture goes through cmyk when given, else through the plain formula. When libjpeg
+// stops at an error, word gets its text (JpegErrorWord).
 bool DecodeJpegAt(FILE *file, const TImageInput &input, int scale, TImageRowSink &sink,
-                  const TCmykTransform *cmyk = nullptr);
+                  const TCmykTransform *cmyk = nullptr, std::string *word = nullptr);
 
 // Decodes the whole picture into sink. True only when every row was delivered: a
 // damaged, truncated (premature end of data), empty or non-JPEG input, a picture over

@@ -7,7 +7,12 @@ namespace lorvane {
 namespace {
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<TJpegErrorManager *>(cinfo->err)->Jump, 1);
+  auto *error = reinterpret_cast<TJpegErrorManager *>(cinfo->err);
+  if (error->Pub.msg_code == JWRN_JPEG_EOF)
+    std::snprintf(error->Word, sizeof error->Word, "%s", "truncated");
+  else
+    (*cinfo->err->format_message)(cinfo, error->Word);
+  std::longjmp(error->Jump, 1);
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
@@ -20,6 +25,8 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 void OutputMessage(j_common_ptr) {}
 
 } // namespace
+
+std::string JpegErrorWord(const TJpegErrorManager &error) { return error.Word; }
 
 jpeg_error_mgr *InstallJpegErrorManager(TJpegErrorManager &error) {
   jpeg_error_mgr *pub = jpeg_std_error(&error.Pub);

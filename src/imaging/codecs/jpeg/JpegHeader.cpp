@@ -60,7 +60,10 @@ bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TIccP
   std::memset(&cinfo, 0, sizeof cinfo);
   TJpegErrorManager error;
   cinfo.err = InstallJpegErrorManager(error);
-  if (setjmp(error.Jump)) return Close(cinfo, false);
+  if (setjmp(error.Jump)) {
+    header.Word = JpegErrorWord(error);
+    return Close(cinfo, false);
+  }
 
   jpeg_create_decompress(&cinfo);
   if (file)
@@ -81,7 +84,9 @@ bool Read(FILE *file, const TImageInput &input, TJpegHeader &header, TWhat what)
   header = TJpegHeader();
   TIccParts icc;
   if (ReadHeader(file, input, header, icc, what)) return true;
+  std::string word = std::move(header.Word);
   header = TJpegHeader();
+  header.Word = std::move(word);
   return false;
 }
 

@@ -3,6 +3,7 @@
 // Application segments and comments are passed by seeking, not read.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ImageSource.h"
@@ -22,6 +23,8 @@ struct TJpegHeader {
   // Ink samples stored inverted (0 is full ink), as with the Adobe marker.
   bool Inverted = false;
   uint64_t Memory[4] = {0, 0, 0, 0};
+  // When the read failed: libjpeg's word for why (JpegErrorWord); empty when it gave none.
+  std::string Word;
 };
 
 // Reads the header up to the first scan, as libjpeg's jpeg_read_header does, and fills

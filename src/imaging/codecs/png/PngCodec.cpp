@@ -73,14 +73,18 @@ public:
   TPngSource(const TPngSource &) = delete;
   TPngSource &operator=(const TPngSource &) = delete;
 
-  bool ReadHeader() {
+  bool ReadHeader(TReadRefusal &refusal) {
     TPngReader reader;
     if (!Start(reader, FFile, FInput)) return false;
     if (setjmp(png_jmpbuf(reader.Png))) return false;
     png_read_info(reader.Png, reader.Info);
     const png_uint_32 width = png_get_image_width(reader.Png, reader.Info);
     const png_uint_32 height = png_get_image_height(reader.Png, reader.Info);
-    if (width == 0 || height == 0 || uint64_t(width) * height > MaxImagePixels) return false;
+    if (width == 0 || height == 0) return false;
+    if (uint64_t(width) * height > MaxImagePixels) {
+      refusal = TReadRefusal::TooManyPixels(width, height, MaxImagePixels);
+      return false;
+    }
     FHeader.Width = int(width);
     FHeader.Height = int(height);
     FInterlaced = png_get_interlace_type(reader.Png, reader.Info) != PNG_INTERLACE_NONE;
@@ -95,7 +99,8 @@ public:
     return true;
   }
 
-  bool ReadRows(int scale, TImageRowSink &sink) override {
+  bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
+    const int scale = request.Scale;
     if (scale != 1) return false;
     TPngReader reader;
     if (!Start(reader, FFile, FInput)) return false;
@@ -171,9 +176,9 @@ bool Sniff(const uint8_t *head, size_t size) {
   return size >= 8 && std::memcmp(head, signature, 8) == 0;
 }
 
-std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input) {
+std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {
   auto source = std::make_unique<TPngSource>(file, input);
-  if (!source->ReadHeader()) return nullptr;
+  if (!source->ReadHeader(refusal)) return nullptr;
   return source;
 }
 

@@ -50,13 +50,17 @@ public:
   TWebpSource(const TWebpSource &) = delete;
   TWebpSource &operator=(const TWebpSource &) = delete;
 
-  bool ReadHeader() {
+  bool ReadHeader(TReadRefusal &refusal) {
     if (!ReadInputBytes(FFile, FInput, MaxWebpFileBytes, FStorage, FData, FSize)) return false;
     const TDemux demux(FData, FSize);
     if (!demux.Demux) return false;
     const int width = int(WebPDemuxGetI(demux.Demux, WEBP_FF_CANVAS_WIDTH));
     const int height = int(WebPDemuxGetI(demux.Demux, WEBP_FF_CANVAS_HEIGHT));
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > MaxImagePixels) return false;
+    if (width <= 0 || height <= 0) return false;
+    if (uint64_t(width) * uint64_t(height) > MaxImagePixels) {
+      refusal = TReadRefusal::TooManyPixels(uint64_t(width), uint64_t(height), MaxImagePixels);
+      return false;
+    }
     FHeader.Width = width;
     FHeader.Height = height;
     FAnimated = (WebPDemuxGetI(demux.Demux, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) != 0;
@@ -84,7 +88,8 @@ public:
     return true;
   }
 
-  bool ReadRows(int scale, TImageRowSink &sink) override {
+  bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
+    const int scale = request.Scale;
     const int width = ScaledSide(FHeader.Width, scale), height = ScaledSide(FHeader.Height, scale);
     std::vector<uint8_t> rgba, bgr;
     try {
@@ -155,9 +160,9 @@ bool Sniff(const uint8_t *head, size_t size) {
   return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
 }
 
-std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input) {
+std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {
   auto source = std::make_unique<TWebpSource>(file, input);
-  if (!source->ReadHeader()) return nullptr;
+  if (!source->ReadHeader(refusal)) return nullptr;
   return source;
 }
 
