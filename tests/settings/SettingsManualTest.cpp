@@ -82,6 +82,8 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   s.OutputChosen = true;
   SaveAtExit(s, iniPath);
   // The keys a save writes only once they are chosen.
+  s.WindowWidth = 800;
+  s.WindowHeight = 600;
   s.ExactThumbnails = true;
   s.PageStyle = psGallery;
   s.DisplaySizeX = 1600;
