@@ -148,10 +148,12 @@
     <name>lorvane::AboutHelp</name>
     <message>
         <source>Lorvane 1.40
-JPEG 画像のサムネイルと HTML アルバムを作成します。
+次の形式の画像のサムネイルと HTML アルバムを作成します。
+%1
 使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。</source>
         <translation>Lorvane 1.40
-Makes thumbnails and an HTML album of JPEG images.
+Makes thumbnails and an HTML album of images in these formats:
+%1
 To learn how to use it, open the help with the Help button.</translation>
     </message>
 </context>

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "AlbumSettings.h"
+#include "ImageFolderScan.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "Startup.h"
@@ -16,10 +18,15 @@ int main(int argc, char *argv[]) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs("Usage: lorvane\n"
-               "Starts the Lorvane window, which makes a web album of JPEG images. See lorvane(1)\n"
-               "for the settings file and lorvane-make(1) for the command line.\n",
-               stdout);
+    const std::string usage =
+        "Usage: lorvane\n"
+        "Starts the Lorvane window, which makes a web album of the pictures of a\n"
+        "folder, in these formats:\n"
+        "  " +
+        lorvane::ImageFormatList("\n  ") +
+        "\n"
+        "See lorvane(1) for the settings file and lorvane-make(1) for the command line.\n";
+    std::fputs(usage.c_str(), stdout);
     return 0;
   }
   QApplication app(argc, argv);

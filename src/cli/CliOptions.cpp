@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "ImageFolderScan.h"
 #include "PageStyles.h"
 
 #include <cstdlib>
@@ -114,8 +115,12 @@ std::string CliUsageText(const std::string &defaultSettings) {
   return "Usage: lorvane-make [options] SOURCE_FOLDER [FILE ...]\n"
          "Makes the web album of SOURCE_FOLDER as the Lorvane window's Make button does: a\n"
          "thumbnail of each image, the HTML index page and, as the settings say, copies of the\n"
-         "images and autorun.inf. Without FILEs every JPEG of the folder is taken (*.jpg, *.jpeg,\n"
-         "by name, no hidden files); with FILEs those names of the folder, in the order given.\n"
+         "images and autorun.inf. Without FILEs every picture of the folder is taken, in order of\n"
+         "name, no hidden files; with FILEs those names of the folder, in the order given. The\n"
+         "pictures are the files with these names, each read as what it holds:\n"
+         "  " +
+         ImageFormatList("\n  ") +
+         "\n"
          "\n"
          "Options:\n"
          "  --settings FILE  read the settings from FILE (default: " +

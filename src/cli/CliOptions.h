@@ -24,7 +24,7 @@ struct TCliOptions {
   int MemoryMiB = 0; // the decode memory budget in MiB; 0: the default
   int Style = -1;    // the page style (TPageStyle); -1: as the settings say
   std::string SourceFolder;
-  std::vector<std::string> Files; // empty: every JPEG of the folder
+  std::vector<std::string> Files; // empty: every picture of the folder
 };
 
 struct TCliParse {

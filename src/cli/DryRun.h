@@ -25,7 +25,7 @@ struct TBatchPlan {
   // The output folder is to be made (with its parents) before the run: --output named one
   // that is not there.
   bool MakeOutputFolder = false;
-  // Files of the folder left out as they are not JPEG files (no FILE arguments given).
+  // Files of the folder left out as their names are no picture's (no FILE arguments given).
   int OtherFiles = 0;
 };
 

@@ -154,7 +154,7 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
     const TBatchPlan plan = MakePlan(options, defaultSettings);
     if (plan.OtherFiles > 0)
       console.Err << "lorvane-make: " << plan.OtherFiles << (plan.OtherFiles == 1 ? " file" : " files")
-                  << " left out: only pictures (" << ImageNamePatterns() << ") are read\n";
+                  << " left out, as only pictures are read: " << ImageFormatList() << "\n";
     if (options.DryRun) {
       PrintDryRun(console.Out, plan);
       return esMade;

@@ -41,7 +41,8 @@ std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::v
   if (names.empty()) {
     for (const std::string &name : listed)
       entries.push_back({name, true});
-    if (entries.empty()) throw EUserError("no picture (" + ImageNamePatterns() + ") in " + folder);
+    if (entries.empty())
+      throw EUserError("no picture in " + folder + "; only these are read: " + ImageFormatList());
     return entries;
   }
   for (const std::string &argument : names) {

@@ -39,12 +39,17 @@ bool NeedsWebVersion(const std::string &sourceName) {
   return codec && !codec->ShownByBrowsers;
 }
 
-std::string ImageNamePatterns() {
-  std::string patterns;
-  for (const TCodec *codec : CodecTable())
+std::string ImageFormatList(std::string_view separator) {
+  std::string list;
+  for (const TCodec *codec : CodecTable()) {
+    if (!list.empty()) list += separator;
+    list += CodecDisplayName(*codec);
+    std::string patterns;
     for (const char *extension : codec->Extensions)
       patterns += (patterns.empty() ? "*" : ", *") + std::string(extension);
-  return patterns;
+    if (!patterns.empty()) list += " (" + patterns + ")";
+  }
+  return list;
 }
 
 bool ImageNameLess(const std::string &a, const std::string &b) {

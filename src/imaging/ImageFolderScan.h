@@ -1,6 +1,7 @@
 #pragma once
 // The pictures a folder shows in the file list: the names the codec table's formats end in.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorvane {
@@ -17,8 +18,10 @@ std::string ImageOutputName(const std::string &sourceName);
 // True when browsers do not show files of this name's format (HEIC, HEIF): a page links a
 // full-size JPEG made from it instead, named by ImageOutputName.
 bool NeedsWebVersion(const std::string &sourceName);
-// The name patterns the listing takes: "*.jpg, *.jpeg, *.png, ...".
-std::string ImageNamePatterns();
+// The formats read, in the table's order, each with the name patterns the listing takes for
+// it: "JPEG (*.jpg, *.jpeg), PNG (*.png), ...", with separator between two formats. Every text
+// that tells which files are read gives this list.
+std::string ImageFormatList(std::string_view separator = ", ");
 // The order of the list: case-insensitive, ties in byte order so the order is total.
 bool ImageNameLess(const std::string &a, const std::string &b);
 

@@ -5,6 +5,7 @@
 
 #include "DocumentPlace.h"
 #include "ExecutablePath.h"
+#include "ImageFolderScan.h"
 #include "MessageBoxes.h"
 #include "Translation.h"
 
@@ -28,10 +29,13 @@ void OpenHelp() {
 }
 
 QString AboutText() {
+  // %1: the formats read, as the codec table names them.
   return QCoreApplication::translate("lorvane::AboutHelp",
                                      "Lorvane 1.40\n"
-                                     "JPEG 画像のサムネイルと HTML アルバムを作成します。\n"
-                                     "使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。");
+                                     "次の形式の画像のサムネイルと HTML アルバムを作成します。\n"
+                                     "%1\n"
+                                     "使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。")
+      .arg(QString::fromStdString(ImageFormatList()));
 }
 
 void ShowAbout(QWidget *parent) { ShowInformation(parent, AboutText()); }

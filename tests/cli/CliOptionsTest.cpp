@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ImageFolderScan.h"
+
 namespace lorvane {
 namespace {
 
@@ -29,8 +31,8 @@ std::string Describe(const TCliParse &p) {
                     (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
                     (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
                     (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
-                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") +
-                    " source=" + o.SourceFolder + " files=";
+                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") + " source=" + o.SourceFolder +
+                    " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
   return out;
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"MemoryWord",
                    {"--memory", "lots", "p"},
                    "error: option --memory needs a number of MiB from 16 to 1048576"},
-        TParseCase{"StyleGallery", {"--style", "gallery", "p"}, "settings= output= ask style=1 source=p files="},
+        TParseCase{
+            "StyleGallery", {"--style", "gallery", "p"}, "settings= output= ask style=1 source=p files="},
         TParseCase{"StyleTable", {"--style=table", "p"}, "settings= output= ask style=0 source=p files="},
         TParseCase{"StyleUnknown", {"--style=grid", "p"}, "error: option --style needs table or gallery"},
         TParseCase{"StyleMissing", {"p", "--style"}, "error: option --style needs a value"},
@@ -100,6 +103,13 @@ TEST(CliOptions, UsageNamesTheDefaultSettingsFile) {
   EXPECT_NE(CliUsageText("/opt/lorvane/lorvane.ini").find("(default: /opt/lorvane/lorvane.ini)"),
             std::string::npos);
   EXPECT_EQ(CliVersionText().rfind("lorvane-make ", 0), 0u);
+}
+
+// The formats the folder's pictures are taken in, one a line under the paragraph on FILEs.
+TEST(CliOptions, UsageListsEveryFormatRead) {
+  EXPECT_NE(CliUsageText("x.ini").find("each read as what it holds:\n  " + ImageFormatList("\n  ") + "\n\n"),
+            std::string::npos)
+      << CliUsageText("x.ini");
 }
 
 } // namespace

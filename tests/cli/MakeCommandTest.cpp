@@ -9,6 +9,7 @@
 
 #include "CliFixture.h"
 #include "FolderLock.h"
+#include "ImageFolderScan.h"
 #include "IniFile.h"
 #include "OutputLayout.h"
 #include "RunTexts.h"
@@ -31,8 +32,8 @@ using Tree = std::set<std::string>;
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The fixture's folder holds notes.txt beside its JPEGs.
-const std::string kNotesLeftOut = "lorvane-make: 1 file left out: only pictures (*.jpg, *.jpeg, *.png, "
-                                  "*.webp, *.heic, *.heif, *.hif, *.avif) are read\n";
+const std::string kNotesLeftOut =
+    "lorvane-make: 1 file left out, as only pictures are read: " + ImageFormatList() + "\n";
 
 TEST(MakeCommand, EveryJpegOfTheFolder) {
   TCliFixture f;
@@ -580,8 +581,8 @@ TEST(MakeCommand, FilesThatAreNotJpegAreCountedInOneLine) {
   test::WriteBytes(f.Source / "movie.mp4", "not a picture");
   test::WriteBytes(f.Source / ".notes", "hidden: not counted");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
-  EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: 2 files left out: only pictures (*.jpg, *.jpeg, *.png, "
-                                   "*.webp, *.heic, *.heif, *.hif, *.avif) are read\n"))
+  EXPECT_TRUE(Has(f.ErrText.str(),
+                  "lorvane-make: 2 files left out, as only pictures are read: " + ImageFormatList() + "\n"))
       << f.ErrText.str();
   // Files named on the command line: nothing else of the folder is meant.
   f.ErrText.str("");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
+#include "ImageFolderScan.h"
 #include "UserError.h"
 
 namespace lorvane {
@@ -58,7 +59,7 @@ TEST(SourceList, BadNames) {
   EXPECT_EQ(ErrorOf(folder, {other / "a.jpg"}), other / "a.jpg" + " is not a file of " + folder);
   EXPECT_EQ(ErrorOf(other / "missing", {}), "no folder " + other / "missing");
   EXPECT_EQ(ErrorOf(f.Home.Path(), {}),
-            "no picture (*.jpg, *.jpeg, *.png, *.webp, *.heic, *.heif, *.hif, *.avif) in " + f.Home.Path());
+            "no picture in " + f.Home.Path() + "; only these are read: " + ImageFormatList());
 }
 
 } // namespace

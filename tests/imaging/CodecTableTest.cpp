@@ -1,6 +1,7 @@
 // The codec table: a picture is read as what its bytes are, whatever its name; every
 // format's damaged and cut files are refused without a crash; what each format's header
-// holds (date taken, orientation, size as seen); WebP's scaled decode and animations.
+// holds (date taken, orientation, size as seen); WebP's scaled decode and animations; the
+// formats' names for the texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -229,6 +230,16 @@ TEST(CodecTable, NamesOfTheListingAndOfTheImagesMade) {
     EXPECT_EQ(ImageOutputName(c.Name), c.Output) << c.Name;
     EXPECT_EQ(NeedsWebVersion(c.Name), c.WebVersion) << c.Name;
   }
+}
+
+// The list the help, the About box and the messages give.
+TEST(CodecTable, FormatListNamesEachFormatWithItsPatterns) {
+  EXPECT_EQ(
+      ImageFormatList(),
+      "JPEG (*.jpg, *.jpeg), PNG (*.png), WebP (*.webp), HEIC/HEIF (*.heic, *.heif, *.hif), AVIF (*.avif)");
+  EXPECT_EQ(
+      ImageFormatList("\n"),
+      "JPEG (*.jpg, *.jpeg)\nPNG (*.png)\nWebP (*.webp)\nHEIC/HEIF (*.heic, *.heif, *.hif)\nAVIF (*.avif)");
 }
 
 } // namespace

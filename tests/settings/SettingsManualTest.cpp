@@ -82,6 +82,8 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   s.OutputChosen = true;
   SaveAtExit(s, iniPath);
   // The keys a save writes only once they are chosen.
+  s.WindowWidth = 800;
+  s.WindowHeight = 600;
   s.ExactThumbnails = true;
   s.PageStyle = psGallery;
   s.DisplaySizeX = 1600;
@@ -103,7 +105,9 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
     EXPECT_TRUE(written.count(key)) << "documented but never written: [" << key.first << "] " << key.second;
 }
 
-// The keys the save at exit writes show what a load made of the file.
+// The keys the save at exit writes show what a load made of the file. Some it writes only
+// once they are in the file (Exact, Style, the display box): for those the file holds the key
+// with a value that is no number, which a load takes as missing.
 TEST(SettingsManual, DefaultsAndRangesAreTheLoadsOwn) {
   TTestFolder folder;
   const std::string iniPath = folder.Path("lorvane.ini");
@@ -114,17 +118,19 @@ TEST(SettingsManual, DefaultsAndRangesAreTheLoadsOwn) {
   const std::regex text(R"re(^"(.*)"$)re");
   int checked = 0;
   for (const auto &[key, entry] : ReadManual()) {
-    if (!savedAtExit.count(key)) continue;
+    const std::string head = "[" + key.first + "]\r\n" + key.second + "=";
+    const std::string missing = savedAtExit.count(key) ? "" : head + "x\r\n";
+    // Neither: a key only a dialog writes.
+    if (!missing.empty() && Saved(folder, missing, key) == "x") continue;
     SCOPED_TRACE("[" + key.first + "] " + key.second);
     std::smatch m;
     if (std::regex_match(entry.Default, m, number) || std::regex_match(entry.Default, m, text)) {
       const std::string expected = m.size() > 1 ? std::string(m[1]) : entry.Default;
-      EXPECT_EQ(Saved(folder, "", key), expected);
+      EXPECT_EQ(Saved(folder, missing, key), expected);
       ++checked;
     }
     if (std::regex_match(entry.Values, m, range)) {
       const int low = std::stoi(m[1]), high = std::stoi(m[2]);
-      const std::string head = "[" + key.first + "]\r\n" + key.second + "=";
       EXPECT_EQ(Saved(folder, head + std::to_string(low - 1) + "\r\n", key), std::to_string(low));
       EXPECT_EQ(Saved(folder, head + std::to_string(high + 1) + "\r\n", key), std::to_string(high));
       EXPECT_EQ(Saved(folder, head + std::to_string(low) + "\r\n", key), std::to_string(low));

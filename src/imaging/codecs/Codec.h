@@ -36,6 +36,10 @@ struct TCodec {
 // Every codec, in the order their sniffs are tried.
 std::span<const TCodec *const> CodecTable();
 
+// The format's name as people know it, for the texts that list the formats: "JPEG",
+// "HEIC/HEIF". Empty for a codec that is not in the table.
+const char *CodecDisplayName(const TCodec &codec);
+
 // The codec whose sniff matches the leading bytes; null for none.
 const TCodec *SniffCodec(const uint8_t *head, size_t size);
 

@@ -8,6 +8,7 @@
 
 #include "AboutHelp.h"
 #include "ExecutablePath.h"
+#include "ImageFolderScan.h"
 #include "SnapPointer.h"
 #include "TestSupport.h"
 
@@ -24,6 +25,11 @@ TEST(AboutHelp, AboutIsAnInformationBoxStartingWithNameAndVersion) {
   EXPECT_EQ(messages.Boxes[0].Caption, "情報");
   EXPECT_EQ(messages.Boxes[0].Buttons, std::vector<TMsgButton>{TMsgButton::Ok});
   EXPECT_EQ(messages.Boxes[0].Text.split('\n').first(), "Lorvane 1.40");
+}
+
+TEST(AboutHelp, AboutNamesEveryFormatRead) {
+  EXPECT_TRUE(AboutText().split('\n').contains(QString::fromStdString(ImageFormatList())))
+      << AboutText().toStdString();
 }
 
 TEST(AboutHelp, HelpDocumentReplacesTheExtension) {
@@ -44,8 +50,8 @@ TEST(AboutHelp, HelpOpensTheDocumentBesideTheExecutable) {
 
 TEST(SnapPointer, PutsThePointerOnTheButtonCentre) {
   QDialog dialog;
-  auto* button = new QPushButton("OK", &dialog);
-  auto* layout = new QVBoxLayout(&dialog);
+  auto *button = new QPushButton("OK", &dialog);
+  auto *layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(37, 23, 11, 5);
   layout->addWidget(button);
   dialog.move(100, 60);

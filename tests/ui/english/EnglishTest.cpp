@@ -22,6 +22,7 @@
 #include "FileListBox.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "ImageFolderScan.h"
 #include "Main.h"
 #include "SetHTMLP.h"
 #include "SpinEdit.h"
@@ -112,6 +113,13 @@ TEST_F(EnglishTest, Captions) {
   };
   for (const TCase &c : cases)
     EXPECT_EQ(c.Caption(), c.Expected) << c.Name;
+}
+
+// The translation keeps the place of the list of formats.
+TEST_F(EnglishTest, AboutListsTheFormats) {
+  EXPECT_EQ(AboutText(), "Lorvane 1.40\nMakes thumbnails and an HTML album of images in these formats:\n" +
+                             QString::fromStdString(ImageFormatList()) +
+                             "\nTo learn how to use it, open the help with the Help button.");
 }
 
 TEST_F(EnglishTest, SizeWarning) {
