@@ -9,6 +9,7 @@
 
 #include "IoError.h"
 #include "MessageText.h"
+#include "ReplaceFile.h"
 #include "StopRequest.h"
 #include "TempFiles.h"
 
@@ -53,15 +54,7 @@ int CopyBytes(int from, int to, off_t size) {
         break;
       }
       at += got;
-      for (const char *p = buffer.data(); got > 0;) {
-        ssize_t put = ::write(to, p, size_t(got));
-        if (put < 0) {
-          if (errno == EINTR) continue;
-          return errno;
-        }
-        p += put;
-        got -= put;
-      }
+      if (const int error = WriteAll(to, buffer.data(), size_t(got)); error != 0) return error;
     }
   }
   // The length, with any hole at the end.
@@ -101,8 +94,10 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
   }
   if (::close(to) != 0 && error == 0) error = errno;
   ::close(from);
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
+  if (error != 0)
+    ::unlink(temp.c_str());
+  else if (!PlaceFile(temp, target))
+    error = errno;
   return error;
 }
 
