@@ -115,6 +115,10 @@
         <source>次の色の設定は色の値ではないため、既定の色を使いました。</source>
         <translation>These colour settings are not colour values; their default colours were used:</translation>
     </message>
+    <message>
+        <source>ファイル %1 をコピーできません。%2 の空きが足りません (必要 %3、空き %4)</source>
+        <translation>Cannot copy the file %1: not enough free space in %2 (%3 needed, %4 free)</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>
