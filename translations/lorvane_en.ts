@@ -143,6 +143,10 @@
         <source>静止画がありません (%1)</source>
         <translation>no still picture (%1)</translation>
     </message>
+    <message>
+        <source>ファイル %1 をコピーできません。%2 の空きが足りません (必要 %3、空き %4)</source>
+        <translation>Cannot copy the file %1: not enough free space in %2 (%3 needed, %4 free)</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

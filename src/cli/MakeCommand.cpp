@@ -96,10 +96,7 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   } catch (const ERunStopped &stopped) {
     host.EndProgressLine();
     console.Err << "lorvane-make: stopped by signal " << stopped.Signal;
-    if (stopped.PageWritten)
-      console.Err << " while copying; the new page is in place, " << stopped.CopiesMade << " of "
-                  << stopped.CopiesToMake << " copies made (a new run makes the others)\n";
-    else if (stopped.EarlierPage)
+    if (stopped.EarlierPage)
       console.Err << "; the earlier page and its images are left as they were\n";
     else
       console.Err << "; no page or image was put in place\n";

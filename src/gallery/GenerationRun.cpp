@@ -4,6 +4,7 @@
 #include "GalleryPageWriter.h"
 #include "IoError.h"
 #include "MessageText.h"
+#include "OutputFile.h"
 #include "OutputGuard.h"
 #include "OutputLayout.h"
 #include "PageWriter.h"
@@ -33,10 +34,14 @@ int CountSelected(const std::vector<TListEntry> &entries) {
   return n;
 }
 
-// Passes the copy's calls on to the host, counting what became of each file.
-class TCountingCopyHandler final : public TCopyHandler {
+// Passes the copy's calls on to the host, counting what became of each file. The copies stay
+// under their temporary names, staged with the run's images. A copy that would not fit, or a
+// full disk, ends the copy, its reason kept for the run to raise: the new album would lack
+// copies its page links, so the earlier one stays whole instead.
+class TRunCopyHandler final : public TCopyHandler {
 public:
-  explicit TCountingCopyHandler(TRunHost &host) : FHost(host) {}
+  TRunCopyHandler(TRunHost &host, TStagedFiles &staged, const std::string &copyFolder)
+      : FHost(host), FStaged(staged), FCopyFolder(copyFolder) {}
   TReplaceAnswer AskReplace(const std::string &targetPath) override { return FHost.AskReplace(targetPath); }
   void CopyProgress(int index, int count, const std::string &fileName) override {
     FHost.CopyProgress(index, count, fileName);
@@ -45,6 +50,20 @@ public:
     ++Failures;
     FHost.ReportCopyFailure(text);
   }
+  bool CopyFailed(const std::string &sourcePath, const std::string &targetPath, int error) override {
+    if (!IsDiskFull(error)) return TCopyHandler::CopyFailed(sourcePath, targetPath, error);
+    Refusal = WithIoError(MessageText(msg::CannotWrite, {targetPath}), error);
+    return false;
+  }
+  bool CopyDoesNotFit(const std::string &sourcePath, const std::string &, uint64_t need,
+                      uint64_t free) override {
+    Refusal = CopyNoRoomText(sourcePath, FCopyFolder, need, free);
+    return false;
+  }
+  bool TakeCopy(const std::string &tempPath, const std::string &targetPath) override {
+    FStaged.Adopt(tempPath, targetPath);
+    return true;
+  }
   // The host's Cancel is what stops the copy between two files.
   bool CopyCancelled() const override { return FHost.CopyCancelled(); }
   void CopyMade(const std::string &) override { ++Made; }
@@ -52,9 +71,12 @@ public:
   int Made = 0;
   int Kept = 0;
   int Failures = 0;
+  std::string Refusal; // why the copy was ended; empty when it was not
 
 private:
   TRunHost &FHost;
+  TStagedFiles &FStaged;
+  const std::string &FCopyFolder;
 };
 
 void ThrowIfStopped() {
@@ -80,7 +102,8 @@ struct TRun {
   TRunProblems Problems;
   std::vector<bool> HasCell;              // by position - 1: the page shows the entry (its copy is linked)
   std::vector<std::string> TooSmallNames; // "name (W×H)" of the photos not larger than the box
-  TStagedFiles Staged;                    // the images made, put in place with the page
+  TStagedFiles Staged;                    // the images and copies made, put in place with the page
+  TOutputFile Autorun;                    // staged as well
 
   TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
        const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -109,23 +132,45 @@ struct TRun {
     return false;
   }
 
-  // The new images take the places of the earlier ones, then the page that shows them: the
-  // album changes only here, after every image was written. An image that could not take its
-  // place (a rename failing in its own folder) is listed as not saved and not recorded.
+  // The new images and copies take the places of the earlier ones, then the page that shows
+  // them, autorun.inf and the record: the album changes only here, after every file was
+  // written, and no stop request is taken any more. An image that could not take its place (a
+  // rename failing in its own folder) is listed as not saved and not recorded; a copy, as a
+  // copy that failed.
   void PlaceAlbum() {
-    const std::vector<std::string> failed = Staged.Place();
-    if (MakeHtml) Page->Place();
+    const std::vector<TStagedFiles::TFailure> failed = Staged.Place();
     for (int position = 1; position <= Count; ++position) {
       const TPhotoOutputs &photo = Outputs.Photo(position);
       bool lost = false;
-      for (const std::string &path : failed)
+      for (const TStagedFiles::TFailure &failure : failed) {
+        const std::string &path = failure.Target;
+        if (!photo.Copy.empty() && path == photo.Copy) {
+          --Summary.CopiesMade;
+          ++Summary.CopyFailures;
+          Host.ReportCopyFailure(
+              CopyFailureText(JoinPath(Settings.SourceDirectory, photo.FileName), failure.Error));
+          continue;
+        }
         lost = lost || path == photo.Thumb || path == photo.WebVersion ||
                std::find(photo.StyleImages.begin(), photo.StyleImages.end(), path) != photo.StyleImages.end();
+      }
       if (!lost) continue;
       Update.ForgetMade(position);
       Problems.Unsaved.push_back(photo.FileName);
     }
+    // The record stamps the files in place (a rename changes a file's change time), so it is
+    // written now and goes in place last. When it cannot be written the earlier one stays.
     Update.StampPlaced(Outputs);
+    Update.RecordCopies();
+    Summary.StatePath = Update.StatePath();
+    Summary.StateNotAFile = Update.StateNotAFile();
+    errno = 0;
+    if (!Staged.Write(Update.StatePath(), Update.StateText()))
+      Summary.StateSaveError = errno != 0 ? errno : EIO;
+    if (MakeHtml) Page->Place();
+    Autorun.Place();
+    for (const TStagedFiles::TFailure &failure : Staged.Place())
+      Summary.StateSaveError = failure.Error != 0 ? failure.Error : EIO;
   }
 
   void HandleSelected(const std::string &fileName, int position) {
@@ -186,26 +231,25 @@ struct TRun {
   // Copies the originals the page links to: those of the entries with a cell, also when an
   // image too small for the box left a gap, so every link resolves. A source that could not
   // be read has no cell and no copy. --update: a copy recorded as unchanged is not copied
-  // again. A stop request here comes after the new page is in place, and says so.
+  // again. The copies are staged with the images: a stop request here, a copy that would not
+  // fit and a full disk leave the earlier album as they find it.
   void CopyLinkedOriginals() {
     std::vector<TListEntry> list = Update.CopyList(Entries);
-    int position = 0, toMake = 0;
+    int position = 0;
     for (size_t i = 0; i < Entries.size(); ++i) {
       if (!Entries[i].Selected) continue;
       const bool linked = HasCell[size_t(position++)];
       if (linked && Update.ReusesCopy(position)) ++Summary.CopiesReused;
       if (!linked) list[i].Selected = false;
-      if (list[i].Selected) ++toMake;
     }
-    TCountingCopyHandler copyHandler(Host);
+    TRunCopyHandler copyHandler(Host, Staged, Outputs.CopyFolder);
     CopySourceImages(list, Settings.SourceDirectory, Outputs.CopyFolder, copyHandler);
+    ThrowIfStopped();
+    if (!copyHandler.Refusal.empty()) throw EUserError(copyHandler.Refusal);
     Summary.Copied = true;
     Summary.CopiesMade = copyHandler.Made;
     Summary.CopiesKept = copyHandler.Kept;
     Summary.CopyFailures = copyHandler.Failures;
-    Update.RecordCopies();
-    if (const int signal = StopSignal(); signal != 0)
-      throw ERunStopped{signal, true, copyHandler.Made, toMake};
   }
 
   void Walk() {
@@ -224,15 +268,14 @@ struct TRun {
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
     if (MakeHtml) Page->Finish(Count);
-    PlaceAlbum();
     if (!Outputs.CopyFolder.empty()) CopyLinkedOriginals();
     // A skipped image leaves no autorun.inf: the CD would open an album with a gap.
     if (!Outputs.Autorun.empty() && Summary.SkipNotice == 0)
-      WriteAutorunFile(OutputFolder, Settings.IndexName, Settings.IndexExt);
-    // The album is complete: a later --update may rely on it.
-    Summary.StatePath = Update.StatePath();
-    Summary.StateNotAFile = Update.StateNotAFile();
-    if (!Update.Save()) Summary.StateSaveError = errno != 0 ? errno : EIO;
+      StageAutorunFile(Autorun, OutputFolder, Settings.IndexName, Settings.IndexExt);
+    // The last stop that leaves the earlier album; from here the new one goes in place whole,
+    // with the record a later --update relies on.
+    ThrowIfStopped();
+    PlaceAlbum();
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0)
       Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice, Summary.Copied, TooSmallNames));
@@ -272,6 +315,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
     run.Page->CloseQuietly();
+    run.Autorun.CloseQuietly();
     run.Staged.Discard(); // the earlier album stays as it was
     host.EnableControls();
   };

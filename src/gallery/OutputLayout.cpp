@@ -85,13 +85,18 @@ void CopySourceImages(const std::vector<TListEntry> &entries, const std::string 
 
 void WriteAutorunFile(const std::string &outputFolder, const std::string &indexName,
                       const std::string &indexExt) {
-  const std::string path = AutorunPath(outputFolder);
   TOutputFile file;
-  file.Create(path);
+  StageAutorunFile(file, outputFolder, indexName, indexExt);
+  file.Place();
+}
+
+void StageAutorunFile(TOutputFile &file, const std::string &outputFolder, const std::string &indexName,
+                      const std::string &indexExt) {
+  file.Create(AutorunPath(outputFolder));
   file.Write("[autorun]\r\n");
   file.Write(Utf8ToCp932("open=rundll32.exe url.dll,FileProtocolHandler " + indexName + "." + indexExt));
   file.Write("\r\n");
-  file.Close();
+  file.CloseUnplaced();
 }
 
 } // namespace lorvane

@@ -9,6 +9,8 @@
 
 namespace lorvane {
 
+class TOutputFile;
+
 // The last component of the source folder without its last dot and what follows:
 // "/photos/2004.05.Trip" -> "2004.05", "/photos/Trip" -> "Trip", "/" -> "".
 std::string FolderBaseName(const std::string &sourceDirectory);
@@ -49,6 +51,10 @@ void CopySourceImages(const std::vector<TListEntry> &entries, const std::string 
 // "ファイル <path> を作成できません (<why>)" when it cannot be created, "<path> に書き込めません
 // (<why>)" when a write fails.
 void WriteAutorunFile(const std::string &outputFolder, const std::string &indexName,
+                      const std::string &indexExt);
+// As WriteAutorunFile, the file left under its temporary name in `file` for the run to put in
+// place (TOutputFile::Place) with its page.
+void StageAutorunFile(TOutputFile &file, const std::string &outputFolder, const std::string &indexName,
                       const std::string &indexExt);
 
 } // namespace lorvane

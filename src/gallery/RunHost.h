@@ -106,11 +106,17 @@ struct TRunSummary {
 // the run stops at once, discards the unfinished page (an earlier page stays as it was),
 // calls EnableControls and then throws the EUserError on to the caller, who shows it in the
 // standard error box (title "Lorvex", a full stop added). No notice, copy or page opening
-// happens then. A stop request (StopRequest.h) ends the run the same way with ERunStopped;
-// one while the originals are copied finds the new page in place, and ERunStopped says so.
+// happens then. A stop request (StopRequest.h) ends the run the same way with ERunStopped,
+// while the images are made and while the originals are copied alike.
 //
 // The originals copied (web and CD-ROM pages with CopyOriginals) are those of the images the
-// page shows, the links of its cells; an image left out has neither cell nor copy.
+// page shows, the links of its cells; an image left out has neither cell nor copy. The copies
+// are asked about as they come (AskReplace), written under temporary names and put in place
+// with the images, the page and the record, so that an ended run leaves every file of the
+// earlier album as it was. A copy that would need more room than its folder's file system has
+// free ends the run before anything is replaced, with EUserError (CopyNoRoomText), and so does
+// a full disk. The answer Cancel, and the host's CopyCancelled, end only the copy: the run
+// puts in place what it has, the copies made so far among it.
 //
 // jobs > 1 makes the thumbnails on that many worker threads (at most one per selected entry),
 // a few entries ahead of the loop; everything the host sees and every file written stay as

@@ -1,7 +1,6 @@
 #include "StagedFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <unistd.h>
 
 #include "ReplaceFile.h"
@@ -9,28 +8,33 @@
 namespace lorvane {
 
 bool TStagedFiles::Write(const std::string &path, const std::vector<uint8_t> &data) {
+  return Write(path, std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
+}
+
+bool TStagedFiles::Write(const std::string &path, std::string_view bytes) {
   std::string temp;
-  if (!WriteFileBeside(path, data, temp)) {
+  if (!WriteFileBeside(path, bytes, temp)) {
     FLastFailure = path;
     return false;
   }
-  for (auto &file : FFiles)
-    if (file.second == path) {
-      ::unlink(file.first.c_str());
-      file.first = std::move(temp);
-      return true;
-    }
-  FFiles.emplace_back(std::move(temp), path);
+  Adopt(std::move(temp), path);
   return true;
 }
 
-std::vector<std::string> TStagedFiles::Place() {
-  std::vector<std::string> failed;
-  for (const auto &[temp, target] : FFiles)
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      failed.push_back(target);
+void TStagedFiles::Adopt(std::string tempPath, const std::string &path) {
+  for (auto &file : FFiles)
+    if (file.second == path) {
+      ::unlink(file.first.c_str());
+      file.first = std::move(tempPath);
+      return;
     }
+  FFiles.emplace_back(std::move(tempPath), path);
+}
+
+std::vector<TStagedFiles::TFailure> TStagedFiles::Place() {
+  std::vector<TFailure> failed;
+  for (const auto &[temp, target] : FFiles)
+    if (!PlaceFile(temp, target)) failed.push_back({target, errno});
   FFiles.clear();
   return failed;
 }

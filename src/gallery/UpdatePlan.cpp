@@ -162,12 +162,12 @@ void TUpdatePlan::RecordCopies() {
   }
 }
 
-bool TUpdatePlan::Save() const {
+std::string TUpdatePlan::StateText() const {
   std::vector<TStateRecord> records;
   records.reserve(FEntries.size());
   for (const TEntry &e : FEntries)
     if (e.Recorded) records.push_back(e.Record);
-  return SaveUpdateState(StatePath(), FKey, records);
+  return UpdateStateText(FKey, records);
 }
 
 } // namespace lorvane

@@ -54,13 +54,15 @@ public:
 
   // The list with the entries whose copies are reused unselected: what the copy step copies.
   std::vector<TListEntry> CopyList(const std::vector<TListEntry> &entries) const;
-  // After the copy step: a copy found equal in size and modification time to its source, as
-  // stamped before the run, is recorded. A copy kept or not made is not, and is tried again.
+  // After the copies are in place: a copy found equal in size and modification time to its
+  // source, as stamped before the run, is recorded. A copy kept or not made is not, and is
+  // tried again.
   void RecordCopies();
 
-  // Writes the state file through a temporary file and a rename; false when it could not. The
-  // file before stays then: its records are still true of every file whose stamp they match.
-  bool Save() const;
+  // The state file's text: the records of the thumbnails and copies found in place. The run
+  // stages it with its other files; when it cannot be written, the file before stays: its
+  // records are still true of every file whose stamp they match.
+  std::string StateText() const;
 
 private:
   struct TEntry {

@@ -11,7 +11,6 @@
 #include "ImageSource.h"
 #include "OutputLayout.h"
 #include "PageStyles.h"
-#include "ReplaceFile.h"
 #include "Thumbnail.h"
 #include "ThumbnailVersion.h"
 
@@ -272,16 +271,6 @@ std::string UpdateStateText(const TStateKey &key, const std::vector<TStateRecord
   }
   out += "end\t" + std::to_string(records.size()) + "\n";
   return out;
-}
-
-bool SaveUpdateState(const std::string &path, const TStateKey &key,
-                     const std::vector<TStateRecord> &records) {
-  std::vector<uint8_t> bytes;
-  {
-    const std::string text = UpdateStateText(key, records);
-    bytes.assign(text.begin(), text.end());
-  }
-  return WriteFileReplacing(path, bytes);
 }
 
 } // namespace lorvane

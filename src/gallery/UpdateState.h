@@ -81,8 +81,7 @@ struct TLoadedState {
 std::optional<TLoadedState> LoadUpdateState(const std::string &path, const TStateKey &key);
 
 // The file's text: the version line, the key, one line per record, an end line with the count.
+// The run writes it through a temporary file and a rename, with the rest of the album.
 std::string UpdateStateText(const TStateKey &key, const std::vector<TStateRecord> &records);
-// Writes the text through a temporary file and a rename; false when it could not.
-bool SaveUpdateState(const std::string &path, const TStateKey &key, const std::vector<TStateRecord> &records);
 
 } // namespace lorvane

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "IoError.h"
 #include "MessageText.h"
+#include "ReplaceFile.h"
 #include "StopRequest.h"
 #include "TempFiles.h"
 
@@ -24,6 +28,43 @@ std::string NameOf(const std::string &path) {
 std::string Join(const std::string &folder, const std::string &name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+std::string FolderOf(const std::string &path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".")
+         : slash == 0               ? std::string("/")
+                                    : path.substr(0, slash);
+}
+
+TFolderSpaceQuery FolderSpaceQuery = ::statvfs;
+
+// The room a copy of the file takes: its data (a sparse source's holes take none, the copy
+// keeps them) rounded up to whole blocks of the destination.
+uint64_t RoomNeeded(const struct stat &source, uint64_t block) {
+  uint64_t data = uint64_t(source.st_size);
+  if (const uint64_t allocated = uint64_t(source.st_blocks) * 512; allocated < data) data = allocated;
+  return block > 1 ? (data + block - 1) / block * block : data;
+}
+
+// The need and what is free in the need's unit, to a tenth: the need rounded up and the free
+// room down, so that a need larger than the room never reads as equal to it.
+std::pair<std::string, std::string> RoomFigures(uint64_t need, uint64_t free) {
+  static const char *const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  size_t unit = 0;
+  uint64_t scale = 1;
+  while (unit + 1 < std::size(units) && need / scale >= 1024) {
+    scale *= 1024;
+    ++unit;
+  }
+  const std::string suffix = std::string(" ") + units[unit];
+  if (unit == 0) return {std::to_string(need) + suffix, std::to_string(free) + suffix};
+  const auto tenths = [&](uint64_t bytes, bool up) {
+    const unsigned __int128 wide = static_cast<unsigned __int128>(bytes) * 10;
+    const uint64_t value = uint64_t(up ? (wide + scale - 1) / scale : wide / scale);
+    return std::to_string(value / 10) + "." + std::to_string(value % 10) + suffix;
+  };
+  return {tenths(need, true), tenths(free, false)};
 }
 
 // Copies size bytes of one open file into another, keeping the holes of a sparse source: only
@@ -53,15 +94,7 @@ int CopyBytes(int from, int to, off_t size) {
         break;
       }
       at += got;
-      for (const char *p = buffer.data(); got > 0;) {
-        ssize_t put = ::write(to, p, size_t(got));
-        if (put < 0) {
-          if (errno == EINTR) continue;
-          return errno;
-        }
-        p += put;
-        got -= put;
-      }
+      if (const int error = WriteAll(to, buffer.data(), size_t(got)); error != 0) return error;
     }
   }
   // The length, with any hole at the end.
@@ -69,8 +102,10 @@ int CopyBytes(int from, int to, off_t size) {
   return 0;
 }
 
-// Copies source to target through a temporary file beside the target; 0 or errno.
-int CopyOneFile(const std::string &source, const std::string &target, const std::string &folder) {
+// Copies source into a new temporary file beside the target, left there under tempPath; 0 or
+// errno, with no temporary file left.
+int CopyToTemp(const std::string &source, const std::string &target, const std::string &folder,
+               std::string &temp) {
   // Without blocking: a FIFO or device in a source's place must not hang the copy. The type
   // is checked on what was opened, not on the name.
   int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -86,7 +121,6 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
   ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) & ~O_NONBLOCK);
-  std::string temp;
   int to = CreateTempBeside(Join(folder, NameOf(target)), temp);
   if (to < 0) {
     int error = errno;
@@ -101,15 +135,40 @@ int CopyOneFile(const std::string &source, const std::string &target, const std:
   }
   if (::close(to) != 0 && error == 0) error = errno;
   ::close(from);
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    temp.clear();
+  }
   return error;
 }
 
 } // namespace
 
+bool TCopyHandler::CopyFailed(const std::string &sourcePath, const std::string &, int error) {
+  ReportCopyFailure(CopyFailureText(sourcePath, error));
+  return true;
+}
+
+bool TCopyHandler::CopyDoesNotFit(const std::string &sourcePath, const std::string &targetPath, uint64_t need,
+                                  uint64_t free) {
+  ReportCopyFailure(CopyNoRoomText(sourcePath, FolderOf(targetPath), need, free));
+  return true;
+}
+
 std::string CopyFailureText(const std::string &sourcePath, int errorNumber) {
   return MessageText(msg::CannotCopy, {sourcePath, IoErrorText(errorNumber)});
+}
+
+std::string CopyNoRoomText(const std::string &sourcePath, const std::string &folder, uint64_t need,
+                           uint64_t free) {
+  const auto [needText, freeText] = RoomFigures(need, free);
+  return MessageText(msg::CopyNoRoom, {sourcePath, folder, needText, freeText});
+}
+
+TFolderSpaceQuery SetFolderSpaceQuery(TFolderSpaceQuery query) {
+  const TFolderSpaceQuery previous = FolderSpaceQuery;
+  FolderSpaceQuery = query;
+  return previous;
 }
 
 int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &destinationFolder,
@@ -126,7 +185,7 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
 
     struct stat sourceStat, targetStat;
     if (::stat(source.c_str(), &sourceStat) != 0) {
-      handler.ReportCopyFailure(CopyFailureText(source, errno));
+      if (!handler.CopyFailed(source, target, errno)) return 0;
       continue;
     }
     if (::lstat(target.c_str(), &targetStat) == 0) {
@@ -137,7 +196,7 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
         continue;
       }
       if (S_ISDIR(targetStat.st_mode)) {
-        handler.ReportCopyFailure(CopyFailureText(source, EISDIR));
+        if (!handler.CopyFailed(source, target, EISDIR)) return 0;
         continue;
       }
       if (!replaceAll) {
@@ -150,11 +209,25 @@ int CopyFiles(const std::vector<std::string> &sourcePaths, const std::string &de
         if (answer == raYesToAll) replaceAll = true;
       }
     }
+    // The copy is made beside the file it replaces, which stays until the copy is in place.
+    // What is already written under temporary names (earlier copies a handler took) is on the
+    // disk, so the room it takes is no longer counted free.
+    if (struct statvfs space; FolderSpaceQuery(destinationFolder.c_str(), &space) == 0) {
+      const uint64_t block = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
+      const uint64_t need = RoomNeeded(sourceStat, block), free = uint64_t(space.f_bavail) * block;
+      if (need > free) {
+        if (!handler.CopyDoesNotFit(source, target, need, free)) return 0;
+        continue;
+      }
+    }
+    std::string temp;
+    int error = CopyToTemp(source, target, destinationFolder, temp);
+    if (error == 0 && !handler.TakeCopy(temp, target) && !PlaceFile(temp, target)) error = errno;
     // A copy cut short by a stop request is no failure of the file.
-    if (const int error = CopyOneFile(source, target, destinationFolder); error == 0)
+    if (error == 0)
       handler.CopyMade(target);
-    else if (!StopRequested())
-      handler.ReportCopyFailure(CopyFailureText(source, error));
+    else if (!StopRequested() && !handler.CopyFailed(source, target, error))
+      return 0;
   }
   return 0;
 }

@@ -43,6 +43,10 @@ inline constexpr TMessageId CannotCreateFile{LORVANE_MESSAGE("Message", "ファ�
 inline constexpr TMessageId CannotWrite{LORVANE_MESSAGE("Message", "%1 に書き込めません")};
 // %2 is one of the three below.
 inline constexpr TMessageId CannotCopy{LORVANE_MESSAGE("Message", "ファイル %1 をコピーできません (%2)")};
+// A copy refused before it starts: %1 the source, %2 the folder it would go to, %3 the room it
+// needs and %4 the room free there ("4.8 MiB").
+inline constexpr TMessageId CopyNoRoom{
+    LORVANE_MESSAGE("Message", "ファイル %1 をコピーできません。%2 の空きが足りません (必要 %3、空き %4)")};
 inline constexpr TMessageId ReplaceQuestion{
     LORVANE_MESSAGE("Message", "ファイル %1 は既に存在します。\r上書きしますか？")};
 // The errors of file operations; %1 the errno.

@@ -1,13 +1,13 @@
 #include "OutputFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "IoError.h"
 #include "MessageText.h"
+#include "ReplaceFile.h"
 #include "TempFiles.h"
 #include "UserError.h"
 
@@ -16,20 +16,6 @@ namespace lorvane {
 namespace {
 
 constexpr size_t kFlushSize = 64 * 1024;
-
-// Writes all bytes; errno of the failing write, or 0.
-int WriteAll(int fd, const char *data, size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += done;
-    size -= size_t(done);
-  }
-  return 0;
-}
 
 } // namespace
 
@@ -90,11 +76,7 @@ void TOutputFile::CloseUnplaced() {
 void TOutputFile::Place() {
   if (FFd >= 0) CloseUnplaced();
   if (FTempPath.empty()) return;
-  int error = 0;
-  if (std::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
-    error = errno;
-    ::unlink(FTempPath.c_str());
-  }
+  const int error = PlaceFile(FTempPath, FPath) ? 0 : errno;
   FTempPath.clear();
   if (error != 0) throw EUserError(WithIoError(MessageText(msg::CannotWrite, {FTarget}), error));
 }

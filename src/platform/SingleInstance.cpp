@@ -42,7 +42,7 @@ bool ReadExactly(int fd, const char *expected, int timeoutMs) {
   return std::memcmp(got, expected, length) == 0;
 }
 
-bool WriteAll(int fd, const char *text) {
+bool SendAll(int fd, const char *text) {
   const size_t length = std::strlen(text);
   // MSG_NOSIGNAL: a peer that gave up must not end this process with SIGPIPE.
   return send(fd, text, length, MSG_NOSIGNAL) == ssize_t(length);
@@ -107,7 +107,7 @@ bool TSingleInstance::ServeRequest(const std::function<void()> &comeForward) {
   const bool asked = sameUser && ReadExactly(fd, Request, 1000);
   if (asked) {
     comeForward();
-    WriteAll(fd, Answer);
+    SendAll(fd, Answer);
   }
   close(fd);
   return asked;
@@ -119,7 +119,7 @@ bool TSingleInstance::AskToComeForward(int timeoutMs) const {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool answered = connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-                        WriteAll(fd, Request) && ReadExactly(fd, Answer, timeoutMs);
+                        SendAll(fd, Request) && ReadExactly(fd, Answer, timeoutMs);
   close(fd);
   return answered;
 }

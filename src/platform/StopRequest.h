@@ -12,14 +12,10 @@ inline bool StopRequested() noexcept { return StopSignal() != 0; }
 // Forgets the request (for a process that runs again, and for tests).
 void ClearStopRequest() noexcept;
 
-// Thrown by the run when it ends on a stop request. A stop while the originals are copied
-// comes after the new page is in place: PageWritten then, with how many of the copies were
-// made. Before that the output is as it was: EarlierPage tells whether a page was there.
+// Thrown by the run when it ends on a stop request, while it makes the images or copies the
+// originals. The output is then as it was: EarlierPage tells whether a page was there.
 struct ERunStopped {
   int Signal = 0;
-  bool PageWritten = false;
-  int CopiesMade = 0;
-  int CopiesToMake = 0;
   bool EarlierPage = false;
 };
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "ReplaceFile.h"
+
 namespace lorvane {
 
 namespace {
@@ -21,40 +23,10 @@ public:
   TFd(const TFd &) = delete;
   TFd &operator=(const TFd &) = delete;
   int Get() const { return FFd; }
-  bool Close() {
-    int fd = FFd;
-    FFd = -1;
-    return ::close(fd) == 0;
-  }
 
 private:
   int FFd;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A new, empty file beside the target; the umask applies to its mode.
-int CreateTemporary(const std::filesystem::path &target, std::string &tempPath) {
-  static unsigned counter = 0;
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                          std::to_string(++counter)))
-                   .string();
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 
 } // namespace
 
@@ -113,21 +85,11 @@ bool ReplaceFileContents(const std::string &path, std::string_view bytes) {
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
 
-  std::string tempPath;
-  TFd fd(CreateTemporary(target, tempPath));
-  if (fd.Get() < 0) return false;
-  bool ok = WriteAll(fd.Get(), bytes);
-  if (ok && exists) {
-    if (::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
-      // Only root can hand the file to another owner; the mode is what matters.
-    }
-    ok = ::fchmod(fd.Get(), st.st_mode & 07777) == 0;
-  }
-  ok = ok && ::fsync(fd.Get()) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tempPath.c_str());
-  return ok;
+  // The settings must survive a power cut right after the rename: flushed to the disk first.
+  TReplaceOptions options;
+  options.Sync = true;
+  options.Like = exists ? &st : nullptr;
+  return WriteFileReplacing(target.string(), bytes, options);
 }
 
 } // namespace lorvane

@@ -551,19 +551,35 @@ TEST(MakeCommand, StopBeforeThePageSaysWhatIsThere) {
   }
 }
 
-TEST(MakeCommand, StopWhileCopyingSaysThePageIsNew) {
-  TCliFixture f;
-  TStopAtText errBuffer("copy 2/3 ");
-  std::ostream err(&errBuffer);
-  TConsole console{f.OutText, err, f.InText, false, false};
-  const int status = RunMakeCommand({"--output", f.Out.Path(), f.Source.Path()}, console, f.Settings);
-  ClearStopRequest();
-  EXPECT_EQ(status, 128 + SIGINT);
-  EXPECT_TRUE(Has(errBuffer.str(), "lorvane-make: stopped by signal " + std::to_string(SIGINT) +
-                                       " while copying; the new page is in place, 1 of 3 copies made"))
-      << errBuffer.str();
-  EXPECT_TRUE(Has(f.Page(), "thumbnail/c.jpg"));
-  EXPECT_EQ(ListTree(f.Out / "picture"), Tree{"a.jpg"});
+// A stop while the images are copied is one before the page is in place as well: the copies
+// go in place only with it.
+TEST(MakeCommand, StopWhileCopyingSaysWhatIsThere) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier album" : "empty output folder");
+    TCliFixture f;
+    if (earlier) ASSERT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+    const std::set<std::string> before = ListTree(f.Out.Path());
+    const std::string earlierPage = earlier ? f.Page() : std::string();
+    TStopAtText errBuffer("copy 2/3 ");
+    std::ostream err(&errBuffer);
+    TConsole console{f.OutText, err, f.InText, false, false};
+    // Finished, this run would write a page of the cells in another order.
+    const int status =
+        RunMakeCommand({"--overwrite", "--output", f.Out.Path(), f.Source.Path(), "c.jpg", "a.jpg", "B.JPEG"},
+                       console, f.Settings);
+    ClearStopRequest();
+    EXPECT_EQ(status, 128 + SIGINT);
+    const std::string said = "lorvane-make: stopped by signal " + std::to_string(SIGINT) +
+                             (earlier ? "; the earlier page and its images are left as they were\n"
+                                      : "; no page or image was put in place\n");
+    EXPECT_TRUE(Has(errBuffer.str(), said)) << errBuffer.str();
+    if (earlier) {
+      EXPECT_EQ(ListTree(f.Out.Path()), before);
+      EXPECT_EQ(f.Page(), earlierPage);
+    } else {
+      EXPECT_EQ(ListTree(f.Out.Path()), (Tree{"picture/", "thumbnail/"}));
+    }
+  }
 }
 
 TEST(MakeCommand, OutputFolderIsMadeWithItsParents) {

@@ -1,5 +1,6 @@
 // The copies of the originals a run makes: one for each image the page shows, so every link of
-// the page resolves; what became of each counted apart; a stop while copying told as it is.
+// the page resolves; what became of each counted apart; a stop while copying puts nothing in
+// place.
 #include "RunHost.h"
 
 #include <csignal>
@@ -85,8 +86,8 @@ TEST(RunCopies, MadeKeptAndFailedAreCountedApart) {
   EXPECT_EQ(ReadBytes(f.Out / "picture/c.jpg"), "older copy");
 }
 
-// A stop request while the thumbnails are made leaves the earlier page; one while the
-// originals are copied comes after the new page is in place, and the run says so.
+// A stop request while the thumbnails are made leaves the earlier page; so does one while the
+// originals are copied: the copies go in place only with the page.
 // Runs f until its stop request ends the run; what the run said then.
 ERunStopped RunUntilStopped(TRunFixture &f) {
   ERunStopped stopped;
@@ -109,11 +110,11 @@ TEST(RunCopies, StopWhileMakingThumbnailsKeepsTheEarlierPage) {
   };
   const ERunStopped stopped = RunUntilStopped(f);
   EXPECT_EQ(stopped.Signal, SIGINT);
-  EXPECT_FALSE(stopped.PageWritten);
+  EXPECT_TRUE(stopped.EarlierPage);
   EXPECT_EQ(f.Page(), earlier);
 }
 
-TEST(RunCopies, StopWhileCopyingSaysThePageIsNewAndHowManyCopiesWereMade) {
+TEST(RunCopies, StopWhileCopyingPutsNothingInPlace) {
   TRunFixture f;
   f.Settings.Title = "Second";
   f.Host.OnCopyProgress = [](int index, int) {
@@ -121,12 +122,32 @@ TEST(RunCopies, StopWhileCopyingSaysThePageIsNewAndHowManyCopiesWereMade) {
   };
   const ERunStopped stopped = RunUntilStopped(f);
   EXPECT_EQ(stopped.Signal, SIGTERM);
-  EXPECT_TRUE(stopped.PageWritten);
-  EXPECT_EQ(stopped.CopiesMade, 1);
-  EXPECT_EQ(stopped.CopiesToMake, 3);
-  EXPECT_NE(f.Page().find("Second"), std::string::npos);
-  EXPECT_EQ(Copies(f), Tree{"a.jpg"});
+  EXPECT_FALSE(stopped.EarlierPage);
+  // The folders the run made, and nothing in them: no page, image or copy, no temporary file.
+  EXPECT_EQ(ListTree(f.Out.Path()), (Tree{"picture/", "thumbnail/"}));
   EXPECT_EQ(f.Host.Calls.back(), "EnableControls");
+}
+
+// The answer Cancel ends the copy, not the run: the album goes in place with the copies made
+// before it, as the files copied so far stay.
+TEST(RunCopies, CancelEndsTheCopyAndTheAlbumGoesInPlace) {
+  TRunFixture f;
+  f.Run();
+  fs::remove(f.Out / "picture/a.jpg"); // copied without a question
+  WriteBytes(f.Out / "picture/b.jpg", "earlier copy");
+  WriteBytes(f.Out / "picture/c.jpg", "earlier copy");
+  f.Settings.Title = "Second";
+  f.Host.Calls.clear();
+  f.Host.ReplaceAnswer = raCancel;
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(f.Host.CallsStartingWith("AskReplace"),
+            std::vector<std::string>{"AskReplace " + f.Out / "picture/b.jpg"});
+  EXPECT_EQ(summary.CopiesMade, 1);
+  EXPECT_NE(f.Page().find("Second"), std::string::npos);
+  EXPECT_EQ(ReadBytes(f.Out / "picture/a.jpg"), ReadBytes(f.Source / "a.jpg"));
+  EXPECT_EQ(ReadBytes(f.Out / "picture/b.jpg"), "earlier copy");
+  EXPECT_EQ(ReadBytes(f.Out / "picture/c.jpg"), "earlier copy");
+  EXPECT_EQ(Copies(f), (Tree{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
 } // namespace

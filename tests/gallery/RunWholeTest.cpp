@@ -1,5 +1,6 @@
 // A run changes the album all at once: stopped by a signal, killed, or out of disk space
-// before its page is in place, it leaves every file of the earlier album as it was.
+// before its page is in place, while it makes the images or copies the originals, it leaves
+// every file of the earlier album as it was, the copies and the record for --update included.
 #include "RunHost.h"
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
+#include "FileCopy.h"
 #include "FormatFixture.h"
 #include "OutputGuard.h"
 #include "RunFixture.h"
@@ -47,42 +50,80 @@ int TemporaryFiles(const std::string &root) {
   return n;
 }
 
-struct TStyleCase {
+struct TRunCase {
   const char *Name;
   TPageStyle Style;
+  bool Update; // the next run is lorvane-make --update's
 };
-void PrintTo(const TStyleCase &c, std::ostream *os) { *os << c.Name; }
+void PrintTo(const TRunCase &c, std::ostream *os) { *os << c.Name; }
 
-class RunWholeTest : public ::testing::TestWithParam<TStyleCase> {
+// Where a run is stopped: after a photo (1-based, the last: before the page is finished), or
+// as the copy of an original begins (1-based).
+struct TStopPoint {
+  bool Copying;
+  int Index;
+};
+std::ostream &operator<<(std::ostream &os, const TStopPoint &point) {
+  return os << (point.Copying ? "copying original " : "after photo ") << point.Index;
+}
+
+class RunWholeTest : public ::testing::TestWithParam<TRunCase> {
 protected:
   // The earlier album of a.jpg, b.jpg, c.jpg and (where this machine's libheif writes one)
   // h.HEIC with its full-size JPEG beside the copy; then settings under which the next run
-  // makes every image anew: another box, display size and title.
+  // makes every image anew: another box, display size and title, and sources that changed,
+  // so that every copy is made anew as well.
   void MakeEarlierAlbum() {
     F.Settings.PageStyle = GetParam().Style;
-    std::vector<uint8_t> heic;
-    if (test::HeifBytes(test::TestPicture(120, 90), {}, heic)) {
-      test::WriteBytes(F.Source / "h.HEIC", std::string(heic.begin(), heic.end()));
-      F.Entries.push_back({"h.HEIC", true});
-    }
+    const bool heif = WriteHeic(120, 90);
+    if (heif) F.Entries.push_back({"h.HEIC", true});
     F.Run();
     Earlier = AllFiles(F.Out.Path());
     ASSERT_TRUE(Earlier.count("thumbnail/a.jpg"));
+    ASSERT_TRUE(Earlier.count("picture/a.jpg"));
+    ASSERT_TRUE(Earlier.count("thumbnail/.lorvane-state"));
     F.Settings.ThumbSizeX = F.Settings.ThumbSizeY = 30;
     F.Settings.DisplaySizeX = F.Settings.DisplaySizeY = 50;
     F.Settings.QualityOn = true; // also the images that keep their size
     F.Settings.QualityValue = 70;
     F.Settings.Title = "Second";
+    test::MakeJpeg(F.Source / "a.jpg", 72, 54);
+    test::MakeJpeg(F.Source / "b.jpg", 96, 128); // the largest copy of the three
+    test::MakeJpeg(F.Source / "c.jpg", 66, 66);
+    if (heif) WriteHeic(110, 100);
   }
-  // A run of the changed settings with a host of its own, whose calls count from 1.
-  void RunAgain(const std::function<void(int)> &onProcessEvents) {
+  bool WriteHeic(int width, int height) {
+    std::vector<uint8_t> heic;
+    if (!test::HeifBytes(test::TestPicture(width, height), {}, heic)) return false;
+    test::WriteBytes(F.Source / "h.HEIC", std::string(heic.begin(), heic.end()));
+    return true;
+  }
+  // A run of the changed settings (--update where the case says so) with a host of its own,
+  // whose calls count from 1, stopped by `stop` at the point.
+  void RunAgain(const TStopPoint &point, const std::function<void()> &stop) {
     F.Host = test::TRecordingHost();
-    F.Host.OnProcessEvents = onProcessEvents;
-    F.Run();
+    if (point.Copying)
+      F.Host.OnCopyProgress = [=](int index, int) {
+        if (index == point.Index) stop();
+      };
+    else
+      F.Host.OnProcessEvents = [=](int call) {
+        if (call == point.Index) stop();
+      };
+    RunAgain();
   }
-  // The steps of the walk at which a stop is tried: after each photo (the last: before the
-  // page is finished).
-  int StopPoints() const { return int(F.Entries.size()); }
+  void RunAgain() {
+    RunGeneration(F.Entries, F.Source.Path(), F.Out.Path(), F.Settings, F.Host, F.Jobs, GetParam().Update);
+  }
+  // The points at which a stop is tried: after each photo, and as each copy begins (the one
+  // under way then is cut short).
+  std::vector<TStopPoint> StopPoints() const {
+    std::vector<TStopPoint> points;
+    for (const bool copying : {false, true})
+      for (int index = 1; index <= int(F.Entries.size()); ++index)
+        points.push_back({copying, index});
+    return points;
+  }
   // What the next run's clean-up removes.
   void CleanUp() {
     RemoveRunLeftovers(F.Out.Path(), PlanRunOutputs(F.Entries, F.Out.Path(), F.Settings), F.Settings);
@@ -95,16 +136,14 @@ protected:
 TEST_P(RunWholeTest, StopRequestLeavesTheEarlierAlbum) {
   MakeEarlierAlbum();
   for (const int signal : {SIGINT, SIGTERM})
-    for (int point = 1; point <= StopPoints(); ++point) {
-      SCOPED_TRACE(testing::Message() << "signal " << signal << " after photo " << point);
+    for (const TStopPoint &point : StopPoints()) {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << " " << point);
       int stoppedBy = 0;
       try {
-        RunAgain([&](int call) {
-          if (call == point) RequestStop(signal);
-        });
+        RunAgain(point, [signal] { RequestStop(signal); });
       } catch (const ERunStopped &stopped) {
         stoppedBy = stopped.Signal;
-        EXPECT_FALSE(stopped.PageWritten);
+        EXPECT_TRUE(stopped.EarlierPage);
       }
       ClearStopRequest();
       EXPECT_EQ(stoppedBy, signal);
@@ -114,15 +153,13 @@ TEST_P(RunWholeTest, StopRequestLeavesTheEarlierAlbum) {
 
 TEST_P(RunWholeTest, KilledRunLeavesTheEarlierAlbumAndOnlyLeftoversTheNextRunRemoves) {
   MakeEarlierAlbum();
-  for (int point = 1; point <= StopPoints(); ++point) {
-    SCOPED_TRACE(testing::Message() << "killed after photo " << point);
+  for (const TStopPoint &point : StopPoints()) {
+    SCOPED_TRACE(testing::Message() << "killed " << point);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       try {
-        RunAgain([&](int call) {
-          if (call == point) ::raise(SIGKILL);
-        });
+        RunAgain(point, [] { ::raise(SIGKILL); });
       } catch (...) {
       }
       ::_exit(0); // not killed: the parent sees a plain exit
@@ -131,7 +168,7 @@ TEST_P(RunWholeTest, KilledRunLeavesTheEarlierAlbumAndOnlyLeftoversTheNextRunRem
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(AllFiles(F.Out.Path(), false), Earlier);
-    if (point > 1) {
+    if (point.Copying || point.Index > 1) {
       EXPECT_GT(TemporaryFiles(F.Out.Path()), 0); // images written, not in place
     }
     CleanUp();
@@ -166,13 +203,33 @@ size_t LargestImage(const TFiles &files, const std::string &prefix) {
   return largest;
 }
 
+// The largest file of the album but the copies of the originals and the record, which come
+// after every image and the page.
+size_t LargestBeforeTheCopies(const TFiles &files) {
+  size_t largest = 0;
+  for (const auto &[path, bytes] : files) {
+    const bool copy = path.rfind("picture/", 0) == 0 && path.substr(path.size() - 9) != ".HEIC.jpg";
+    if (!copy && fs::path(path).filename() != ".lorvane-state") largest = std::max(largest, bytes.size());
+  }
+  return largest;
+}
+
+size_t LargestCopy(const TFiles &files) {
+  size_t largest = 0;
+  for (const auto &[path, bytes] : files)
+    if (path.rfind("picture/", 0) == 0 && bytes != "/" && path.substr(path.size() - 9) != ".HEIC.jpg")
+      largest = std::max(largest, bytes.size());
+  return largest;
+}
+
 // The file size limit stands in for a full disk: a write fails part-way through the run
-// (EFBIG, as ENOSPC would), on an image after the first photo's were written, or on the page
-// after every image was.
+// (EFBIG, as ENOSPC would), on an image after the first photo's were written, on the page
+// after every image was, or on a copy after the page was written.
 TEST_P(RunWholeTest, FullDiskEndsTheRunAndLeavesTheEarlierAlbum) {
   MakeNoisePng(F.Source / "n.png", 400, 300);
   F.Entries.push_back({"n.png", true});
   MakeEarlierAlbum();
+  MakeNoisePng(F.Source / "n.png", 400, 301);  // so that --update copies it again too
   F.Settings.Comment = std::string(4000, 'c'); // the page larger than any image
   // The sizes of the new album's files, from a run elsewhere.
   test::TTempFolder elsewhere;
@@ -186,6 +243,9 @@ TEST_P(RunWholeTest, FullDiskEndsTheRunAndLeavesTheEarlierAlbum) {
     limits.push_back({"on an image", LargestImage(made, "a.jpg")});
   ASSERT_GT(page, LargestImage(made, ""));
   limits.push_back({"on the page", LargestImage(made, "")});
+  // The copy of the noise is larger than every file before it.
+  ASSERT_GT(LargestCopy(made), LargestBeforeTheCopies(made));
+  limits.push_back({"on a copy", LargestBeforeTheCopies(made)});
   for (const auto &[label, limit] : limits) {
     SCOPED_TRACE(label);
     const pid_t child = ::fork();
@@ -196,7 +256,8 @@ TEST_P(RunWholeTest, FullDiskEndsTheRunAndLeavesTheEarlierAlbum) {
       ::setrlimit(RLIMIT_FSIZE, &fileSize);
       int outcome = 2; // no error
       try {
-        RunAgain(nullptr);
+        F.Host = test::TRecordingHost();
+        RunAgain();
       } catch (const EUserError &e) {
         outcome = std::string(e.what()).find(F.Out.Path()) != std::string::npos ? 0 : 1;
       } catch (...) {
@@ -211,27 +272,60 @@ TEST_P(RunWholeTest, FullDiskEndsTheRunAndLeavesTheEarlierAlbum) {
   }
 }
 
-// A run that goes through puts every image of the new album in place with its page.
-TEST_P(RunWholeTest, CompleteRunReplacesEveryImage) {
+// The room the file system has left, for a run that asks (statvfs's stand-in).
+uint64_t RoomLeft = 0;
+int ReportRoomLeft(const char *, struct statvfs *result) {
+  *result = {};
+  result->f_bsize = result->f_frsize = 1;
+  result->f_bavail = RoomLeft;
+  return 0;
+}
+
+// A copy that would need more room than is left ends the run before anything is replaced, and
+// says what it needs and what is free: here a.jpg's copy fits and b.jpg's, the larger, does not.
+TEST_P(RunWholeTest, CopyThatDoesNotFitEndsTheRunBeforeAnythingIsReplaced) {
   MakeEarlierAlbum();
-  F.Run();
+  const uint64_t a = fs::file_size(F.Source / "a.jpg"), b = fs::file_size(F.Source / "b.jpg");
+  ASSERT_LT(a, b);
+  RoomLeft = a;
+  const TFolderSpaceQuery earlier = SetFolderSpaceQuery(ReportRoomLeft);
+  F.Host = test::TRecordingHost();
+  std::string error = "(no error)";
+  try {
+    RunAgain();
+  } catch (const EUserError &e) {
+    error = e.what();
+  }
+  SetFolderSpaceQuery(earlier);
+  EXPECT_EQ(error, CopyNoRoomText(F.Source / "b.jpg", F.Out / "picture", b, a));
+  // b.jpg was asked about before it was measured.
+  EXPECT_TRUE(F.Host.Called("AskReplace " + F.Out / "picture/b.jpg"));
+  EXPECT_EQ(F.Host.Calls.back(), "EnableControls");
+  EXPECT_EQ(AllFiles(F.Out.Path()), Earlier);
+}
+
+// A run that goes through puts every file of the new album in place with its page, the copies
+// and the record included.
+TEST_P(RunWholeTest, CompleteRunReplacesEveryFile) {
+  MakeEarlierAlbum();
+  F.Host = test::TRecordingHost();
+  RunAgain();
   const TFiles now = AllFiles(F.Out.Path());
   EXPECT_EQ(TemporaryFiles(F.Out.Path()), 0);
   for (const auto &[path, bytes] : Earlier) {
-    // The copies, the full-size JPEG and the camera facts do not depend on the box; the folders
-    // have no bytes.
-    if (path.rfind("picture/", 0) == 0 || path == "thumbnail/photo-info.js" || bytes == "/") continue;
+    // The camera facts do not depend on the box or on these sources; the folders have no bytes.
+    if (path == "thumbnail/photo-info.js" || bytes == "/") continue;
     SCOPED_TRACE(path);
     ASSERT_TRUE(now.count(path));
     EXPECT_NE(now.at(path), bytes);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RunWholeTest,
-                         ::testing::Values(TStyleCase{"Table", psTable}, TStyleCase{"Gallery", psGallery}),
-                         [](const ::testing::TestParamInfo<TStyleCase> &info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Styles, RunWholeTest,
+    ::testing::Values(TRunCase{"Table", psTable, false}, TRunCase{"Gallery", psGallery, false},
+                      TRunCase{"TableUpdate", psTable, true}, TRunCase{"GalleryUpdate", psGallery, true}),
+    [](const ::testing::TestParamInfo<TRunCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,6 +278,104 @@ TEST(FileCopy, ToldWhatBecameOfEachFile) {
   EXPECT_EQ(handler.Failures.size(), 1u);
   EXPECT_EQ(Read(target / "b.jpg"), "older");
 }
+
+// A handler that takes the copies leaves the targets as they were until it puts the copies in
+// place itself: the copies wait under Lorvane's temporary names beside them.
+TEST(FileCopy, HandlerThatTakesTheCopiesPlacesThem) {
+  TFolder source, target;
+  Write(source / "a.jpg", "new a");
+  Write(source / "b.jpg", "new b");
+  Write(target / "a.jpg", "earlier a");
+  class TTaking : public TRecordingCopy {
+  public:
+    std::vector<std::pair<std::string, std::string>> Taken;
+    bool TakeCopy(const std::string &tempPath, const std::string &targetPath) override {
+      Taken.emplace_back(tempPath, targetPath);
+      return true;
+    }
+  } handler;
+  CopyFiles({source / "a.jpg", source / "b.jpg"}, target.Path, handler);
+  EXPECT_TRUE(handler.Failures.empty());
+  EXPECT_EQ(Read(target / "a.jpg"), "earlier a");
+  EXPECT_FALSE(fs::exists(target / "b.jpg"));
+  ASSERT_EQ(handler.Taken.size(), 2u);
+  for (const auto &[temp, path] : handler.Taken) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(fs::path(temp).parent_path(), fs::path(path).parent_path());
+    EXPECT_TRUE(IsLorvaneTempName(fs::path(temp).filename().string()));
+    fs::rename(temp, path);
+  }
+  EXPECT_EQ(Read(target / "a.jpg"), "new a");
+  EXPECT_EQ(Read(target / "b.jpg"), "new b");
+}
+
+// The room a test's file system has left, in bytes of one block each.
+uint64_t RoomLeft = 0;
+int ReportRoomLeft(const char *, struct statvfs *result) {
+  *result = {};
+  result->f_bsize = result->f_frsize = 1;
+  result->f_bavail = RoomLeft;
+  return 0;
+}
+
+// Puts the stand-in in place for the life of the object.
+struct TRoomLeft {
+  explicit TRoomLeft(uint64_t bytes) : Earlier(SetFolderSpaceQuery(ReportRoomLeft)) { RoomLeft = bytes; }
+  ~TRoomLeft() { SetFolderSpaceQuery(Earlier); }
+  TFolderSpaceQuery Earlier;
+};
+
+// A copy larger than the room left is not started: it is refused with its need and what is
+// free, after the question about the file it would replace; the copy goes on with the next.
+TEST(FileCopy, CopyLargerThanTheRoomLeftIsRefusedBeforeItStarts) {
+  TFolder source, target;
+  Write(source / "small.jpg", std::string(100, 's'));
+  Write(source / "large.jpg", std::string(5000, 'l'));
+  Write(target / "large.jpg", "earlier");
+  class TAsked : public TRecordingCopy {
+  public:
+    int Asked = 0;
+    TReplaceAnswer AskReplace(const std::string &) override {
+      ++Asked;
+      return raYes;
+    }
+  } handler;
+  const TRoomLeft room(4999);
+  CopyFiles({source / "large.jpg", source / "small.jpg"}, target.Path, handler);
+  EXPECT_EQ(handler.Asked, 1);
+  EXPECT_EQ(handler.Failures,
+            std::vector<std::string>{CopyNoRoomText(source / "large.jpg", target.Path, 5000, 4999)});
+  EXPECT_EQ(Read(target / "large.jpg"), "earlier");
+  EXPECT_EQ(Read(target / "small.jpg"), std::string(100, 's'));
+  EXPECT_EQ(Names(target.Path), (std::set<std::string>{"large.jpg", "small.jpg"}));
+}
+
+// The refusal names both figures in the need's unit, the need rounded up and the room down: a
+// need larger than the room never reads as the same figure.
+struct TRoomCase {
+  const char *Name;
+  uint64_t Need, Free;
+  const char *Text;
+};
+void PrintTo(const TRoomCase &c, std::ostream *os) { *os << c.Name; }
+
+class CopyNoRoomTextTest : public ::testing::TestWithParam<TRoomCase> {};
+
+TEST_P(CopyNoRoomTextTest, ShowsTheNeedAboveWhatIsFree) {
+  EXPECT_EQ(CopyNoRoomText("/photos/a.jpg", "/album/picture", GetParam().Need, GetParam().Free),
+            std::string("ファイル /photos/a.jpg をコピーできません。/album/picture の空きが足りません (") +
+                GetParam().Text + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, CopyNoRoomTextTest,
+    ::testing::Values(TRoomCase{"Bytes", 900, 100, "必要 900 B、空き 100 B"},
+                      TRoomCase{"OneByteOverAKibibyte", 1025, 1024, "必要 1.1 KiB、空き 1.0 KiB"},
+                      TRoomCase{"Mebibytes", 5000000, 1000000, "必要 4.8 MiB、空き 0.9 MiB"},
+                      TRoomCase{"NothingFree", 3 << 20, 0, "必要 3.0 MiB、空き 0.0 MiB"},
+                      TRoomCase{"OneByteOverFiveGibibytes", (uint64_t(5) << 30) + 1, uint64_t(5) << 30,
+                                "必要 5.1 GiB、空き 5.0 GiB"}),
+    [](const ::testing::TestParamInfo<TRoomCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane
