@@ -100,7 +100,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   bool skipped = false;
   std::vector<bool> linked; // by position - 1: the page would show the image, and link its copy
   int position = 0;
-  for (const TPhotoOutputs &photo : outputs.Photos) {
+  for (const TItemOutputs &photo : outputs.Items) {
     linked.push_back(true);
     if (update.ReusesThumb(++position)) continue;
     TImageHeader header;
@@ -139,7 +139,7 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   if (!outputs.CopyFolder.empty()) {
     // The copies of the images the page shows.
     position = 0;
-    for (const TPhotoOutputs &photo : outputs.Photos) {
+    for (const TItemOutputs &photo : outputs.Items) {
       if (!linked[size_t(position++)] || update.ReusesCopy(position)) continue;
       out << "copy " << TerminalText(JoinPath(plan.SourceFolder, photo.FileName)) << " -> "
           << TerminalText(photo.Copy);

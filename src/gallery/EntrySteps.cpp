@@ -1,5 +1,7 @@
 #include "EntrySteps.h"
 
+#include <filesystem>
+
 #include "FileInfo.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -9,14 +11,23 @@
 
 namespace lorvane {
 
+namespace {
+
+std::string FileNameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
-                       const TPhotoOutputs &outputs) {
+                       const TItemOutputs &outputs) {
   TThumbEntry entry;
   entry.FileName = fileName;
+  entry.Kind = outputs.Kind;
   entry.SourcePath = JoinPath(sourceDirectory, fileName);
   entry.ThumbPath = outputs.Thumb;
   entry.ImageName = ImageOutputName(fileName);
-  entry.LinkName = outputs.WebVersion.empty() ? fileName : entry.ImageName;
+  // Beside the copy, the web version is named after the source (ImageOutputName for a still's JPEG).
+  entry.LinkName = outputs.WebVersion.empty() ? fileName : FileNameOf(outputs.WebVersion);
+  if (!outputs.Motion.empty()) entry.MotionName = FileNameOf(outputs.Motion);
   entry.Position = position;
   return entry;
 }
@@ -80,15 +91,15 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
   return !jpeg.empty() && staged.Write(entry.ThumbPath, jpeg);
 }
 
-bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made, TStagedFiles &staged) {
+bool SaveGalleryImages(const TItemOutputs &outputs, const TMadeItem &made, TStagedFiles &staged) {
   const auto save = [&staged](const std::string &path, const std::vector<uint8_t> &jpeg) {
     return path.empty() || (!jpeg.empty() && staged.Write(path, jpeg));
   };
   for (size_t i = 0; i < outputs.StyleImages.size(); ++i)
     if (!save(outputs.StyleImages[i],
-              i < made.StyleJpegs.size() ? made.StyleJpegs[i] : std::vector<uint8_t>()))
+              i < made.StyleFiles.size() ? made.StyleFiles[i] : std::vector<uint8_t>()))
       return false;
-  return save(outputs.WebVersion, made.WebJpeg);
+  return save(outputs.WebVersion, made.WebVersionFile);
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {

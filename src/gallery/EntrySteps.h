@@ -17,7 +17,7 @@ namespace lorvane {
 
 // FileName, SourcePath, ThumbPath and Position of the entry.
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
-                       const TPhotoOutputs &outputs);
+                       const TItemOutputs &outputs);
 // The box and sharpening the settings ask of every thumbnail.
 TThumbnailOptions ThumbnailOptionsFor(const TAlbumSettings &settings);
 // What each source is made into: the thumbnail, and for the gallery page also the
@@ -39,7 +39,7 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
                       TStagedFiles &staged);
 // The page style's further images of the entry and the full-size JPEG beside its copy, where
 // planned, staged. False when one that is planned could not be written.
-bool SaveGalleryImages(const TPhotoOutputs &outputs, const TMadeThumbnail &made, TStagedFiles &staged);
+bool SaveGalleryImages(const TItemOutputs &outputs, const TMadeItem &made, TStagedFiles &staged);
 // The entry's cell, the file size read first when it is shown. reused: --update took the photo
 // as recorded, so the date taken the viewer shows is read from its header.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused);

@@ -122,10 +122,10 @@ struct TRun {
   // Writes what was made of the entry under temporary names; false when any of it could not
   // be written. A full disk ends the run: the page and every later image would fail as well,
   // and the earlier album stays whole.
-  bool SaveMade(TThumbEntry &entry, const TMadeThumbnail &made) {
+  bool SaveMade(TThumbEntry &entry, const TMadeItem &made) {
     errno = 0;
-    if (SaveEntryEncoded(entry, made.Result, made.Jpeg, Staged) &&
-        SaveGalleryImages(Outputs.Photo(entry.Position), made, Staged))
+    if (SaveEntryEncoded(entry, made.Result, made.ThumbFile, Staged) &&
+        SaveGalleryImages(Outputs.Item(entry.Position), made, Staged))
       return true;
     if (const int error = errno; IsDiskFull(error))
       throw EUserError(WithIoError(MessageText(msg::CannotWrite, {Staged.LastFailure()}), error));
@@ -140,7 +140,7 @@ struct TRun {
   void PlaceAlbum() {
     const std::vector<TStagedFiles::TFailure> failed = Staged.Place();
     for (int position = 1; position <= Count; ++position) {
-      const TPhotoOutputs &photo = Outputs.Photo(position);
+      const TItemOutputs &photo = Outputs.Item(position);
       bool lost = false;
       for (const TStagedFiles::TFailure &failure : failed) {
         const std::string &path = failure.Target;
@@ -174,19 +174,19 @@ struct TRun {
   }
 
   void HandleSelected(const std::string &fileName, int position) {
-    TThumbEntry entry = BeginEntry(fileName, position, Settings.SourceDirectory, Outputs.Photo(position));
+    TThumbEntry entry = BeginEntry(fileName, position, Settings.SourceDirectory, Outputs.Item(position));
     if (MakeHtml && position == 1) Page->Begin(Outputs.Page);
     Host.SetProgressPosition(position);
     Host.SetStatusText(ConvertingStatusText(position, Count, fileName));
 
-    TMadeThumbnail made;
+    TMadeItem made;
     const bool reuse = Update.ReusesThumb(position); // --update: recorded as unchanged
     if (reuse)
       made.Result = Update.ReusedResult(position, entry.SourcePath);
     else if (Pipeline)
       made = Pipeline->Next([this] { Host.KeepResponsive(); });
     else
-      made = MakeAndEncode(entry.SourcePath, MakeOptions, Budget.get());
+      made = MakeAndEncode({entry.SourcePath, entry.Kind}, MakeOptions, Budget.get());
     const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {
@@ -218,11 +218,12 @@ struct TRun {
   }
 
   void StartPipeline() {
-    std::vector<std::string> sources; // only the thumbnails made again go to the workers
+    std::vector<TItemSource> sources; // only the items made again go to the workers
     int position = 0;
     for (const TListEntry &listEntry : Entries)
       if (listEntry.Selected && !Update.ReusesThumb(++position))
-        sources.push_back(JoinPath(Settings.SourceDirectory, listEntry.FileName));
+        sources.emplace_back(JoinPath(Settings.SourceDirectory, listEntry.FileName),
+                             Outputs.Item(position).Kind);
     const int count = int(sources.size());
     Pipeline = std::make_unique<TThumbnailPipeline>(std::move(sources), MakeOptions, std::min(Jobs, count),
                                                     Budget.get());

@@ -29,12 +29,13 @@ std::vector<std::string> TRunOutputs::Folders() const {
 std::vector<std::string> TRunOutputs::Files() const {
   std::vector<std::string> files;
   AddIfSet(files, Page);
-  for (const TPhotoOutputs &photo : Photos) {
+  for (const TItemOutputs &photo : Items) {
     AddIfSet(files, photo.Thumb);
     for (const std::string &image : photo.StyleImages)
       files.push_back(image);
     AddIfSet(files, photo.Copy);
     AddIfSet(files, photo.WebVersion);
+    AddIfSet(files, photo.Motion);
   }
   for (const std::string &file : SupportFiles)
     files.push_back(file);
@@ -57,8 +58,9 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
   if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
   for (const TListEntry &entry : entries) {
     if (!entry.Selected) continue;
-    TPhotoOutputs &photo = outputs.Photos.emplace_back();
+    TItemOutputs &photo = outputs.Items.emplace_back();
     photo.FileName = entry.FileName;
+    photo.Kind = MediaKindOfName(entry.FileName);
     // The images made are JPEG files: another format's name gets ".jpg" added.
     const std::string imageName = ImageOutputName(entry.FileName);
     photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);

@@ -7,20 +7,25 @@
 
 #include "AlbumSettings.h"
 #include "ListEntry.h"
+#include "MediaKind.h"
 
 namespace lorvane {
 
-// The files made for one selected photo. An empty path: the run makes no such file.
-struct TPhotoOutputs {
+// The files made for one selected item. An empty path: the run makes no such file.
+struct TItemOutputs {
   std::string FileName; // the source's name, without folder
+  TMediaKind Kind = TMediaKind::Still;
+  // The images of the picture, or of a clip's poster: the thumbnail, then the page style's
+  // further images (PageStyles.h) in the order of its entry: for the gallery the
+  // high-density thumbnail and the display image the viewer shows.
   std::string Thumb;
-  // The page style's further images (PageStyles.h), in the order of its entry: for the gallery
-  // the high-density thumbnail and the display image the viewer shows.
   std::vector<std::string> StyleImages;
   std::string Copy; // the copy of the original
-  // Beside the copy of a photo browsers do not show (HEIC): a full-size JPEG, which the page
-  // links instead.
+  // Beside the copy, the file the page links in place of an original browsers do not show:
+  // a full-size JPEG of a still (HEIC).
   std::string WebVersion;
+  // A still's motion as the page plays it; empty for an item without motion.
+  std::string Motion;
 };
 
 struct TRunOutputs {
@@ -30,15 +35,15 @@ struct TRunOutputs {
   std::string Page;                           // empty: no page
   std::vector<std::string> SupportFiles;      // files the page needs beside it
   std::string Autorun;                        // empty: no autorun.inf
-  std::vector<TPhotoOutputs> Photos;          // the selected entries in list order
+  std::vector<TItemOutputs> Items;            // the selected entries in list order
 
   // The subfolders the run makes, parents first.
   std::vector<std::string> Folders() const;
-  // Every file: the page, then per photo its thumbnail, the style's further images, its copy
-  // and full-size JPEG, then the support files and autorun.inf.
+  // Every file: the page, then per item its thumbnail, the style's further images, its copy,
+  // its web version and its motion, then the support files and autorun.inf.
   std::vector<std::string> Files() const;
   // position: 1-based among the selected entries.
-  const TPhotoOutputs &Photo(int position) const { return Photos[size_t(position - 1)]; }
+  const TItemOutputs &Item(int position) const { return Items[size_t(position - 1)]; }
 };
 
 // settings: the run's. The list's unselected entries have no outputs.

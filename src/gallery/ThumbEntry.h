@@ -4,19 +4,23 @@
 #include <string>
 
 #include "ExifOrientation.h"
+#include "MediaKind.h"
 
 namespace lorvane {
 
 struct TThumbEntry {
-  std::string FileName;   // without folder
+  std::string FileName; // without folder
+  TMediaKind Kind = TMediaKind::Still;
   std::string SourcePath; // source folder / FileName
   std::string ThumbPath;  // thumbnail folder / ImageName
   // The name of the JPEG files made from it: FileName, or FileName + ".jpg" for a source of
   // another format.
   std::string ImageName;
-  // The name of the full-size file the page links in the copy folder: FileName, or the
-  // full-size JPEG's when browsers do not show the source's format.
+  // The name of the full-size file the page links in the copy folder: FileName, or the web
+  // version's (a still's full-size JPEG) when browsers do not show the source's format.
   std::string LinkName;
+  // The name of a still's motion beside it, which the page plays; empty for none.
+  std::string MotionName;
   int Position = 0;   // 1-based among the selected entries, skipped ones included
   int ImageWidth = 0; // the full picture
   int ImageHeight = 0;

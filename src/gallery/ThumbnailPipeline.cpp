@@ -64,13 +64,13 @@ namespace {
 
 // MakeAndEncode; with first, its budget is asked in turn (TDecodeBudget::AcquireInTurn) and
 // deferred tells that nothing was made.
-TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOptions &options,
-                                   TDecodeBudget *budget, const std::function<bool()> &first, bool &deferred,
-                                   int decodeThreads = 1) {
+TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget,
+                              const std::function<bool()> &first, bool &deferred, int decodeThreads = 1) {
   // All of a photo's images come from one decode: the table page's thumbnail is a set of one.
   std::vector<TImageRequest> requests = PageImageRequests(options);
   const size_t styleImages = requests.size() - 1;
   // The full-size JPEG: a box no picture exceeds, never enlarged, not sharpened.
+  const std::string &sourcePath = source.Path;
   const bool webVersion = options.WebVersions && NeedsWebVersion(sourcePath);
   if (webVersion)
     requests.push_back(
@@ -86,14 +86,15 @@ TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOpt
                                    decodeThreads);
   } else {
     TReadRefusal refusal;
-    if (const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath), &refusal))
-      encoded = MakeEncodedSet(*source, requests, options.Quality, encodeIf, decodeThreads);
+    if (const std::unique_ptr<TImageSource> image = OpenImageSource(TImageInput::File(sourcePath), &refusal))
+      encoded = MakeEncodedSet(*image, requests, options.Quality, encodeIf, decodeThreads);
     else
       encoded.Set.Refusal = std::move(refusal);
   }
   deferred = outcome == TAcquired::Deferred;
   const int width = encoded.Set.ImageWidth, height = encoded.Set.ImageHeight;
-  TMadeThumbnail made;
+  TMadeItem made;
+  made.Kind = source.Kind;
   TThumbnailResult &result = made.Result;
   result = ThumbnailFromSet(std::move(encoded.Set));
   result.FileName = sourcePath;
@@ -104,10 +105,10 @@ TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOpt
   }
   std::vector<std::vector<uint8_t>> &files = encoded.Files;
   if (files.size() == requests.size()) {
-    made.Jpeg = std::move(files[0]);
+    made.ThumbFile = std::move(files[0]);
     for (size_t i = 1; i <= styleImages; ++i)
-      made.StyleJpegs.push_back(std::move(files[i]));
-    if (webVersion) made.WebJpeg = std::move(files.back());
+      made.StyleFiles.push_back(std::move(files[i]));
+    if (webVersion) made.WebVersionFile = std::move(files.back());
   }
   made.Hold = std::move(encoded.Hold);
   return made;
@@ -115,20 +116,19 @@ TMadeThumbnail MakeAndEncodeInTurn(const std::string &sourcePath, const TMakeOpt
 
 } // namespace
 
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
-                             TDecodeBudget *budget) {
+TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget) {
   bool deferred = false;
-  return MakeAndEncodeInTurn(sourcePath, options, budget, {}, deferred);
+  return MakeAndEncodeInTurn(source, options, budget, {}, deferred);
 }
 
-TThumbnailPipeline::TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options,
+TThumbnailPipeline::TThumbnailPipeline(std::vector<TItemSource> sources, const TMakeOptions &options,
                                        int workers, TDecodeBudget *budget, const TThreadStarter &startThread)
     : FSources(std::move(sources)), FOptions(options), FBudget(budget),
       FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
       FStarted(FSources.size()), FDeferred(FSources.size()) {
   for (size_t i = 0; i < FSources.size(); ++i) {
     std::error_code error;
-    const auto size = std::filesystem::file_size(FSources[i], error);
+    const auto size = std::filesystem::file_size(FSources[i].Path, error);
     FCosts[i] = error ? 0 : uint64_t(size);
   }
   const int count = workers < 1 ? 1 : workers;
@@ -226,7 +226,7 @@ void TThumbnailPipeline::Work() {
   if (FBudget) ReleaseKeptDecodeMemory(*FBudget);
 }
 
-TMadeThumbnail TThumbnailPipeline::Next(const std::function<void()> &whileWaiting) {
+TMadeItem TThumbnailPipeline::Next(const std::function<void()> &whileWaiting) {
   std::unique_lock<std::mutex> lock(FLock);
   if (FNextToTake >= FSlots.size()) throw std::out_of_range("no thumbnail left to take");
   const size_t index = FNextToTake;

@@ -15,21 +15,34 @@
 #include "BudgetHold.h"
 #include "DecodeBudget.h"
 #include "ImageSet.h"
+#include "MediaKind.h"
 #include "PageStyles.h"
 #include "Thumbnail.h"
 
 namespace lorvane {
 
-struct TMadeThumbnail {
+// A source to make an item of: its path and its kind.
+struct TItemSource {
+  std::string Path;
+  TMediaKind Kind = TMediaKind::Still;
+  TItemSource(std::string path, TMediaKind kind = TMediaKind::Still) : Path(std::move(path)), Kind(kind) {}
+};
+
+// What was made of one item, the files still to be written at the places its outputs plan
+// (TItemOutputs).
+struct TMadeItem {
+  TMediaKind Kind = TMediaKind::Still;
+  // The picture's, or a clip poster's, decode and sizes.
   TThumbnailResult Result;
   // The thumbnail encoded at the run's quality; empty when it was not made or is to be
   // skipped as not larger than the box.
-  std::vector<uint8_t> Jpeg;
+  std::vector<uint8_t> ThumbFile;
   // The page style's further images (the gallery's high-density thumbnail and display
   // image), in the order of its entry, encoded as the thumbnail.
-  std::vector<std::vector<uint8_t>> StyleJpegs;
-  // The full-size JPEG a page links in place of a source browsers do not show; empty otherwise.
-  std::vector<uint8_t> WebJpeg;
+  std::vector<std::vector<uint8_t>> StyleFiles;
+  // The web version a page links in place of a source browsers do not show (a still's
+  // full-size JPEG); empty otherwise.
+  std::vector<uint8_t> WebVersionFile;
   // Made within a budget: the bytes of the thumbnail's pixels and of the files, held until
   // this is dropped, after the files are written.
   TBudgetHold Hold;
@@ -61,11 +74,11 @@ TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, i
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // within the budget when one is given: the decode and the encoding, and the result's Hold
 // keeps what it holds.
-TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TMakeOptions &options,
-                             TDecodeBudget *budget = nullptr);
-inline TMadeThumbnail MakeAndEncode(const std::string &sourcePath, const TThumbnailOptions &options,
-                                    int quality, TDecodeBudget *budget = nullptr) {
-  return MakeAndEncode(sourcePath, TMakeOptions{options, quality}, budget);
+TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options,
+                        TDecodeBudget *budget = nullptr);
+inline TMadeItem MakeAndEncode(const TItemSource &source, const TThumbnailOptions &options, int quality,
+                               TDecodeBudget *budget = nullptr) {
+  return MakeAndEncode(source, TMakeOptions{options, quality}, budget);
 }
 
 // Starts a thread running work; throws (std::system_error) when it cannot. Tests inject
@@ -86,12 +99,16 @@ public:
   // What an entry made stays in the budget until the one who took it drops it. The entry
   // Next waits for is always made: its decode may borrow what later entries' files hold
   // (TDecodeBudget::AcquireInTurn), and a worker never waits for those files to be taken.
-  TThumbnailPipeline(std::vector<std::string> sources, const TMakeOptions &options, int workers,
+  TThumbnailPipeline(std::vector<TItemSource> sources, const TMakeOptions &options, int workers,
                      TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
-  TThumbnailPipeline(std::vector<std::string> sources, const TThumbnailOptions &options, int quality,
+  // Pictures by their paths.
+  TThumbnailPipeline(const std::vector<std::string> &stills, const TMakeOptions &options, int workers,
+                     TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {})
+      : TThumbnailPipeline(std::vector<TItemSource>(stills.begin(), stills.end()), options, workers, budget,
+                           startThread) {}
+  TThumbnailPipeline(const std::vector<std::string> &stills, const TThumbnailOptions &options, int quality,
                      int workers, TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {})
-      : TThumbnailPipeline(std::move(sources), TMakeOptions{options, quality}, workers, budget, startThread) {
-  }
+      : TThumbnailPipeline(stills, TMakeOptions{options, quality}, workers, budget, startThread) {}
   // Stops the workers after the source each is on and waits for them.
   ~TThumbnailPipeline();
   TThumbnailPipeline(const TThumbnailPipeline &) = delete;
@@ -100,13 +117,13 @@ public:
   // The next thumbnail in list order. While it is not ready, whileWaiting (when given) is
   // called every few milliseconds on the calling thread. An exception a worker met while
   // making this one is thrown here.
-  TMadeThumbnail Next(const std::function<void()> &whileWaiting = nullptr);
+  TMadeItem Next(const std::function<void()> &whileWaiting = nullptr);
   // The workers that were started.
   int Workers() const { return int(FThreads.size()); }
 
 private:
   struct TSlot {
-    std::optional<TMadeThumbnail> Made;
+    std::optional<TMadeItem> Made;
     std::exception_ptr Error;
   };
   void Work();
@@ -114,7 +131,7 @@ private:
   // npos when there is none.
   size_t PickNext() const;
 
-  const std::vector<std::string> FSources;
+  const std::vector<TItemSource> FSources;
   const TMakeOptions FOptions;
   TDecodeBudget *const FBudget;
   const size_t FAhead;

@@ -39,8 +39,9 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
   struct stat st;
   FStateNotAFile = ::lstat(StatePath().c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (FUpdate) FOld = LoadUpdateState(StatePath(), FKey);
-  for (const TPhotoOutputs &photo : outputs.Photos) {
+  for (const TItemOutputs &photo : outputs.Items) {
     TEntry &e = FEntries.emplace_back();
+    e.Record.Kind = photo.Kind;
     e.Record.FileName = photo.FileName;
     e.CopyPath = photo.Copy;
     e.HaveSource = ReadFileStamp(JoinPath(FSourceFolder, photo.FileName), e.Record.Source, true);
@@ -55,8 +56,10 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
     bool styleImages = photo.StyleImages.size() <= old->StyleImages.size();
     for (size_t k = 0; styleImages && k < photo.StyleImages.size(); ++k)
       styleImages = AsRecorded(photo.StyleImages[k], old->StyleImages[k], source);
-    e.ReuseThumb = FOld->ThumbsValid && AsRecorded(photo.Thumb, old->Thumb, source) && styleImages &&
-                   AsRecordedOrUnplanned(photo.WebVersion, old->WebVersion, source);
+    e.ReuseThumb = FOld->ThumbsValid && old->Kind == photo.Kind &&
+                   AsRecorded(photo.Thumb, old->Thumb, source) && styleImages &&
+                   AsRecordedOrUnplanned(photo.WebVersion, old->WebVersion, source) &&
+                   AsRecordedOrUnplanned(photo.Motion, old->Motion, source);
     // The copy as checked then; it keeps its source's size and modification time.
     e.ReuseCopy = FOld->CopiesValid && old->HasCopy && !photo.Copy.empty() &&
                   ReadFileStamp(photo.Copy, now, false) && now == old->Copy &&
@@ -126,7 +129,7 @@ void TUpdatePlan::StampPlaced(const TRunOutputs &outputs) {
     TEntry &e = FEntries[i];
     if (!e.Made) continue;
     e.Made = false;
-    const TPhotoOutputs &photo = outputs.Photos[i];
+    const TItemOutputs &photo = outputs.Items[i];
     bool stamped = true;
     const auto stamp = [&](const std::string &path, TFileStamp &into) {
       into = TFileStamp();
@@ -138,6 +141,7 @@ void TUpdatePlan::StampPlaced(const TRunOutputs &outputs) {
     for (size_t k = 0; k < photo.StyleImages.size() && k < e.Record.StyleImages.size(); ++k)
       stamp(photo.StyleImages[k], e.Record.StyleImages[k]);
     stamp(photo.WebVersion, e.Record.WebVersion);
+    stamp(photo.Motion, e.Record.Motion);
     e.Recorded = stamped;
   }
 }

@@ -18,7 +18,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "lorvane-state\t2";
+constexpr std::string_view kVersionLine = "lorvane-state\t3";
 constexpr int kStampFields = 7;
 // A record line holds a name (at most 255 bytes, twice that escaped) and numbers; key lines a
 // path. Anything longer is damage, and is not read into memory whole.
@@ -109,12 +109,13 @@ bool TakeStamp(const std::vector<std::string_view> &f, size_t at, TFileStamp &s)
          s.ChangedNsec >= 0 && s.ChangedNsec < 1000000000;
 }
 
-// "image", the name, the source, four sizes, the thumbnail, the high-density thumbnail, the
-// display image, the full-size JPEG, the copy flag, the copy.
-constexpr size_t kRecordFields = 2 + kStampFields + 4 + 4 * kStampFields + 1 + kStampFields;
+// The item's kind ("still", "video", "motion"), the name, the source, four sizes, the
+// thumbnail, the high-density thumbnail, the display image, the web version, the motion, the
+// copy flag, the copy.
+constexpr size_t kRecordFields = 2 + kStampFields + 4 + 5 * kStampFields + 1 + kStampFields;
 
 bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
-  if (f.size() != kRecordFields || f[0] != "image") return false;
+  if (f.size() != kRecordFields || !MediaKindOfWord(std::string(f[0]), r.Kind)) return false;
   if (!Unescape(f[1], r.FileName) || r.FileName.empty()) return false;
   size_t at = 2;
   if (!TakeStamp(f, at, r.Source)) return false;
@@ -124,7 +125,7 @@ bool ParseRecord(const std::vector<std::string_view> &f, TStateRecord &r) {
     return false;
   if (r.ImageWidth <= 0 || r.ImageHeight <= 0 || r.ThumbWidth <= 0 || r.ThumbHeight <= 0) return false;
   at += 4;
-  for (TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion}) {
+  for (TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion, &r.Motion}) {
     if (!TakeStamp(f, at, *stamp)) return false;
     at += kStampFields;
   }
@@ -259,11 +260,11 @@ std::string UpdateStateText(const TStateKey &key, const std::vector<TStateRecord
   out += "\nsource\t" + Escape(key.SourceFolder) + "\nthumbnails\t" + Escape(key.Thumbnails) + "\ncopies\t" +
          Escape(key.CopyFolder) + "\n";
   for (const TStateRecord &r : records) {
-    out += "image\t" + Escape(r.FileName);
+    out += std::string(MediaKindWord(r.Kind)) + "\t" + Escape(r.FileName);
     PutStamp(out, r.Source);
     for (const int v : {r.ImageWidth, r.ImageHeight, r.ThumbWidth, r.ThumbHeight})
       out += "\t" + std::to_string(v);
-    for (const TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion})
+    for (const TFileStamp *stamp : {&r.Thumb, &r.StyleImages[0], &r.StyleImages[1], &r.WebVersion, &r.Motion})
       PutStamp(out, *stamp);
     out += r.HasCopy ? "\t1" : "\t0";
     PutStamp(out, r.HasCopy ? r.Copy : TFileStamp());

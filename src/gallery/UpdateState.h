@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "MediaKind.h"
 
 namespace lorvane {
 
@@ -39,8 +40,9 @@ bool ReadFileStamp(const std::string &path, TFileStamp &stamp, bool followLinks)
 // The most further images a page style makes of a photo that the record holds.
 inline constexpr size_t RecordedStyleImages = 2;
 
-// One image of a run whose thumbnail was written.
+// One item of a run whose thumbnail was written.
 struct TStateRecord {
+  TMediaKind Kind = TMediaKind::Still; // as planned: another kind makes the item again
   std::string FileName;
   TFileStamp Source; // taken before the thumbnail was made from it
   int ImageWidth = 0;
@@ -50,9 +52,10 @@ struct TStateRecord {
   TFileStamp Thumb; // the thumbnail file as written
   // The other images made from the same decode as written; all zero where the run makes none:
   // the page style's further images in the order of its entry (PageStyles.h; the record holds
-  // RecordedStyleImages of them), then the full-size JPEG.
+  // RecordedStyleImages of them), then the web version and a still's motion.
   std::array<TFileStamp, RecordedStyleImages> StyleImages;
   TFileStamp WebVersion;
+  TFileStamp Motion;
   bool HasCopy = false; // the copy below was found equal in size and time to Source
   TFileStamp Copy;
 };

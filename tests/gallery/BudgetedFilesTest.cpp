@@ -46,10 +46,10 @@ uint64_t NeedOf(const std::string &path, const TMakeOptions &options) {
 }
 
 // The bytes a made entry keeps until it is written: the shown thumbnail and the files.
-uint64_t KeptBytes(const TMadeThumbnail &made) {
+uint64_t KeptBytes(const TMadeItem &made) {
   uint64_t bytes =
-      made.Jpeg.size() + 3 * uint64_t(made.Result.Thumb.Width()) * uint64_t(made.Result.Thumb.Height());
-  for (const std::vector<uint8_t> &file : made.StyleJpegs)
+      made.ThumbFile.size() + 3 * uint64_t(made.Result.Thumb.Width()) * uint64_t(made.Result.Thumb.Height());
+  for (const std::vector<uint8_t> &file : made.StyleFiles)
     bytes += file.size();
   return bytes;
 }
@@ -72,10 +72,10 @@ TEST(BudgetedFiles, StayInTheBudgetUntilThePageHasTakenThem) {
   {
     TThumbnailPipeline pipeline(sources, options, 4, &budget);
     for (const std::string &source : sources) {
-      const TMadeThumbnail made = pipeline.Next();
-      const TMadeThumbnail alone = MakeAndEncode(source, options);
-      ASSERT_EQ(made.StyleJpegs.size(), 2u);
-      EXPECT_TRUE(made.Jpeg == alone.Jpeg && made.StyleJpegs == alone.StyleJpegs) << source;
+      const TMadeItem made = pipeline.Next();
+      const TMadeItem alone = MakeAndEncode(source, options);
+      ASSERT_EQ(made.StyleFiles.size(), 2u);
+      EXPECT_TRUE(made.ThumbFile == alone.ThumbFile && made.StyleFiles == alone.StyleFiles) << source;
       EXPECT_GE(made.Hold.Bytes(), KeptBytes(made));
       EXPECT_GE(budget.InUse(), made.Hold.Bytes());
     }
@@ -95,9 +95,9 @@ TEST(BudgetedFiles, TheEntryThePageWaitsForIsMadeWhenWaitingFilesFillTheBudget) 
   {
     TThumbnailPipeline pipeline(sources, options, 8, &budget);
     for (const std::string &source : sources) {
-      const TMadeThumbnail made = pipeline.Next();
+      const TMadeItem made = pipeline.Next();
       EXPECT_TRUE(made.Result.Ok && !made.Result.TooLarge) << source;
-      EXPECT_EQ(made.StyleJpegs.size(), 2u) << source;
+      EXPECT_EQ(made.StyleFiles.size(), 2u) << source;
     }
   }
   EXPECT_EQ(budget.InUse(), 0u);

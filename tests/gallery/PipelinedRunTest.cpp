@@ -173,12 +173,12 @@ TEST(ThumbnailPipeline, HandsOverInOrderAndStopsWhenDroppedEarly) {
   {
     TThumbnailPipeline pipeline(sources, options, 90, 3);
     for (const std::string &source : sources) {
-      TMadeThumbnail made = pipeline.Next();
-      const TMadeThumbnail alone = MakeAndEncode(source, options, 90);
+      TMadeItem made = pipeline.Next();
+      const TMadeItem alone = MakeAndEncode(source, options, 90);
       EXPECT_EQ(made.Result.FileName, source);
       EXPECT_EQ(made.Result.Ok, alone.Result.Ok);
       EXPECT_EQ(made.Result.Thumb, alone.Result.Thumb);
-      EXPECT_EQ(made.Jpeg, alone.Jpeg);
+      EXPECT_EQ(made.ThumbFile, alone.ThumbFile);
     }
     EXPECT_THROW(pipeline.Next(), std::out_of_range);
   }
@@ -208,9 +208,9 @@ TEST(ThumbnailPipeline, WorkersThatCannotStartLowerTheCount) {
     TThumbnailPipeline pipeline(sources, options, 90, 4, nullptr, starter);
     EXPECT_EQ(pipeline.Workers(), startable);
     for (const std::string &source : sources) {
-      const TMadeThumbnail made = pipeline.Next();
+      const TMadeItem made = pipeline.Next();
       EXPECT_EQ(made.Result.FileName, source);
-      EXPECT_EQ(made.Jpeg, MakeAndEncode(source, options, 90).Jpeg);
+      EXPECT_EQ(made.ThumbFile, MakeAndEncode(source, options, 90).ThumbFile);
     }
   }
 }
@@ -232,7 +232,7 @@ TEST(ThumbnailPipeline, WorkersShareTheDecodeBudget) {
   {
     TThumbnailPipeline pipeline(sources, options, 90, 8, &budget);
     for (const std::string &source : sources)
-      EXPECT_EQ(pipeline.Next().Jpeg, MakeAndEncode(source, options, 90).Jpeg);
+      EXPECT_EQ(pipeline.Next().ThumbFile, MakeAndEncode(source, options, 90).ThumbFile);
   }
   EXPECT_LE(budget.Peak(), budget.Total());
   EXPECT_EQ(budget.InUse(), 0u);
@@ -242,9 +242,9 @@ TEST(ThumbnailPipeline, EncodesOnlyWhatTheRunWrites) {
   TRunFixture f;
   TThumbnailOptions options;
   options.BoxWidth = options.BoxHeight = 40;
-  EXPECT_FALSE(MakeAndEncode(f.Source / "a.jpg", options, 90).Jpeg.empty());
-  EXPECT_TRUE(MakeAndEncode(f.Source / "edge.jpg", options, 90).Jpeg.empty()); // skipped: too small
-  EXPECT_TRUE(MakeAndEncode(f.Source / "bad.jpg", options, 90).Jpeg.empty());
+  EXPECT_FALSE(MakeAndEncode(f.Source / "a.jpg", options, 90).ThumbFile.empty());
+  EXPECT_TRUE(MakeAndEncode(f.Source / "edge.jpg", options, 90).ThumbFile.empty()); // skipped: too small
+  EXPECT_TRUE(MakeAndEncode(f.Source / "bad.jpg", options, 90).ThumbFile.empty());
 }
 
 } // namespace

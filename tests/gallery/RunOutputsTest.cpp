@@ -30,8 +30,8 @@ TEST_P(RunOutputsTest, EveryFileOnce) {
   for (const std::string &file : c.Files)
     expected.push_back("/out/" + file);
   EXPECT_EQ(outputs.Files(), expected);
-  ASSERT_EQ(outputs.Photos.size(), 2u);
-  EXPECT_EQ(outputs.Photo(2).FileName, "b.jpg");
+  ASSERT_EQ(outputs.Items.size(), 2u);
+  EXPECT_EQ(outputs.Item(2).FileName, "b.jpg");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -233,10 +233,20 @@ const TChangeCase ChangeCases[] = {
      nullptr,
      [](TRunFixture &f) {
        std::string state = ReadBytes(StatePath(f));
-       state.replace(state.find("\nimage\t") + 14, 1, "x");
+       state.replace(state.find("\nstill\t") + 14, 1, "x");
        WriteBytes(StatePath(f), state);
      },
      {3, 0, 3, 0},
+     {}},
+    // The record's item was of another kind: what was made of it is not what is planned now.
+    {"RecordOfAnotherKind",
+     nullptr,
+     [](TRunFixture &f) {
+       std::string state = ReadBytes(StatePath(f));
+       state.replace(state.find("\nstill\tb.jpg\t"), 7, "\nvideo\t");
+       WriteBytes(StatePath(f), state);
+     },
+     {1, 2, 0, 3},
      {}},
     {"StateMissing",
      nullptr,
@@ -356,13 +366,13 @@ TEST(UpdateRun, StateNamesItsVersionAndOptions) {
   f.Settings.CopyOriginals = true;
   f.Run();
   const std::string state = ReadBytes(StatePath(f));
-  EXPECT_EQ(state.rfind("lorvane-state\t2\nsource\t" + f.Source.Path() +
+  EXPECT_EQ(state.rfind("lorvane-state\t3\nsource\t" + f.Source.Path() +
                             "\nthumbnails\tbox 40x40 sharpen off decode reduced quality 90 orientation 1 "
                             "profiles 2 maker 1 libjpeg ",
                         0),
             0u)
       << state;
-  EXPECT_NE(state.find("\ncopies\t" + f.Out.Path() + "/picture\nimage\ta.jpg\t"), std::string::npos) << state;
+  EXPECT_NE(state.find("\ncopies\t" + f.Out.Path() + "/picture\nstill\ta.jpg\t"), std::string::npos) << state;
   EXPECT_EQ(state.substr(state.size() - 6), "end\t3\n");
 }
 
