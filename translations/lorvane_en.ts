@@ -154,11 +154,15 @@
         <source>Lorvane 1.40
 次の形式の画像のサムネイルと HTML アルバムを作成します。
 %1
-使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。</source>
+使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。
+
+GNU 一般公衆利用許諾書 (GPL) バージョン 3 以降の下で配布されるフリーソフトウェアです。</source>
         <translation>Lorvane 1.40
 Makes thumbnails and an HTML album of images in these formats:
 %1
-To learn how to use it, open the help with the Help button.</translation>
+To learn how to use it, open the help with the Help button.
+
+Free software under the GNU General Public License (GPL), version 3 or later.</translation>
     </message>
 </context>
 <context>

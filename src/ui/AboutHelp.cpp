@@ -34,7 +34,8 @@ QString AboutText() {
                                      "Lorvane 1.40\n"
                                      "次の形式の画像のサムネイルと HTML アルバムを作成します。\n"
                                      "%1\n"
-                                     "使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。")
+                                     "使い方は「ヘルプ」ボタンで開くヘルプをご覧下さい。\n\n"
+                                     "GNU 一般公衆利用許諾書 (GPL) バージョン 3 以降の下で配布されるフリーソフトウェアです。")
       .arg(QString::fromStdString(ImageFormatList()));
 }
 

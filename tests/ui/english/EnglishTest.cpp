@@ -119,7 +119,8 @@ TEST_F(EnglishTest, Captions) {
 TEST_F(EnglishTest, AboutListsTheFormats) {
   EXPECT_EQ(AboutText(), "Lorvane 1.40\nMakes thumbnails and an HTML album of images in these formats:\n" +
                              QString::fromStdString(ImageFormatList()) +
-                             "\nTo learn how to use it, open the help with the Help button.");
+                             "\nTo learn how to use it, open the help with the Help button.\n\n"
+                             "Free software under the GNU General Public License (GPL), version 3 or later.");
 }
 
 TEST_F(EnglishTest, SizeWarning) {
