@@ -20,8 +20,8 @@ TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs"
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # Colour profiles: Little CMS converts ink pictures through their own profile.
 PACKAGES="$PACKAGES liblcms2-dev"
-# The other picture formats: HEIC/HEIF and AVIF (libheif with its HEVC and AV1 decoders), PNG, WebP.
-PACKAGES="$PACKAGES libheif-dev libpng-dev libwebp-dev"
+# The other picture formats: HEIC/HEIF and AVIF (libheif with its HEVC and AV1 decoders), PNG, WebP, GIF.
+PACKAGES="$PACKAGES libheif-dev libpng-dev libwebp-dev libgif-dev"
 # The installed tree's checks and the Debian package.
 PACKAGES="$PACKAGES qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev file"
 

@@ -1,6 +1,6 @@
 // A codec of the table on any bytes, through the image source as the run uses it: no crash,
 // no read out of bounds, and rows of the sizes the header announced at every scale it offers.
-// One program for each codec's seed corpus (png, webp, heif): the sniff picks the codec.
+// One program for each codec's seed corpus (png, webp, heif, gif): the sniff picks the codec.
 #include <cstdint>
 #include <cstring>
 

@@ -38,6 +38,8 @@ bool Decode(const std::vector<uint8_t> &bytes, TBitmap24 &bitmap) {
 struct TFileCase {
   const char *Name;
   std::vector<uint8_t> (*Make)(const test::TRgbaPicture &);
+  // How close the decoded picture keeps to the one written: a GIF has 255 colours.
+  double MinPsnr = 30.0;
 };
 void PrintTo(const TFileCase &c, std::ostream *os) { *os << c.Name; }
 
@@ -48,6 +50,14 @@ const TFileCase Files[] = {
      [](const test::TRgbaPicture &p) { return test::PngBytes(p, test::TPngKind::Interlaced); }},
     {"WebpLossy", [](const test::TRgbaPicture &p) { return test::WebpBytes(p, false); }},
     {"WebpLossless", [](const test::TRgbaPicture &p) { return test::WebpBytes(p, true); }},
+    {"Gif", [](const test::TRgbaPicture &p) { return test::GifBytes(p); }, 27.0},
+    {"GifInterlaced",
+     [](const test::TRgbaPicture &p) {
+       test::TGifOptions options;
+       options.Interlaced = true;
+       return test::GifBytes(p, options);
+     },
+     27.0},
     {"Heic", [](const test::TRgbaPicture &p) { return Heic(p); }},
     {"Avif",
      [](const test::TRgbaPicture &p) {
@@ -67,7 +77,7 @@ TEST_P(FormatFileTest, IsReadAsWhatItHoldsWhateverItsName) {
   test::TTempFolder folder;
   TBitmap24 fromMemory;
   ASSERT_TRUE(Decode(bytes, fromMemory));
-  EXPECT_GE(test::Psnr(fromMemory, test::OverMatte(picture)), 30.0);
+  EXPECT_GE(test::Psnr(fromMemory, test::OverMatte(picture)), GetParam().MinPsnr);
   for (const char *name : {"x.jpg", "x.png", "x.heic", "x.webp", "x.avif", "x.txt"}) {
     test::WriteBytes(folder.Path() / name, bytes);
     TBitmap24 fromFile;
@@ -175,6 +185,23 @@ TEST(CodecTable, AnimatedWebpGivesItsFirstFrame) {
   EXPECT_EQ(bitmap, test::OverMatte(picture));
 }
 
+// Only the first frame makes the images; its transparent colour shows the matte.
+TEST(CodecTable, GifGivesItsFirstFrameOverTheMatte) {
+  const test::TRgbaPicture picture = test::TestPicture(40, 30, true);
+  test::TGifOptions options;
+  options.Animated = options.Transparent = true;
+  const std::vector<uint8_t> gif = test::GifBytes(picture, options);
+  const auto source = OpenImageSource(TImageInput::Memory(gif.data(), gif.size()));
+  ASSERT_TRUE(source);
+  for (const uint32_t matte : {0xFFFFFFu, 0x2080C0u}) {
+    source->SetMatte(matte);
+    TBitmap24 bitmap;
+    TBitmapSink sink(bitmap);
+    ASSERT_TRUE(source->ReadRows({1}, sink));
+    EXPECT_EQ(bitmap, test::OverMatte(test::InGifPalette(picture, options), matte)) << std::hex << matte;
+  }
+}
+
 // Transparency is composed over the matte the caller sets: the page's background.
 TEST(CodecTable, TransparencyIsComposedOverTheMatte) {
   const test::TRgbaPicture picture = test::TestPicture(40, 30, true);
@@ -234,12 +261,10 @@ TEST(CodecTable, NamesOfTheListingAndOfTheImagesMade) {
 
 // The list the help, the About box and the messages give.
 TEST(CodecTable, FormatListNamesEachFormatWithItsPatterns) {
-  EXPECT_EQ(
-      ImageFormatList(),
-      "JPEG (*.jpg, *.jpeg), PNG (*.png), WebP (*.webp), HEIC/HEIF (*.heic, *.heif, *.hif), AVIF (*.avif)");
-  EXPECT_EQ(
-      ImageFormatList("\n"),
-      "JPEG (*.jpg, *.jpeg)\nPNG (*.png)\nWebP (*.webp)\nHEIC/HEIF (*.heic, *.heif, *.hif)\nAVIF (*.avif)");
+  EXPECT_EQ(ImageFormatList(), "JPEG (*.jpg, *.jpeg), PNG (*.png), WebP (*.webp), HEIC/HEIF (*.heic, *.heif, "
+                               "*.hif), AVIF (*.avif), GIF (*.gif)");
+  EXPECT_EQ(ImageFormatList("\n"), "JPEG (*.jpg, *.jpeg)\nPNG (*.png)\nWebP (*.webp)\nHEIC/HEIF (*.heic, "
+                                   "*.heif, *.hif)\nAVIF (*.avif)\nGIF (*.gif)");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "FormatFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <gif_lib.h>
 #include <libheif/heif.h>
 #include <png.h>
 #include <webp/encode.h>
@@ -180,6 +182,94 @@ std::vector<uint8_t> WebpBytes(const TRgbaPicture &picture, bool lossless,
   std::vector<uint8_t> bytes = WithChunks(out, size, iccProfile, tiff);
   WebPFree(out);
   return bytes;
+}
+
+namespace {
+
+int AppendGif(GifFileType *gif, const GifByteType *bytes, int length) {
+  auto *out = static_cast<std::vector<uint8_t> *>(gif->UserData);
+  out->insert(out->end(), bytes, bytes + length);
+  return length;
+}
+
+// The picture's indices into a palette of at most 255 colours; index 255 is transparent.
+struct TGifPicture {
+  std::vector<GifByteType> Indices;
+  GifColorType Colors[256] = {};
+};
+
+TGifPicture QuantizeForGif(const TRgbaPicture &picture, const TGifOptions &options) {
+  const size_t pixels = size_t(picture.Width) * size_t(picture.Height);
+  std::vector<GifByteType> r(pixels), g(pixels), b(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    r[i] = picture.Rgba[i * 4];
+    g[i] = picture.Rgba[i * 4 + 1];
+    b[i] = picture.Rgba[i * 4 + 2];
+  }
+  TGifPicture out;
+  out.Indices.resize(pixels);
+  int size = 255;
+  GifQuantizeBuffer(unsigned(picture.Width), unsigned(picture.Height), &size, r.data(), g.data(), b.data(),
+                    out.Indices.data(), out.Colors);
+  if (options.Transparent)
+    for (size_t i = 0; i < pixels; ++i)
+      if (picture.Rgba[i * 4 + 3] < 128) out.Indices[i] = 255;
+  return out;
+}
+
+bool PutGifFrame(GifFileType *gif, const TGifPicture &frame, int width, int height, bool interlaced) {
+  if (EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) != GIF_OK) return false;
+  std::vector<GifByteType> row(static_cast<size_t>(width));
+  static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+    for (int y = interlaced ? start[pass] : 0; y < height; y += interlaced ? step[pass] : 1) {
+      std::memcpy(row.data(), frame.Indices.data() + size_t(y) * size_t(width), size_t(width));
+      if (EGifPutLine(gif, row.data(), width) != GIF_OK) return false;
+    }
+  return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> GifBytes(const TRgbaPicture &picture, const TGifOptions &options) {
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  GifFileType *gif = EGifOpen(&bytes, AppendGif, &error);
+  if (!gif) return {};
+  EGifSetGifVersion(gif, true);
+  const TGifPicture first = QuantizeForGif(picture, options);
+  ColorMapObject *map = GifMakeMapObject(256, first.Colors);
+  bool ok = map && EGifPutScreenDesc(gif, picture.Width, picture.Height, 8, 0, map) == GIF_OK;
+  if (ok && options.Transparent) {
+    GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, 0, 255};
+    GifByteType block[4];
+    const size_t length = EGifGCBToExtension(&control, block);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
+  }
+  ok = ok && PutGifFrame(gif, first, picture.Width, picture.Height, options.Interlaced);
+  if (ok && options.Animated) {
+    TGifPicture negative = first;
+    for (GifByteType &index : negative.Indices)
+      index = GifByteType(254 - std::min<int>(index, 254));
+    ok = PutGifFrame(gif, negative, picture.Width, picture.Height, false);
+  }
+  GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  return ok ? bytes : std::vector<uint8_t>();
+}
+
+TRgbaPicture InGifPalette(const TRgbaPicture &picture, const TGifOptions &options) {
+  const TGifPicture gif = QuantizeForGif(picture, options);
+  TRgbaPicture out = picture;
+  for (size_t i = 0; i < gif.Indices.size(); ++i) {
+    const GifColorType &c = gif.Colors[gif.Indices[i]];
+    const bool clear = gif.Indices[i] == 255 && options.Transparent;
+    out.Rgba[i * 4] = clear ? 0 : c.Red;
+    out.Rgba[i * 4 + 1] = clear ? 0 : c.Green;
+    out.Rgba[i * 4 + 2] = clear ? 0 : c.Blue;
+    out.Rgba[i * 4 + 3] = clear ? 0 : 255;
+  }
+  return out;
 }
 
 std::vector<uint8_t> AnimatedWebpBytes(const TRgbaPicture &picture) {

@@ -37,6 +37,18 @@ std::vector<uint8_t> WebpBytes(const TRgbaPicture &picture, bool lossless,
 // A two-frame animated WebP whose first frame is the picture and second its negative.
 std::vector<uint8_t> AnimatedWebpBytes(const TRgbaPicture &picture);
 
+struct TGifOptions {
+  bool Interlaced = false;
+  // A second frame of other colours after the first.
+  bool Animated = false;
+  // Pixels with alpha under half are the transparent colour.
+  bool Transparent = false;
+};
+// A GIF of the picture on a canvas of its size, in at most 255 colours of its own (median cut).
+std::vector<uint8_t> GifBytes(const TRgbaPicture &picture, const TGifOptions &options = {});
+// The picture as GifBytes stores it: its colours as the palette holds them, alpha 0 or 255.
+TRgbaPicture InGifPalette(const TRgbaPicture &picture, const TGifOptions &options = {});
+
 enum class THeifKind { Heic, Avif };
 struct THeifOptions {
   THeifKind Kind = THeifKind::Heic;

@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 
+#include "gif/GifCodec.h"
 #include "heif/HeifCodec.h"
 #include "jpeg/JpegCodec.h"
 #include "png/PngCodec.h"
@@ -19,7 +20,7 @@ struct TTableRow {
 };
 constexpr TTableRow Rows[] = {
     {&JpegCodec, "JPEG"},      {&PngCodec, "PNG"},   {&WebpCodec, "WebP"},
-    {&HeifCodec, "HEIC/HEIF"}, {&AvifCodec, "AVIF"},
+    {&HeifCodec, "HEIC/HEIF"}, {&AvifCodec, "AVIF"}, {&GifCodec, "GIF"},
 };
 
 constexpr auto Table = [] {
