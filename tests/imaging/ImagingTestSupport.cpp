@@ -9,6 +9,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -290,6 +292,47 @@ std::vector<uint8_t> EncodeProgressiveJpeg(const TBitmap24 &bitmap, int lumaH, i
   std::free(buffer);
   if (!ok) throw std::runtime_error("libjpeg could not make the fixture");
   return bytes;
+}
+
+namespace {
+
+// A line "Name:   1234 kB" of /proc/self/status, in bytes; 0 when absent.
+uint64_t StatusBytes(const char *name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(name) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::strtoull(line.c_str() + key.size(), nullptr, 10) * 1024;
+  return 0;
+}
+
+} // namespace
+
+TChildRun RunInChild(const std::function<bool()> &work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(fds[0]);
+    // The high-water mark starts again from what the child has now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const uint64_t start = StatusBytes("VmRSS");
+    TChildRun run;
+    run.Result = work();
+    run.Ran = true;
+    const uint64_t peak = StatusBytes("VmHWM");
+    run.PeakGrowthBytes = peak > start ? peak - start : 0;
+    const ssize_t written = ::write(fds[1], &run, sizeof run);
+    ::_exit(written == ssize_t(sizeof run) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  TChildRun run;
+  if (::read(fds[0], &run, sizeof run) != ssize_t(sizeof run)) run = {};
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return run;
 }
 
 } // namespace lorvane::test

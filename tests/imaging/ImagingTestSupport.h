@@ -3,6 +3,7 @@
 // in the test itself, and a temporary folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
 private:
   std::filesystem::path FPath;
 };
+
+// What work did in a child process of its own: whether it ran to its end and what it
+// returned, and how far the child's resident memory rose above what it had at the start.
+struct TChildRun {
+  bool Ran = false;
+  bool Result = false;
+  uint64_t PeakGrowthBytes = 0;
+};
+// Runs work in a forked child, so its peak memory is its own and the test's process is left
+// as it was.
+TChildRun RunInChild(const std::function<bool()> &work);
 
 // The folder of real photographs fetched by bench/fetch-corpus.sh ($LORVANE_CORPUS, else
 // /tmp/lorvane-corpus); empty when it holds no JPEG.

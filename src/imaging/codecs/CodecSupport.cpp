@@ -1,8 +1,49 @@
 #include "CodecSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace lorvane {
+
+TInputReader::TInputReader(FILE *file, const TImageInput &input)
+    : FFile(file), FData(file ? nullptr : input.Data) {
+  if (!file) {
+    FSize = FData ? input.Size : 0;
+    return;
+  }
+  struct stat st;
+  if (::fstat(fileno(file), &st) == 0 && st.st_size > 0) FSize = uint64_t(st.st_size);
+  FSeekPending = true;
+}
+
+void TInputReader::Seek(uint64_t offset) {
+  if (FFile && offset != FPosition) FSeekPending = true;
+  FPosition = offset;
+}
+
+size_t TInputReader::Read(void *out, size_t size) {
+  if (!FFile) {
+    const size_t got = FPosition >= FSize ? 0 : size_t(std::min<uint64_t>(size, FSize - FPosition));
+    if (got > 0) std::memcpy(out, FData + FPosition, got);
+    FPosition += got;
+    return got;
+  }
+  if (FSeekPending) {
+    if (FPosition > uint64_t(INT64_MAX) || fseeko(FFile, off_t(FPosition), SEEK_SET) != 0) {
+      FError = errno ? errno : EIO;
+      return 0;
+    }
+    FSeekPending = false;
+  }
+  errno = 0;
+  const size_t got = std::fread(out, 1, size, FFile);
+  if (got < size && std::ferror(FFile)) FError = errno ? errno : EIO;
+  FPosition += got;
+  return got;
+}
 
 bool ReadInputBytes(FILE *file, const TImageInput &input, uint64_t maxBytes, std::vector<uint8_t> &storage,
                     const uint8_t *&data, size_t &size) {
