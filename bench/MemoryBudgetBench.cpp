@@ -5,10 +5,17 @@
 // process's peak RSS (wait4) beside its budget.
 //
 // memory_budget_bench [budgets in MiB ...]   (default: the default budget, then 2048)
+//
+// memory_budget_bench --hostile DIR: the hostile set. For every file of DIR (the crafted
+// files the codecs' tests write with LORVANE_HOSTILE_SET=DIR, and any others put there),
+// eight copies in a folder of their own go through lorvane-make --jobs 8 --memory 256; each
+// run's peak RSS is printed beside the limit: the budget plus the program's own size, which
+// a run over one small photo shows.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +90,76 @@ int Run(const std::vector<std::string> &argv, double &seconds, long &peakKiB) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The hostile set: eight copies (hard links: the sparse files stay sparse) of each file.
+int RunHostile(const std::string &dir) {
+  const std::string work = fs::temp_directory_path() / ("lorvane-hostile-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  std::ofstream(work + "/bench.ini") << "[Make]\r\nCopy=0\r\nBrowse=0\r\n";
+  const auto runOn = [&](const std::string &folder, long &peakKiB) {
+    double seconds = 0;
+    fs::remove_all(work + "/out");
+    return Run({LORVANE_MAKE, "--jobs", "8", "--memory", "256", "--settings", work + "/bench.ini", "--output",
+                work + "/out", folder},
+               seconds, peakKiB);
+  };
+  // The program's own size: a run over one small photo.
+  fs::create_directories(work + "/small");
+  {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    FILE *out = std::fopen((work + "/small/a.jpg").c_str(), "wb");
+    jpeg_stdio_dest(&cinfo, out);
+    cinfo.image_width = 320;
+    cinfo.image_height = 240;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(320 * 3, 128);
+    while (cinfo.next_scanline < 240) {
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(out);
+  }
+  long fixedKiB = 0;
+  runOn(work + "/small", fixedKiB);
+  const double limit = 256 + fixedKiB / 1024.0;
+  std::printf("lorvane-make --jobs 8 --memory 256 over 8 copies of each file; the program alone: %.1f MiB,\n"
+              "so the limit is %.1f MiB\n",
+              fixedKiB / 1024.0, limit);
+  std::printf("%-48s %10s %7s %10s\n", "file", "bytes", "status", "peak MiB");
+  int over = 0;
+  std::vector<fs::path> files;
+  for (const auto &entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path &file : files) {
+    const std::string folder = work + "/set";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (int i = 0; i < 8; ++i)
+      fs::create_hard_link(file, folder + "/" + std::to_string(i) + "-" + file.filename().string());
+    long peakKiB = 0;
+    const int status = runOn(folder, peakKiB);
+    const bool within = peakKiB / 1024.0 <= limit;
+    if (!within) ++over;
+    std::printf("%-48s %10ju %7d %10.1f %s\n", file.filename().c_str(), uintmax_t(fs::file_size(file)),
+                status, peakKiB / 1024.0, within ? "" : "OVER");
+  }
+  std::printf("%d of %zu over the limit\n", over, files.size());
+  fs::remove_all(work);
+  return over == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::string(argv[1]) == "--hostile") return RunHostile(argv[2]);
   const uint64_t defaultMiB = lorvane::DefaultDecodeBudget() >> 20;
   std::vector<long> budgets;
   for (int i = 1; i < argc; ++i)

@@ -335,4 +335,15 @@ TChildRun RunInChild(const std::function<bool()> &work) {
   return run;
 }
 
+void KeepInHostileSet(const std::string &path, const std::string &name) {
+  const char *folder = std::getenv("LORVANE_HOSTILE_SET");
+  if (!folder || !*folder) return;
+  std::error_code error;
+  const std::filesystem::path kept = std::filesystem::path(folder) / name;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::remove(kept, error);
+  std::filesystem::create_hard_link(path, kept, error);
+  if (error) std::filesystem::copy_file(path, kept, error);
+}
+
 } // namespace lorvane::test

@@ -68,6 +68,11 @@ struct TChildRun {
 // as it was.
 TChildRun RunInChild(const std::function<bool()> &work);
 
+// With LORVANE_HOSTILE_SET naming a folder, the file at path is kept there as name (a hard
+// link, so a sparse file stays sparse), for the memory bench's hostile set
+// (bench/README.md). Nothing otherwise.
+void KeepInHostileSet(const std::string &path, const std::string &name);
+
 // The folder of real photographs fetched by bench/fetch-corpus.sh ($LORVANE_CORPUS, else
 // /tmp/lorvane-corpus); empty when it holds no JPEG.
 std::vector<std::filesystem::path> CorpusFiles();

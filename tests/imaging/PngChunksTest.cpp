@@ -89,6 +89,7 @@ TEST_P(PngClaimedChunkTest, IsSkippedUnreadAndTheCutFileRefused) {
   test::TTempFolder folder;
   const std::string path = folder.File("claim.png");
   test::WriteBytes(path, file);
+  test::KeepInHostileSet(path, std::string("png-claimed-") + GetParam().Type + ".png");
 
   TReadRefusal refusal;
   EXPECT_FALSE(ReadFile(path, nullptr, refusal));
@@ -219,6 +220,7 @@ TEST_P(PngLargeChunkTest, IsLeftOutAndThePictureRead) {
   test::TTempFolder folder;
   const std::string path = folder.File("large.png");
   test::WriteBytes(path, file);
+  test::KeepInHostileSet(path, std::string("png-large-") + GetParam().Name + ".png");
   TBitmap24 plain, bitmap;
   ASSERT_TRUE(DecodeImageBitmap(TImageInput::Memory(PlainPng().data(), PlainPng().size()), plain));
   TReadRefusal refusal;

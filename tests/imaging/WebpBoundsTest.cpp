@@ -158,6 +158,7 @@ TEST_P(WebpBoundsReadTest, ReadsThePictureWithinItsOwnBytes) {
   test::TTempFolder folder;
   const std::string path = folder.File("large.webp");
   WriteParts(path, GetParam().Make());
+  test::KeepInHostileSet(path, std::string("webp-") + GetParam().Name + ".webp");
   const std::vector<uint8_t> &plainBytes = GetParam().Plain();
   TBitmap24 plain, bitmap;
   ASSERT_TRUE(DecodeImageBitmap(TImageInput::Memory(plainBytes.data(), plainBytes.size()), plain));
