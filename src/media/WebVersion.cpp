@@ -590,14 +590,15 @@ uint64_t WebVersionMemory(const TClipHeader &clip, const TWebVersionOptions &opt
   // The decoder: its reference pictures, the one it decodes and each frame thread's own.
   memory += ClipFrameBytes(clip.PixelFormat, clip.CodedWidth, clip.CodedHeight) *
             uint64_t(16 + 2 + DecodeThreads(options));
-  // x264: every frame it holds (look-ahead, references, B-frames, one a thread) takes the
+  // x264: every frame it holds (look-ahead, references, B-frames, two a thread: the one it
+  // encodes and the one it reconstructs) takes the
   // picture with its borders, three half-pixel planes for the motion search and the
   // look-ahead's half-size planes: six bytes a pixel of the bordered size is above it.
   int width, height;
   WebVersionSize(clip, options, width, height);
   const TPresetFrames &preset = FramesOf(options.Preset);
   const uint64_t x264Frames =
-      uint64_t(preset.Lookahead + preset.References + preset.BFrames + EncodeThreads(options) + 2);
+      uint64_t(preset.Lookahead + preset.References + preset.BFrames + 2 * EncodeThreads(options) + 2);
   memory += x264Frames * uint64_t(width + 64) * uint64_t(height + 64) * 6;
   // The scaled frame for the encoder, and the sound's decoder, resampler and encoder.
   memory += uint64_t(width) * uint64_t(height) * 3 / 2 + (uint64_t(4) << 20);
