@@ -26,6 +26,6 @@ std::string ClipLibraryVersion() {
          " " + Version("libavutil", avutil_version());
 }
 
-void QuietClipLibraries() { av_log_set_level(AV_LOG_FATAL); }
+void QuietClipLibraries() { av_log_set_level(AV_LOG_QUIET); }
 
 } // namespace lorvane
