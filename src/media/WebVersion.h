@@ -17,8 +17,9 @@ struct TWebVersionOptions {
   int MaxSize = 1080;              // the short side at most, in pixels
   int Crf = 23;                    // x264's constant rate factor
   std::string Preset = "veryfast"; // x264's preset
-  int Threads = 1;                 // threads of the encoder and decoder together
   bool Muted = false;              // leave the sound out
+  // The encoder's threads; the decoder takes a quarter as many (at least one).
+  int Threads = 1;
 };
 
 struct TClipProgress {

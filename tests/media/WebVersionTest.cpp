@@ -128,23 +128,29 @@ TEST(WebVersion, MutedLeavesTheSoundOut) {
 }
 
 // The stop is asked for at the tenth question: the run ends there, reports nothing after,
-// and leaves no file behind (nor an earlier one changed).
+// and leaves no file behind: no target, or the earlier one as it was.
 TEST(WebVersion, StopsWhenAskedAndLeavesNothing) {
   LORVANE_NEED_FFMPEG();
-  TTempFolder folder;
-  const std::string source = MakeClip(folder.Path(), TClipKind::HevcMov);
-  WriteBytes(folder / "web.mp4", "the earlier version");
-  int asked = 0, reportsAfterStop = 0;
-  TClipProgress progress;
-  progress.Stop = [&] { return ++asked >= 10; };
-  progress.Progress = [&](double, double) { reportsAfterStop += asked >= 10; };
-  TReadRefusal why;
-  EXPECT_FALSE(Make(source, folder / "web.mp4", TWebVersionOptions(), why, progress));
-  EXPECT_FALSE(why) << why.Detail;
-  EXPECT_GE(asked, 10);
-  EXPECT_EQ(reportsAfterStop, 0);
-  EXPECT_EQ(ReadBytes(folder / "web.mp4"), "the earlier version");
-  EXPECT_EQ(ListTree(folder.Path()), (std::set<std::string>{"clip.mov", "web.mp4"}));
+  for (const bool earlier : {false, true}) {
+    TTempFolder folder;
+    const std::string source = MakeClip(folder.Path(), TClipKind::HevcMov);
+    if (earlier) WriteBytes(folder / "web.mp4", "the earlier version");
+    int asked = 0, reportsAfterStop = 0;
+    TClipProgress progress;
+    progress.Stop = [&] { return ++asked >= 10; };
+    progress.Progress = [&](double, double) { reportsAfterStop += asked >= 10; };
+    TReadRefusal why;
+    EXPECT_FALSE(Make(source, folder / "web.mp4", TWebVersionOptions(), why, progress));
+    EXPECT_FALSE(why) << why.Detail;
+    EXPECT_GE(asked, 10);
+    EXPECT_EQ(reportsAfterStop, 0);
+    if (earlier) {
+      EXPECT_EQ(ReadBytes(folder / "web.mp4"), "the earlier version");
+      EXPECT_EQ(ListTree(folder.Path()), (std::set<std::string>{"clip.mov", "web.mp4"}));
+    } else {
+      EXPECT_EQ(ListTree(folder.Path()), (std::set<std::string>{"clip.mov"}));
+    }
+  }
 }
 
 TEST(WebVersion, OfWhatIsNoClipIsRefusedAndWritesNothing) {
