@@ -14,14 +14,18 @@ qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk 
 clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back, its
 # DevTools client for the gallery page's tests, an HTML checker, Node.js that checks the
-# gallery page's script, and lintian for the package built in the install test.
-TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs"
+# gallery page's script, lintian for the package built in the install test, and the ffmpeg
+# command that makes the media tests' clips and reads their results back.
+TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs ffmpeg"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # Colour profiles: Little CMS converts ink pictures through their own profile.
 PACKAGES="$PACKAGES liblcms2-dev"
 # The other picture formats: HEIC/HEIF and AVIF (libheif with its HEVC and AV1 decoders), PNG, WebP, GIF.
 PACKAGES="$PACKAGES libheif-dev libpng-dev libwebp-dev libgif-dev"
+# Videos and the clips of Live Photos and Motion Photos: FFmpeg's libraries in process
+# (libavcodec brings libx264 for the web versions).
+PACKAGES="$PACKAGES libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev"
 # The installed tree's checks and the Debian package.
 PACKAGES="$PACKAGES qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev file"
 
