@@ -265,22 +265,48 @@ private:
   int FThreads = 1;
 };
 
-// An ISO base media file whose major brand is one of brands.
-template <size_t N> bool HasBrand(const uint8_t *head, size_t size, const char *const (&brands)[N]) {
-  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
-  for (const char *brand : brands)
-    if (std::memcmp(head + 8, brand, 4) == 0) return true;
+// The brands of an ISO base media file within the leading bytes given: its major brand and
+// as many compatible ones as they hold.
+std::vector<uint32_t> BrandsOf(const uint8_t *head, size_t size) {
+  std::vector<uint32_t> brands;
+  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return brands;
+  const uint32_t box = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+  const size_t end = std::min<size_t>(size, box < 8 ? 0 : box);
+  for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) // the minor version after the major brand
+    brands.push_back(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+                     head[at + 3]);
+  return brands;
+}
+
+bool AnyOf(const std::vector<uint32_t> &brands, std::initializer_list<uint32_t> wanted, size_t from = 0) {
+  for (size_t i = from; i < brands.size(); ++i)
+    if (std::find(wanted.begin(), wanted.end(), brands[i]) != wanted.end()) return true;
+  return false;
+}
+
+const std::initializer_list<uint32_t> HevcBrands = {FourCc("heic"), FourCc("heix"), FourCc("heim"),
+                                                    FourCc("heis"), FourCc("hevc"), FourCc("hevx"),
+                                                    FourCc("hevm"), FourCc("hevs")};
+const std::initializer_list<uint32_t> Av1Brands = {FourCc("avif"), FourCc("avis")};
+// The structural brands say nothing of the codec.
+const std::initializer_list<uint32_t> ImageBrands = {FourCc("mif1"), FourCc("mif2"), FourCc("msf1"),
+                                                     FourCc("miaf")};
+
+// AV1 when the major brand says so, or a structural major brand with an AV1 brand among the
+// compatible ones; any other HEIF file is the HEIF entry's (which links a JPEG made from it).
+bool SniffAvif(const uint8_t *head, size_t size) {
+  const std::vector<uint32_t> brands = BrandsOf(head, size);
+  if (brands.empty()) return false;
+  if (AnyOf(brands, Av1Brands)) {
+    if (AnyOf({brands.front()}, Av1Brands)) return true;
+    return !AnyOf({brands.front()}, HevcBrands) && !AnyOf(brands, HevcBrands, 1);
+  }
   return false;
 }
 
 bool SniffHeif(const uint8_t *head, size_t size) {
-  static const char *const brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
-  return HasBrand(head, size, brands);
-}
-
-bool SniffAvif(const uint8_t *head, size_t size) {
-  static const char *const brands[] = {"avif", "avis"};
-  return HasBrand(head, size, brands);
+  const std::vector<uint32_t> brands = BrandsOf(head, size);
+  return !SniffAvif(head, size) && (AnyOf(brands, HevcBrands) || AnyOf(brands, ImageBrands));
 }
 
 std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {
