@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "AlbumSettings.h"
+#include "ProcessAllocator.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "Startup.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[]) {
                stdout);
     return 0;
   }
+  lorvane::SetUpAllocator();
   QApplication app(argc, argv);
   lorvane::InstallTranslation(lorvane::LanguageFromEnvironment());
   // Qt's own texts (standard buttons, the colour chooser, the folder browser) follow: in
