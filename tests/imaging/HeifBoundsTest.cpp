@@ -191,6 +191,16 @@ const TBoundsCase Cases[] = {
        return Save(path, test::WriteCraftedHeif(file));
      },
      TRefusalKind::Damaged, "2 coded pictures in one image"},
+    {"ThousandsOfNalUnitsInOneImage",
+     [](const std::string &path) {
+       const auto *image = Coded(TCraftCodec::Hevc, 256, 256);
+       if (!image) return false;
+       TCraftFile file = Single(*image, 256, 256);
+       for (int i = 0; i < 2000; ++i) // access unit delimiters of 3 bytes each
+         file.Items[0].Data.insert(file.Items[0].Data.end(), {0, 0, 0, 3, 0x46, 0x01, 0x50});
+       return Save(path, test::WriteCraftedHeif(file));
+     },
+     TRefusalKind::Damaged, "more than 1024 NAL units in an image"},
     {"DataBeyondTheEndOfTheFile",
      [](const std::string &path) {
        const auto *image = Coded(TCraftCodec::Hevc, 256, 256);

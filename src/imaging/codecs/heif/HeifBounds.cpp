@@ -1,6 +1,7 @@
 #include "HeifBounds.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "HeifStreams.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int MaxDerivationDepth = 3;
 constexpr uint32_t MaxDerivedInputs = 1u << 16; // a grid of 256 x 256 tiles
 constexpr uint64_t MaxDescriptorBytes = uint64_t(1) << 20;
+// The NAL units or OBUs read through in all of a file's coded images, each a small read:
+// a grid of the most tiles, each of a handful, within a fraction of a second.
+constexpr uint32_t MaxPlannedUnits = 1u << 18;
 
 // What libheif and its plugins hold whatever the picture: their contexts, a decoder's
 // tables, the conversions' tables.
@@ -136,7 +140,20 @@ private:
     return true;
   }
 
+  // A tile that several grid cells (or images) share is read once.
   bool Coded(const THeifItem &item, uint32_t width, uint32_t height, bool turned, bool alpha, TCost &cost) {
+    const auto known = FCoded.find({item.Id, alpha});
+    if (known != FCoded.end()) {
+      cost = known->second;
+      return true;
+    }
+    if (!CodedOnce(item, width, height, turned, alpha, cost)) return false;
+    FCoded[{item.Id, alpha}] = cost;
+    return true;
+  }
+
+  bool CodedOnce(const THeifItem &item, uint32_t width, uint32_t height, bool turned, bool alpha,
+                 TCost &cost) {
     if (!Locatable(item)) return false;
     const bool hevc = item.Type == FourCc("hvc1");
     const THeifProperty *config = FFile.PropertyOf(item, hevc ? FourCc("hvcC") : FourCc("av1C"));
@@ -150,6 +167,9 @@ private:
     const bool ok = hevc ? ReadHevcStream(FFile.Payload(*config), config->Size, item.Bytes, read, coded, word)
                          : ReadAv1Stream(FFile.Payload(*config), config->Size, item.Bytes, read, coded, word);
     if (!ok) return Damaged(word);
+    FUnits += coded.Units;
+    if (FUnits > MaxPlannedUnits)
+      return Damaged("more than " + std::to_string(MaxPlannedUnits) + " NAL units or OBUs in the file");
     if (!coded.Described)
       return Damaged(hevc ? "HEVC image without a sequence parameter set"
                           : "AV1 image without a sequence header");
@@ -285,6 +305,8 @@ private:
   const THeifBytes &FBytes;
   const THeifFile &FFile;
   TReadRefusal &FRefusal;
+  std::map<std::pair<uint32_t, bool>, TCost> FCoded;
+  uint64_t FUnits = 0;
 
 public:
   uint32_t FLargest = 0;

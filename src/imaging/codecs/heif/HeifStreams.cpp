@@ -6,6 +6,7 @@
 namespace lorvane {
 
 void TCodedSize::Merge(const TCodedSize &other) {
+  Units += other.Units;
   if (!other.Described) {
     Pictures += other.Pictures;
     return;
@@ -212,6 +213,7 @@ bool ReadHevcStream(const uint8_t *hvcc, size_t hvccSize, uint64_t dataSize, con
       if (head[6] & 0x80) ++size.Pictures;
     }
     offset += length;
+    ++size.Units;
   }
   return true;
 }
@@ -353,6 +355,7 @@ bool ReadObus(uint64_t dataSize, const TItemRead &read, TCodedSize &size, std::s
       ++size.Pictures;
     }
     offset += header + length;
+    ++size.Units;
   }
   return true;
 }

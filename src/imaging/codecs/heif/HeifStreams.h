@@ -18,6 +18,7 @@ struct TCodedSize {
   int BitDepth = 0;       // the deepest of luma and chroma
   int Chroma = 0;         // 0 monochrome, 1 4:2:0, 2 4:2:2, 3 4:4:4
   uint32_t Pictures = 0;  // coded pictures (frames) in the item's data
+  uint32_t Units = 0;     // NAL units or OBUs read through
   bool Described = false; // a parameter set or sequence header was found
 
   // The largest of both, side by side.
