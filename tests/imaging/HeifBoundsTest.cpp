@@ -392,6 +392,19 @@ TEST(HeifBounds, PhoneLikeHeaderGivesSizeProfileAndDate) {
   EXPECT_EQ(header.DateTaken, "2024:05:01 13:45:10");
 }
 
+// A grid without a colour description of its own has its first tile's, as libheif gives it.
+TEST(HeifBounds, GridWithoutAProfileTakesItsFirstTilesOne) {
+  const auto *tile = Coded(TCraftCodec::Hevc, 64, 64);
+  if (!tile) GTEST_SKIP() << "no HEVC encoder";
+  TCraftFile file = Grid(*tile, 1, 2, 128, 64, 128, 64);
+  const TBytes profile = test::MakeRgbProfile(test::TRgbProfile::AdobeRgb);
+  file.Items[1].Properties.push_back(test::ColrIccBox(profile));
+  const TBytes bytes = test::WriteCraftedHeif(file);
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(bytes.data(), bytes.size()), header));
+  EXPECT_EQ(header.IccProfile, profile);
+}
+
 // The same bytes read from memory as from a file, through the same bounded reader.
 TEST(HeifBounds, MemoryInputIsBoundedAsFilesAre) {
   const auto *tile = Coded(TCraftCodec::Hevc, 64, 64);

@@ -361,26 +361,39 @@ bool IsAlphaOf(const THeifFile &file, const THeifReference &reference, uint32_t 
          urn == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha";
 }
 
-// The colour description libheif gives the image: its own colr properties (the last of each
-// kind), else a grid's first tile's.
-void ColourOf(const THeifFile &file, const THeifItem &primary, THeifPlan &plan) {
-  const THeifItem *from = &primary;
-  for (int round = 0; round < 2 && from; ++round) {
-    for (const uint16_t index : from->Properties) {
-      const THeifProperty &property = file.Properties[index];
-      if (property.Type != FourCc("colr") || property.Size < 4) continue;
-      const uint8_t *p = file.Payload(property);
-      const uint32_t kind = Be32(p);
-      if ((kind == FourCc("prof") || kind == FourCc("rICC")) && property.Size > 4)
-        plan.IccProfile.assign(p + 4, p + property.Size);
-      if (kind == FourCc("nclx") && property.Size >= 6) {
-        plan.HasNclx = true;
-        plan.NclxPrimaries = p[4] << 8 | p[5];
-      }
+// An image's colour descriptions: the last colr property of each kind.
+void ColourOf(const THeifFile &file, const THeifItem &item, std::vector<uint8_t> &icc, bool &hasNclx,
+              int &primaries) {
+  for (const uint16_t index : item.Properties) {
+    const THeifProperty &property = file.Properties[index];
+    if (property.Type != FourCc("colr") || property.Size < 4) continue;
+    const uint8_t *p = file.Payload(property);
+    const uint32_t kind = Be32(p);
+    if ((kind == FourCc("prof") || kind == FourCc("rICC")) && property.Size > 4)
+      icc.assign(p + 4, p + property.Size);
+    if (kind == FourCc("nclx") && property.Size >= 6) {
+      hasNclx = true;
+      primaries = p[4] << 8 | p[5];
     }
-    if (!plan.IccProfile.empty() || plan.HasNclx || primary.Type != FourCc("grid")) break;
-    const std::vector<uint32_t> tiles = file.ReferencesFrom(primary.Id, FourCc("dimg"));
-    from = tiles.empty() ? nullptr : file.Item(tiles.front());
+  }
+}
+
+// The colour descriptions libheif gives the primary image: its own, and a grid takes each
+// kind it lacks from its first tile.
+void ColourOf(const THeifFile &file, const THeifItem &primary, THeifPlan &plan) {
+  ColourOf(file, primary, plan.IccProfile, plan.HasNclx, plan.NclxPrimaries);
+  if (primary.Type != FourCc("grid")) return;
+  const std::vector<uint32_t> tiles = file.ReferencesFrom(primary.Id, FourCc("dimg"));
+  const THeifItem *tile = tiles.empty() ? nullptr : file.Item(tiles.front());
+  if (!tile) return;
+  std::vector<uint8_t> icc;
+  bool hasNclx = false;
+  int primaries = 0;
+  ColourOf(file, *tile, icc, hasNclx, primaries);
+  if (plan.IccProfile.empty()) plan.IccProfile = std::move(icc);
+  if (!plan.HasNclx && hasNclx) {
+    plan.HasNclx = true;
+    plan.NclxPrimaries = primaries;
   }
 }
 
