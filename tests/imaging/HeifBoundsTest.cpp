@@ -260,6 +260,14 @@ const TBoundsCase Cases[] = {
        return test::HeifBytes(test::TestPicture(640, 480, true), options, bytes) && Save(path, bytes);
      },
      TRefusalKind::None, ""},
+    {"TenBitHeic",
+     [](const std::string &path) {
+       test::THeifOptions options;
+       options.BitDepth = 10;
+       TBytes bytes;
+       return test::HeifBytes(test::TestPicture(1280, 960), options, bytes) && Save(path, bytes);
+     },
+     TRefusalKind::None, ""},
     {"TurnedMirroredAndCropped",
      [](const std::string &path) {
        const auto *image = Coded(TCraftCodec::Hevc, 1024, 768);
