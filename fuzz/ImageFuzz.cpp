@@ -1,12 +1,14 @@
 // A codec of the table on any bytes, through the image source as the run uses it: no crash,
 // no read out of bounds, and rows of the sizes the header announced at every scale it offers.
 // One program for each codec's seed corpus (png, webp, heif, gif): the sniff picks the codec.
+// Every input's decode stays within its header's estimate: the test runs under an RSS limit
+// near a small decode budget, so a decompression bomb that gets past the header fails it.
 #include <cstdint>
-#include <cstring>
 
 #include "BitmapSink.h"
 #include "FuzzSupport.h"
 #include "ImageSource.h"
+#include "ProcessAllocator.h"
 #include "Thumbnail.h"
 
 using namespace lorvane;
@@ -22,6 +24,13 @@ constexpr uint64_t MaxFuzzPixels = uint64_t(1) << 20;
 // libdav1d keeps a few blocks of some damaged AV1 streams until the process ends.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
 
+// As the programs set the allocator up, so that freed planes leave the process and its
+// RSS limit measures what a decode holds.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  SetUpAllocator();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TImageInput input = TImageInput::Memory(data, size);
   const std::unique_ptr<TImageSource> source = OpenImageSource(input);
@@ -31,10 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Check(!header.Scales.empty() && header.Scales.front().Scale == 1, "every source decodes at full size");
   Check(header.Orientation >= 1 && header.Orientation <= 8, "an orientation of the EXIF tag's values");
   if (uint64_t(header.Width) * uint64_t(header.Height) > MaxFuzzPixels) return 0;
-  // libheif 1.15 makes a grid image the size its grid data says, which it does not check
-  // against the size the header gives: a damaged grid of a small picture takes gigabytes
-  // before any row arrives. Known and not yet guarded in the codec; its headers are still read.
-  if (memmem(data, size, "grid", 4) != nullptr) return 0;
 
   source->SetMatte(uint32_t(size * 2654435761u) & 0xFFFFFF);
   for (const TDecodeScale &scale : header.Scales) {

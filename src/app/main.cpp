@@ -6,6 +6,7 @@
 
 #include "AlbumSettings.h"
 #include "ImageFolderScan.h"
+#include "ProcessAllocator.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "Startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[]) {
     std::fputs(usage.c_str(), stdout);
     return 0;
   }
+  lorvane::SetUpAllocator();
   QApplication app(argc, argv);
   lorvane::InstallTranslation(lorvane::LanguageFromEnvironment());
   // Qt's own texts (standard buttons, the colour chooser, the folder browser) follow: in

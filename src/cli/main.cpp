@@ -4,11 +4,13 @@
 
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
+#include "ProcessAllocator.h"
 #include "SettingsPlace.h"
 #include "StopSignals.h"
 #include "Translation.h"
 
 int main(int argc, char **argv) {
+  lorvane::SetUpAllocator();
   lorvane::InstallStopSignals();
   // Its own messages are English; the run's follow the user's language.
   lorvane::LoadTranslation(lorvane::LanguageFromEnvironment());

@@ -1,35 +1,108 @@
 #include "HeifCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <libheif/heif.h>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "CodecSupport.h"
 #include "ExifOrientation.h"
+#include "HeifBounds.h"
+#include "HeifBoxes.h"
 #include "NclxProfile.h"
 
 namespace lorvane {
 
 namespace {
 
-// A HEIF file is read whole; none larger than this is read at all.
-constexpr uint64_t MaxHeifFileBytes = uint64_t(1) << 30;
+// An EXIF block larger than this is left unread (a JPEG's holds 64 KiB at most).
+constexpr uint64_t MaxExifBytes = uint64_t(4) << 20;
 
-// libheif's plugins are loaded once for the process. Its planes and pictures are tens of
-// megabytes: with the threshold fixed, each is mapped on its own and given back when freed,
-// rather than kept by the arena of whichever worker decoded it, so the process stays within
-// the decode budget (glibc would otherwise raise the threshold after the first such free).
+// libheif's plugins are loaded once for the process.
 void InitOnce() {
   static const bool done = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     heif_init(nullptr);
     return true;
   }();
   (void)done;
 }
+
+// libheif reads the input through this reader, never as a whole. libheif 1.15 reads a
+// grid's tiles from its decoding threads at once, each a seek and reads after it, so every
+// thread has its own position (and a small window of the bytes near it, for the parse's
+// reads of a few bytes each).
+class THeifStream {
+public:
+  explicit THeifStream(const THeifBytes &bytes) : FBytes(bytes), FId(++Streams) {}
+
+  static const heif_reader Reader;
+
+private:
+  static constexpr size_t WindowBytes = 16384;
+  struct TCursor {
+    uint64_t Stream = 0;
+    uint64_t Position = 0;
+    uint64_t WindowStart = 0;
+    size_t WindowSize = 0;
+    uint8_t Window[WindowBytes];
+  };
+
+  TCursor &Cursor() const {
+    thread_local TCursor cursor;
+    if (cursor.Stream != FId) {
+      cursor.Stream = FId;
+      cursor.Position = 0;
+      cursor.WindowSize = 0;
+    }
+    return cursor;
+  }
+
+  static THeifStream &Of(void *data) { return *static_cast<THeifStream *>(data); }
+
+  static int64_t Position(void *data) { return int64_t(Of(data).Cursor().Position); }
+
+  static int Read(void *out, size_t size, void *data) {
+    const THeifStream &stream = Of(data);
+    TCursor &cursor = stream.Cursor();
+    const uint64_t at = cursor.Position;
+    if (size == 0) return 0;
+    if (at >= cursor.WindowStart && size <= cursor.WindowSize &&
+        at - cursor.WindowStart <= cursor.WindowSize - size) {
+      std::memcpy(out, cursor.Window + (at - cursor.WindowStart), size);
+    } else if (size >= WindowBytes) {
+      if (!stream.FBytes.Read(at, out, size)) return -1;
+    } else {
+      const size_t fill =
+          size_t(std::min<uint64_t>(WindowBytes, stream.FBytes.Size() - std::min(at, stream.FBytes.Size())));
+      if (fill < size || !stream.FBytes.Read(at, cursor.Window, fill)) return -1;
+      cursor.WindowStart = at;
+      cursor.WindowSize = fill;
+      std::memcpy(out, cursor.Window, size);
+    }
+    cursor.Position = at + size;
+    return 0;
+  }
+
+  static int Seek(int64_t position, void *data) {
+    if (position < 0 || uint64_t(position) > Of(data).FBytes.Size()) return -1;
+    Of(data).Cursor().Position = uint64_t(position);
+    return 0;
+  }
+
+  static heif_reader_grow_status WaitForFileSize(int64_t size, void *data) {
+    return size >= 0 && uint64_t(size) <= Of(data).FBytes.Size() ? heif_reader_grow_status_size_reached
+                                                                 : heif_reader_grow_status_size_beyond_eof;
+  }
+
+  const THeifBytes &FBytes;
+  const uint64_t FId;
+  static std::atomic<uint64_t> Streams;
+};
+
+std::atomic<uint64_t> THeifStream::Streams{0};
+const heif_reader THeifStream::Reader = {1, Position, Read, Seek, WaitForFileSize};
 
 struct TContext {
   heif_context *Context = heif_context_alloc();
@@ -41,23 +114,12 @@ struct TContext {
   TContext() = default;
   TContext(const TContext &) = delete;
   TContext &operator=(const TContext &) = delete;
-
-  bool Open(const uint8_t *data, size_t size) {
-    if (!Context) return false;
-    if (heif_context_read_from_memory_without_copy(Context, data, size, nullptr).code != heif_error_Ok)
-      return false;
-    return heif_context_get_primary_image_handle(Context, &Handle).code == heif_error_Ok && Handle;
-  }
 };
 
 // The EXIF block's TIFF structure behind the offset HEIF puts before it, in APP1 form.
-std::vector<uint8_t> ExifOf(const heif_image_handle *handle) {
-  heif_item_id id = 0;
-  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1) return {};
-  const size_t size = heif_image_handle_get_metadata_size(handle, id);
-  if (size < 4 || size > (64u << 20)) return {};
-  std::vector<uint8_t> block(size);
-  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return {};
+std::vector<uint8_t> ExifOf(const std::vector<uint8_t> &block) {
+  const size_t size = block.size();
+  if (size < 4) return {};
   const uint32_t offset =
       uint32_t(block[0]) << 24 | uint32_t(block[1]) << 16 | uint32_t(block[2]) << 8 | block[3];
   if (offset > size - 4) return {};
@@ -67,106 +129,122 @@ std::vector<uint8_t> ExifOf(const heif_image_handle *handle) {
   return ExifPayloadFromTiff(tiff, length);
 }
 
-std::vector<uint8_t> ProfileOf(const heif_image_handle *handle) {
-  std::vector<uint8_t> profile;
-  const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
-  if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
-    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
-    if (size == 0 || size > (64u << 20)) return profile;
-    profile.resize(size);
-    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
-      profile.clear();
-    return profile;
-  }
-  // A colour description by numbers: sRGB's primaries (and unstated ones) need no profile.
-  heif_color_profile_nclx *nclx = nullptr;
-  // libheif may hand one over with an error, so it is freed whenever it came.
-  const bool read = heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok;
-  if (!read || !nclx) {
-    heif_nclx_color_profile_free(nclx);
-    return profile;
-  }
-  if (nclx->color_primaries != heif_color_primaries_ITU_R_BT_709_5 &&
-      nclx->color_primaries != heif_color_primaries_unspecified)
-    profile =
-        RgbProfileFor({nclx->color_primary_red_x, nclx->color_primary_red_y, nclx->color_primary_green_x,
-                       nclx->color_primary_green_y, nclx->color_primary_blue_x, nclx->color_primary_blue_y,
-                       nclx->color_primary_white_x, nclx->color_primary_white_y});
-  heif_nclx_color_profile_free(nclx);
-  return profile;
+// The ICC profile, or one made from an nclx colour description with other primaries than
+// sRGB's (unstated ones need none either).
+std::vector<uint8_t> ProfileOf(const THeifPlan &plan) {
+  if (!plan.IccProfile.empty()) return plan.IccProfile;
+  TChromaticities chromaticities;
+  if (!plan.HasNclx || plan.NclxPrimaries == 1 || !ChromaticitiesOf(plan.NclxPrimaries, chromaticities))
+    return {};
+  return RgbProfileFor(chromaticities);
+}
+
+// Brands whose files libheif reads: one of them must be among the compatible brands.
+bool HasStillBrand(const THeifFile &file) {
+  for (const uint32_t brand : {FourCc("heic"), FourCc("heix"), FourCc("mif1"), FourCc("avif")})
+    if (std::find(file.CompatibleBrands.begin(), file.CompatibleBrands.end(), brand) !=
+        file.CompatibleBrands.end())
+      return true;
+  return false;
 }
 
 class THeifSource final : public TImageSource {
 public:
-  THeifSource(FILE *file, const TImageInput &input) : FFile(file), FInput(input) {}
+  THeifSource(FILE *file, const TImageInput &input)
+      : FFile(file), FBytes(file ? THeifBytes::OfFile(file) : THeifBytes::OfMemory(input.Data, input.Size)) {}
   ~THeifSource() override {
     if (FFile) std::fclose(FFile);
   }
   THeifSource(const THeifSource &) = delete;
   THeifSource &operator=(const THeifSource &) = delete;
 
+  // From the boxes alone: libheif sees the file only in ReadRows, within the budget held.
   bool ReadHeader(TReadRefusal &refusal) {
-    InitOnce();
-    if (!ReadInputBytes(FFile, FInput, MaxHeifFileBytes, FStorage, FData, FSize)) return false;
-    TContext context;
-    if (!context.Open(FData, FSize)) return false;
-    const int width = heif_image_handle_get_width(context.Handle);
-    const int height = heif_image_handle_get_height(context.Handle);
-    if (width <= 0 || height <= 0) return false;
-    if (uint64_t(width) * uint64_t(height) > MaxImagePixels) {
-      refusal = TReadRefusal::TooManyPixels(uint64_t(width), uint64_t(height), MaxImagePixels);
+    if (FBytes.Size() == 0) return false;
+    THeifFile file;
+    std::string word;
+    if (!ReadHeifBoxes(FBytes, file, word)) {
+      refusal = TReadRefusal::Damaged(word);
       return false;
     }
-    FHeader.Width = width;
-    FHeader.Height = height;
-    FAlpha = heif_image_handle_has_alpha_channel(context.Handle) != 0;
-    FHeader.IccProfile = ProfileOf(context.Handle);
-    const std::vector<uint8_t> exif = ExifOf(context.Handle);
-    if (!exif.empty()) {
-      FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
-      FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
+    // An image sequence's frames are a track of the movie box; a still is an item of meta.
+    if (!file.HasMeta || !file.HasPrimary || !HasStillBrand(file)) {
+      refusal = file.HasMovie ? TReadRefusal::NoStill("an image sequence")
+                              : TReadRefusal::Damaged(!file.HasMeta      ? "no meta box"
+                                                      : !file.HasPrimary ? "no primary image"
+                                                                         : "no brand of a still image");
+      return false;
     }
-    // The file; the decoded planes (three of them at most, two bytes a sample above 8 bits,
-    // before the transformations and after); the 8-bit interleaved picture; the deeper
-    // interleaved one a conversion to 8 bits passes through; an alpha plane.
-    const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(context.Handle), 8);
-    const uint64_t sample = bits > 8 ? 2 : 1, pixels = uint64_t(width) * uint64_t(height);
-    uint64_t memory = FSize + FHeader.IccProfile.size() + (uint64_t(4) << 20);
-    memory += pixels * 3 * sample * 2 + pixels * (FAlpha ? 4 : 3);
-    if (bits > 8) memory += pixels * 8;
-    if (FAlpha) memory += pixels * sample;
-    FHeader.Scales.push_back({1, memory});
+    if (!PlanHeifDecode(FBytes, file, FPlan, refusal)) return false;
+    if (uint64_t(FPlan.Width) * uint64_t(FPlan.Height) > MaxImagePixels) {
+      refusal = TReadRefusal::TooManyPixels(uint64_t(FPlan.Width), uint64_t(FPlan.Height), MaxImagePixels);
+      return false;
+    }
+    FHeader.Width = FPlan.Width;
+    FHeader.Height = FPlan.Height;
+    FHeader.IccProfile = ProfileOf(FPlan);
+    std::vector<uint8_t> block;
+    if (const THeifItem *item = file.Item(FPlan.ExifItem);
+        item && ReadItemData(FBytes, file, *item, MaxExifBytes, block)) {
+      const std::vector<uint8_t> exif = ExifOf(block);
+      if (!exif.empty()) {
+        FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+        FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
+      }
+    }
+    FThreads = FPlan.TileThreads();
+    FHeader.Scales.push_back({1, FPlan.MemoryFor(FThreads) + FHeader.IccProfile.size()});
     return true;
   }
 
   bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
-    const int scale = request.Scale;
-    if (scale != 1) return false;
+    FRefusal = TReadRefusal();
+    if (request.Scale != 1) return false;
+    InitOnce();
     TContext context;
-    if (!context.Open(FData, FSize)) return false;
-    heif_context_set_max_decoding_threads(context.Context, request.Threads > 1 ? request.Threads : 0);
+    if (!context.Context) return false;
+    // A second wall behind the plan: libheif refuses an ispe above its limit and a grid of
+    // the limit or more on a side.
+    heif_context_set_maximum_image_size_limit(context.Context,
+                                              int(std::min<uint64_t>(FPlan.LargestSide + 1, INT32_MAX)));
+    THeifStream stream(FBytes);
+    heif_error error = heif_context_read_from_reader(context.Context, &THeifStream::Reader, &stream, nullptr);
+    if (error.code == heif_error_Ok)
+      error = heif_context_get_primary_image_handle(context.Context, &context.Handle);
+    if (error.code != heif_error_Ok || !context.Handle) return Refuse(TReadRefusal::Damaged(error.message));
+    const int width = heif_image_handle_get_width(context.Handle);
+    const int height = heif_image_handle_get_height(context.Handle);
+    if (width != FHeader.Width || height != FHeader.Height)
+      return Refuse(
+          TReadRefusal::Damaged("libheif sees " + std::to_string(width) + " x " + std::to_string(height)));
+    const int threads = std::min(request.Threads, FThreads);
+    heif_context_set_max_decoding_threads(context.Context, threads > 1 ? threads : 0);
+    const bool alpha = heif_image_handle_has_alpha_channel(context.Handle) != 0;
     heif_decoding_options *options = heif_decoding_options_alloc();
     options->convert_hdr_to_8bit = 1;
     heif_image *image = nullptr;
-    const heif_error error =
-        heif_decode_image(context.Handle, &image, heif_colorspace_RGB,
-                          FAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
+    error = heif_decode_image(context.Handle, &image, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
     heif_decoding_options_free(options);
-    if (error.code != heif_error_Ok || !image) return false;
-    const bool ok = Deliver(image, sink);
+    if (error.code != heif_error_Ok || !image) {
+      if (image) heif_image_release(image);
+      return Refuse(TReadRefusal::Damaged(error.message));
+    }
+    const bool ok = Deliver(image, alpha, sink);
     heif_image_release(image);
     return ok;
   }
 
 private:
-  bool Deliver(const heif_image *image, TImageRowSink &sink) const {
+  bool Deliver(const heif_image *image, bool alpha, TImageRowSink &sink) {
     const int width = heif_image_get_width(image, heif_channel_interleaved);
     const int height = heif_image_get_height(image, heif_channel_interleaved);
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
     if (!plane || width != FHeader.Width || height != FHeader.Height ||
         heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved) != 8)
-      return false;
+      return Refuse(
+          TReadRefusal::Damaged("decoded " + std::to_string(width) + " x " + std::to_string(height)));
     std::vector<uint8_t> bgr;
     try {
       bgr.resize(size_t(width) * 3);
@@ -175,36 +253,60 @@ private:
     }
     if (!sink.Begin(width, height)) return false;
     for (int y = 0; y < height; ++y) {
-      SamplesToBgr(plane + size_t(y) * size_t(stride), FAlpha ? 4 : 3, bgr.data(), width, FMatte);
+      SamplesToBgr(plane + size_t(y) * size_t(stride), alpha ? 4 : 3, bgr.data(), width, FMatte);
       if (!sink.Row(y, bgr.data())) return false;
     }
     return true;
   }
 
   FILE *const FFile; // null for bytes in memory
-  const TImageInput FInput;
-  std::vector<uint8_t> FStorage; // the file's bytes
-  const uint8_t *FData = nullptr;
-  size_t FSize = 0;
-  bool FAlpha = false;
+  const THeifBytes FBytes;
+  THeifPlan FPlan;
+  int FThreads = 1;
 };
 
-// An ISO base media file whose major brand is one of brands.
-template <size_t N> bool HasBrand(const uint8_t *head, size_t size, const char *const (&brands)[N]) {
-  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
-  for (const char *brand : brands)
-    if (std::memcmp(head + 8, brand, 4) == 0) return true;
+// The brands of an ISO base media file within the leading bytes given: its major brand and
+// as many compatible ones as they hold.
+std::vector<uint32_t> BrandsOf(const uint8_t *head, size_t size) {
+  std::vector<uint32_t> brands;
+  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return brands;
+  const uint32_t box = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+  const size_t end = std::min<size_t>(size, box < 8 ? 0 : box);
+  for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) // the minor version after the major brand
+    brands.push_back(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+                     head[at + 3]);
+  return brands;
+}
+
+bool AnyOf(const std::vector<uint32_t> &brands, std::initializer_list<uint32_t> wanted, size_t from = 0) {
+  for (size_t i = from; i < brands.size(); ++i)
+    if (std::find(wanted.begin(), wanted.end(), brands[i]) != wanted.end()) return true;
+  return false;
+}
+
+const std::initializer_list<uint32_t> HevcBrands = {FourCc("heic"), FourCc("heix"), FourCc("heim"),
+                                                    FourCc("heis"), FourCc("hevc"), FourCc("hevx"),
+                                                    FourCc("hevm"), FourCc("hevs")};
+const std::initializer_list<uint32_t> Av1Brands = {FourCc("avif"), FourCc("avis")};
+// The structural brands say nothing of the codec.
+const std::initializer_list<uint32_t> ImageBrands = {FourCc("mif1"), FourCc("mif2"), FourCc("msf1"),
+                                                     FourCc("miaf")};
+
+// AV1 when the major brand says so, or a structural major brand with an AV1 brand among the
+// compatible ones; any other HEIF file is the HEIF entry's (which links a JPEG made from it).
+bool SniffAvif(const uint8_t *head, size_t size) {
+  const std::vector<uint32_t> brands = BrandsOf(head, size);
+  if (brands.empty()) return false;
+  if (AnyOf(brands, Av1Brands)) {
+    if (AnyOf({brands.front()}, Av1Brands)) return true;
+    return !AnyOf({brands.front()}, HevcBrands) && !AnyOf(brands, HevcBrands, 1);
+  }
   return false;
 }
 
 bool SniffHeif(const uint8_t *head, size_t size) {
-  static const char *const brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
-  return HasBrand(head, size, brands);
-}
-
-bool SniffAvif(const uint8_t *head, size_t size) {
-  static const char *const brands[] = {"avif", "avis"};
-  return HasBrand(head, size, brands);
+  const std::vector<uint32_t> brands = BrandsOf(head, size);
+  return !SniffAvif(head, size) && (AnyOf(brands, HevcBrands) || AnyOf(brands, ImageBrands));
 }
 
 std::unique_ptr<TImageSource> Open(FILE *file, const TImageInput &input, TReadRefusal &refusal) {

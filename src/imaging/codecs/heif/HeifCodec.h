@@ -4,6 +4,10 @@
 // applied by libheif, so its informational EXIF orientation is not applied again; 10- and
 // 12-bit pictures to 8 bits; transparency composed over the matte; the ICC profile
 // carried, or one made from an nclx colour description with other primaries than sRGB's.
+// The header comes from the file's boxes alone (HeifBoxes, HeifBounds): a file whose images
+// would decode larger than they state is refused there, and the memory announced is what
+// libheif will allocate. libheif reads the file through a reader only when the rows are
+// asked for, never the whole file.
 #include "../Codec.h"
 
 namespace lorvane {
