@@ -147,6 +147,18 @@
         <source>ファイル %1 をコピーできません。%2 の空きが足りません (必要 %3、空き %4)</source>
         <translation>Cannot copy the file %1: not enough free space in %2 (%3 needed, %4 free)</translation>
     </message>
+    <message>
+        <source>%1 (画像でも動画でもありません)</source>
+        <translation>%1 (neither a picture nor a video)</translation>
+    </message>
+    <message>
+        <source>%1 (写真の編集情報のファイルで、画像ではありません)</source>
+        <translation>%1 (a record of edits to a photo, not a picture)</translation>
+    </message>
+    <message>
+        <source>次のファイルは画像でも動画でもないため、アルバムに入れませんでした。</source>
+        <translation>These files are neither pictures nor videos and were left out of the album:</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

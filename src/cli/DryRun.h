@@ -7,6 +7,7 @@
 
 #include "AlbumSettings.h"
 #include "CliOptions.h"
+#include "FolderItems.h"
 #include "ListEntry.h"
 
 namespace lorvane {
@@ -25,8 +26,9 @@ struct TBatchPlan {
   // The output folder is to be made (with its parents) before the run: --output named one
   // that is not there.
   bool MakeOutputFolder = false;
-  // Files of the folder left out as their names are no picture's (no FILE arguments given).
-  int OtherFiles = 0;
+  // The folder's files that are no item (no FILE arguments), or the FILEs that are none.
+  std::vector<TLeftOutFile> LeftOut;
+  bool NamedLeftOut = false;
 };
 
 // The effective settings, then one line per folder made and file written ("mkdir", "write",

@@ -27,6 +27,13 @@ namespace lorvane {
 
 namespace {
 
+// A text on one line of the terminal.
+std::string OneLine(std::string text) {
+  for (char &c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
 // Everything a run needs, from the options and the settings file. Throws EUserError.
 TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettings) {
   TBatchPlan plan;
@@ -43,7 +50,10 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   plan.Settings = SettingsFromProfile(TIniSnapshot(std::move(bytes)), TScreenMetrics{});
 
   plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
-  plan.Entries = BuildListEntries(plan.SourceFolder, options.Files);
+  TSourceList sources = BuildSourceList(plan.SourceFolder, options.Files);
+  plan.Entries = std::move(sources.Entries);
+  plan.LeftOut = std::move(sources.LeftOut);
+  plan.NamedLeftOut = sources.NamedLeftOut;
   // The names the folder options derive, as the window stores them on choosing this folder.
   ApplyFolderNameOptions(plan.Settings, plan.SourceFolder);
   RefuseNamesLeavingOutputFolder(plan.Settings); // also for --dry-run
@@ -51,8 +61,6 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
   plan.Settings.OpenBrowser = options.Open;
   if (options.Exact) plan.Settings.ExactThumbnails = true;
   if (options.Style >= 0) plan.Settings.PageStyle = TPageStyle(options.Style);
-
-  if (options.Files.empty()) plan.OtherFiles = CountFilesNotPictures(plan.SourceFolder);
 
   if (!options.OutputFolder.empty()) {
     std::error_code ec;
@@ -126,7 +134,8 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   console.Err << line;
   // Files that should be there and are not are a failure, not a skip.
   if (summary.Unsaved > 0 || summary.CopyFailures > 0) return esError;
-  return skipped > 0 ? esSkipped : esMade;
+  // A file named that is no picture or clip was left out: the album is not all that was asked.
+  return skipped > 0 || plan.NamedLeftOut ? esSkipped : esMade;
 }
 
 } // namespace
@@ -149,9 +158,9 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
   }
   try {
     const TBatchPlan plan = MakePlan(options, defaultSettings);
-    if (plan.OtherFiles > 0)
-      console.Err << "lorvane-make: " << plan.OtherFiles << (plan.OtherFiles == 1 ? " file" : " files")
-                  << " left out, as only pictures are read: " << ImageFormatList() << "\n";
+    // Every file of the folder the album leaves out, named with why.
+    for (const TLeftOutFile &file : plan.LeftOut)
+      console.Err << "lorvane-make: left out " << TerminalText(OneLine(LeftOutFileText(file))) << "\n";
     if (options.DryRun) {
       PrintDryRun(console.Out, plan);
       return esMade;

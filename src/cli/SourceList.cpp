@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ClipNames.h"
 #include "FileInfo.h"
 #include "ImageFolderScan.h"
 #include "UserError.h"
@@ -34,37 +35,63 @@ std::string NameInFolder(const std::string &folder, const std::string &argument)
 
 } // namespace
 
-std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::vector<std::string> &names) {
+TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names) {
   if (!IsFolder(folder)) throw EUserError("no folder " + folder);
-  const std::vector<std::string> listed = ListImageFiles(folder);
-  std::vector<TListEntry> entries;
+  TFolderItems items = ScanFolderItems(folder);
+  TSourceList list;
   if (names.empty()) {
-    for (const std::string &name : listed)
-      entries.push_back({name, true});
-    if (entries.empty())
-      throw EUserError("no picture in " + folder + "; only these are read: " + ImageFormatList());
-    return entries;
+    list.Entries = std::move(items.Entries);
+    for (TListEntry &entry : list.Entries)
+      entry.Selected = true;
+    list.LeftOut = std::move(items.LeftOut);
+    if (list.Entries.empty())
+      throw EUserError("no picture or video in " + folder + "; these are read: " + ImageFormatList() + ", " +
+                       ClipNamePatterns());
+    return list;
   }
+  std::vector<std::string> given;
   for (const std::string &argument : names) {
     const std::string name = NameInFolder(folder, argument);
-    if (std::find(listed.begin(), listed.end(), name) == listed.end())
-      throw EUserError(name + " is not a picture of " + folder);
-    if (std::any_of(entries.begin(), entries.end(), [&](const TListEntry &e) { return e.FileName == name; }))
+    if (std::find(given.begin(), given.end(), name) != given.end())
       throw EUserError(name + " is given twice");
-    entries.push_back({name, true});
+    given.push_back(name);
   }
-  return entries;
-}
-
-int CountFilesNotPictures(const std::string &folder) {
-  int count = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code typeError;
-    if (!name.empty() && name[0] != '.' && !IsImageName(name) && it->is_regular_file(typeError)) ++count;
+  const auto itemNamed = [&items](const std::string &name) -> const TListEntry * {
+    for (const TListEntry &entry : items.Entries)
+      if (entry.FileName == name) return &entry;
+    return nullptr;
+  };
+  const auto givenToo = [&given](const std::string &name) {
+    return !name.empty() && std::find(given.begin(), given.end(), name) != given.end();
+  };
+  for (const std::string &name : given) {
+    if (const TListEntry *item = itemNamed(name)) {
+      TListEntry entry = *item;
+      entry.Selected = true;
+      // A still's movie goes with it only when it is named too: a still alone is a still.
+      if (!givenToo(entry.Motion)) entry.Motion.clear();
+      list.Entries.push_back(entry);
+      continue;
+    }
+    // The movie of a still named beside it is that still's motion, no item of its own.
+    const bool motionOfGiven =
+        std::any_of(items.Entries.begin(), items.Entries.end(),
+                    [&](const TListEntry &e) { return e.Motion == name && givenToo(e.FileName); });
+    if (motionOfGiven) continue;
+    const auto left = std::find_if(items.LeftOut.begin(), items.LeftOut.end(),
+                                   [&name](const TLeftOutFile &file) { return file.Name == name; });
+    if (left == items.LeftOut.end()) {
+      // A still's movie named without its still is a video of its own.
+      const bool motion = std::any_of(items.Entries.begin(), items.Entries.end(),
+                                      [&name](const TListEntry &e) { return e.Motion == name; });
+      if (!motion) throw EUserError(name + " is not a file of " + folder);
+      list.Entries.push_back({name, true});
+      continue;
+    }
+    list.LeftOut.push_back(*left);
+    list.NamedLeftOut = true;
   }
-  return count;
+  return list;
 }
 
 } // namespace lorvane

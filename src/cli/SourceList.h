@@ -1,8 +1,10 @@
 #pragma once
-// The file list of a batch run: the folder's pictures, or the names given, as list entries.
+// The file list of a batch run: the folder's pictures and clips, or the names given, as list
+// entries, and the files left out with why.
 #include <string>
 #include <vector>
 
+#include "FolderItems.h"
 #include "ListEntry.h"
 
 namespace lorvane {
@@ -10,13 +12,18 @@ namespace lorvane {
 // The folder as an absolute path without "." or ".." parts and without a trailing "/".
 std::string AbsoluteFolder(const std::string &path);
 
-// Without names: every picture of the folder in the window's list order. With names: those, in
-// the order given, each a name the folder's list shows (a path into the folder counts by
-// its last part). Every entry is selected. Throws EUserError naming the first bad name.
-std::vector<TListEntry> BuildListEntries(const std::string &folder, const std::vector<std::string> &names);
+struct TSourceList {
+  std::vector<TListEntry> Entries; // every one selected
+  // The folder's files that are no item (without names), or the names given that are none.
+  std::vector<TLeftOutFile> LeftOut;
+  bool NamedLeftOut = false; // a name given is among LeftOut
+};
 
-// How many files of the folder the list leaves out for their names: regular files that are
-// not hidden and whose names are no picture's (IsImageName).
-int CountFilesNotPictures(const std::string &folder);
+// Without names: every picture and clip of the folder in the window's list order, each still
+// with its Live Photo movie. With names: those, in the order given (a path into the folder
+// counts by its last part); a name that is no picture or clip is left out, and a Live Photo's
+// movie named beside its still is the still's motion. Throws EUserError for a name that is
+// not a file of the folder, a name given twice, or a folder without an item.
+TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names);
 
 } // namespace lorvane

@@ -55,6 +55,9 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
   options.DisplayWidth = settings.DisplaySizeX;
   options.DisplayHeight = settings.DisplaySizeY;
   options.WebVersions = CopiesOriginals(settings);
+  options.Clips.MaxSize = settings.VideoMaxSize;
+  options.Clips.Crf = settings.VideoCrf;
+  options.Clips.Preset = settings.VideoPreset;
   return options;
 }
 
@@ -91,7 +94,7 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
   return !jpeg.empty() && staged.Write(entry.ThumbPath, jpeg);
 }
 
-bool SaveGalleryImages(const TItemOutputs &outputs, const TMadeItem &made, TStagedFiles &staged) {
+bool SaveGalleryImages(const TItemOutputs &outputs, TMadeItem &made, TStagedFiles &staged) {
   const auto save = [&staged](const std::string &path, const std::vector<uint8_t> &jpeg) {
     return path.empty() || (!jpeg.empty() && staged.Write(path, jpeg));
   };
@@ -99,7 +102,16 @@ bool SaveGalleryImages(const TItemOutputs &outputs, const TMadeItem &made, TStag
     if (!save(outputs.StyleImages[i],
               i < made.StyleFiles.size() ? made.StyleFiles[i] : std::vector<uint8_t>()))
       return false;
-  return save(outputs.WebVersion, made.WebVersionFile);
+  // A clip's MP4 is a file made already: it is put in place with the rest.
+  if (!made.WebVersionClip.Empty()) {
+    if (outputs.WebVersion.empty()) return false;
+    staged.Adopt(made.WebVersionClip.Release(), outputs.WebVersion);
+  } else if (!save(outputs.WebVersion, made.WebVersionFile)) {
+    return false;
+  }
+  if (!made.MotionClip.Empty() && !outputs.Motion.empty())
+    staged.Adopt(made.MotionClip.Release(), outputs.Motion);
+  return true;
 }
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {

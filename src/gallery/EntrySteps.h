@@ -39,7 +39,8 @@ bool SaveEntryEncoded(TThumbEntry &entry, const TThumbnailResult &result, const 
                       TStagedFiles &staged);
 // The page style's further images of the entry and the full-size JPEG beside its copy, where
 // planned, staged. False when one that is planned could not be written.
-bool SaveGalleryImages(const TItemOutputs &outputs, const TMadeItem &made, TStagedFiles &staged);
+// A clip's MP4s, made already, are taken from made into the staged files.
+bool SaveGalleryImages(const TItemOutputs &outputs, TMadeItem &made, TStagedFiles &staged);
 // The entry's cell, the file size read first when it is shown. reused: --update took the photo
 // as recorded, so the date taken the viewer shows is read from its header.
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused);

@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace lorvane {
@@ -79,6 +81,8 @@ private:
   const std::string &FCopyFolder;
 };
 
+std::string FileNameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+
 void ThrowIfStopped() {
   if (const int signal = StopSignal(); signal != 0) throw ERunStopped{signal};
 }
@@ -119,11 +123,47 @@ struct TRun {
 
   void SkipImage() { Summary.SkipNotice = MakeHtml ? 1 : 2; }
 
+  // What is made of the selected entry at position, and where its clips go.
+  TItemSource ItemSource(int position) const {
+    const TItemOutputs &item = Outputs.Item(position);
+    TItemSource source(JoinPath(Settings.SourceDirectory, item.FileName), item.Kind);
+    source.WebVersionTarget = item.Kind == TMediaKind::Video ? item.WebVersion : std::string();
+    source.MotionTarget = item.Motion;
+    if (!item.MotionSource.empty()) source.MotionPath = JoinPath(Settings.SourceDirectory, item.MotionSource);
+    return source;
+  }
+
+  // The last word of the workers' clips, shown on the run's own thread.
+  struct TClipBoard {
+    std::mutex Lock;
+    std::string Name;
+    double Done = 0, Total = 0;
+    bool Fresh = false;
+  } ClipBoard;
+
+  void ShowClipProgress() {
+    std::string name;
+    double done = 0, total = 0;
+    {
+      const std::lock_guard<std::mutex> lock(ClipBoard.Lock);
+      if (!ClipBoard.Fresh) return;
+      ClipBoard.Fresh = false;
+      name = ClipBoard.Name;
+      done = ClipBoard.Done;
+      total = ClipBoard.Total;
+    }
+    Host.ShowClipProgress(name, done, total);
+  }
+
   // Writes what was made of the entry under temporary names; false when any of it could not
   // be written. A full disk ends the run: the page and every later image would fail as well,
   // and the earlier album stays whole.
-  bool SaveMade(TThumbEntry &entry, const TMadeItem &made) {
+  bool SaveMade(TThumbEntry &entry, TMadeItem &made) {
     errno = 0;
+    // What the item became: a still whose motion could not be made has none.
+    entry.Kind = made.Kind;
+    entry.Duration = made.Duration;
+    if (made.MotionClip.Empty()) entry.MotionName.clear();
     if (SaveEntryEncoded(entry, made.Result, made.ThumbFile, Staged) &&
         SaveGalleryImages(Outputs.Item(entry.Position), made, Staged))
       return true;
@@ -151,7 +191,7 @@ struct TRun {
               CopyFailureText(JoinPath(Settings.SourceDirectory, photo.FileName), failure.Error));
           continue;
         }
-        lost = lost || path == photo.Thumb || path == photo.WebVersion ||
+        lost = lost || path == photo.Thumb || path == photo.WebVersion || path == photo.Motion ||
                std::find(photo.StyleImages.begin(), photo.StyleImages.end(), path) != photo.StyleImages.end();
       }
       if (!lost) continue;
@@ -184,9 +224,16 @@ struct TRun {
     if (reuse)
       made.Result = Update.ReusedResult(position, entry.SourcePath);
     else if (Pipeline)
-      made = Pipeline->Next([this] { Host.KeepResponsive(); });
+      made = Pipeline->Next([this] {
+        ShowClipProgress();
+        Host.KeepResponsive();
+      });
     else
-      made = MakeAndEncode({entry.SourcePath, entry.Kind}, MakeOptions, Budget.get());
+      made = MakeAndEncode(ItemSource(position), MakeOptions, Budget.get(),
+                           [this](const std::string &path, double done, double total) {
+                             Host.ShowClipProgress(FileNameOf(path), done, total);
+                             Host.KeepResponsive();
+                           });
     const TThumbnailResult &result = made.Result;
     Host.ShowThumbnail(result);
     if (!result.Ok) {
@@ -221,12 +268,18 @@ struct TRun {
     std::vector<TItemSource> sources; // only the items made again go to the workers
     int position = 0;
     for (const TListEntry &listEntry : Entries)
-      if (listEntry.Selected && !Update.ReusesThumb(++position))
-        sources.emplace_back(JoinPath(Settings.SourceDirectory, listEntry.FileName),
-                             Outputs.Item(position).Kind);
+      if (listEntry.Selected && !Update.ReusesThumb(++position)) sources.push_back(ItemSource(position));
     const int count = int(sources.size());
-    Pipeline = std::make_unique<TThumbnailPipeline>(std::move(sources), MakeOptions, std::min(Jobs, count),
-                                                    Budget.get());
+    // The workers' clips tell how far they are; the loop that waits shows it.
+    Pipeline = std::make_unique<TThumbnailPipeline>(
+        std::move(sources), MakeOptions, std::min(Jobs, count), Budget.get(), TThreadStarter{},
+        [this](const std::string &path, double done, double total) {
+          const std::lock_guard<std::mutex> lock(ClipBoard.Lock);
+          ClipBoard.Name = FileNameOf(path);
+          ClipBoard.Done = done;
+          ClipBoard.Total = total;
+          ClipBoard.Fresh = true;
+        });
   }
 
   // Copies the originals the page links to: those of the entries with a cell, also when an

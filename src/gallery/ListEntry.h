@@ -7,6 +7,8 @@ namespace lorvane {
 struct TListEntry {
   std::string FileName;
   bool Selected = false;
+  // A still's Live Photo movie beside it (a bare name), made its motion; empty for none.
+  std::string Motion;
 };
 
 } // namespace lorvane

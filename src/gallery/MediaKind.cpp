@@ -1,5 +1,7 @@
 #include "MediaKind.h"
 
+#include "ClipNames.h"
+
 namespace lorvane {
 
 namespace {
@@ -17,8 +19,9 @@ constexpr TKindWord KindWords[] = {
 
 } // namespace
 
-// The listing holds pictures alone so far.
-TMediaKind MediaKindOfName(const std::string &) { return TMediaKind::Still; }
+TMediaKind MediaKindOfName(const std::string &fileName) {
+  return IsClipName(fileName) ? TMediaKind::Video : TMediaKind::Still;
+}
 
 const char *MediaKindWord(TMediaKind kind) {
   for (const TKindWord &k : KindWords)

@@ -48,6 +48,13 @@ public:
   // is still making (runs with more than one job only). The window processes pending
   // events here, its controls still disabled. Not part of the run's visible sequence.
   virtual void KeepResponsive() {}
+  // A clip's MP4 is being made: seconds done of its seconds (the run's loop passes on what
+  // its workers report).
+  virtual void ShowClipProgress(const std::string &fileName, double done, double total) {
+    (void)fileName;
+    (void)done;
+    (void)total;
+  }
 
   // The closing notice about skipped images: a warning box titled "Lorvane" with OK only.
   // Its lines are joined by a single CR (0x0D). Returns when the user has closed it.

@@ -1,12 +1,19 @@
 #include "RunOutputs.h"
 
 #include "ImageFolderScan.h"
+#include "MotionPhoto.h"
 #include "OutputLayout.h"
 #include "PageStyles.h"
 
 namespace lorvane {
 
 namespace {
+
+// A Motion Photo: the still's file carries an MP4 after its picture.
+bool HasEmbeddedMotion(const std::string &path) {
+  TClipInput clip;
+  return FindEmbeddedClip(path, clip);
+}
 
 std::string PathIn(const std::string &folder, const std::string &name) {
   return folder.empty() ? std::string() : JoinPath(folder, name);
@@ -67,7 +74,22 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     for (const std::string &folder : outputs.StyleImageFolders)
       photo.StyleImages.push_back(JoinPath(folder, imageName));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
-    if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
+    // A clip's MP4 and a still's motion go beside the copies, else with the thumbnails: the
+    // page plays them either way.
+    const std::string &clipFolder = outputs.CopyFolder.empty() ? outputs.ThumbFolder : outputs.CopyFolder;
+    if (photo.Kind == TMediaKind::Video) {
+      photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
+    } else {
+      if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
+      if (!entry.Motion.empty()) {
+        photo.Kind = TMediaKind::StillWithMotion;
+        photo.MotionSource = entry.Motion;
+        photo.Motion = JoinPath(clipFolder, entry.Motion + ".mp4");
+      } else if (HasEmbeddedMotion(JoinPath(settings.SourceDirectory, entry.FileName))) {
+        photo.Kind = TMediaKind::StillWithMotion;
+        photo.Motion = JoinPath(clipFolder, entry.FileName + ".mp4");
+      }
+    }
   }
   return outputs;
 }

@@ -21,11 +21,15 @@ struct TItemOutputs {
   std::string Thumb;
   std::vector<std::string> StyleImages;
   std::string Copy; // the copy of the original
-  // Beside the copy, the file the page links in place of an original browsers do not show:
-  // a full-size JPEG of a still (HEIC).
+  // Beside the copy (in the thumbnail folder without copies for a clip), the file the page
+  // links in place of an original browsers do not show: a full-size JPEG of a still (HEIC),
+  // the MP4 of a video.
   std::string WebVersion;
   // A still's motion as the page plays it; empty for an item without motion.
   std::string Motion;
+  // Where the motion comes from: the Live Photo movie beside the still (a bare name), or
+  // empty for the clip the still's own file carries (a Motion Photo).
+  std::string MotionSource;
 };
 
 struct TRunOutputs {

@@ -21,6 +21,8 @@ struct TThumbEntry {
   std::string LinkName;
   // The name of a still's motion beside it, which the page plays; empty for none.
   std::string MotionName;
+  // A video's length in seconds; 0 for a still or when unknown.
+  double Duration = 0;
   int Position = 0;   // 1-based among the selected entries, skipped ones included
   int ImageWidth = 0; // the full picture
   int ImageHeight = 0;

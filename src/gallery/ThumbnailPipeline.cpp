@@ -1,9 +1,12 @@
 #include "ThumbnailPipeline.h"
 
 #include "BudgetedThumbnail.h"
+#include "ClipItems.h"
+#include "ClipPoster.h"
 #include "EntrySteps.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
+#include "StopRequest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,16 +65,31 @@ std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
 
 namespace {
 
+// The clip a source's item makes an MP4 of, with where it goes: a video's own, a still's
+// motion. False for an item without one.
+bool ClipOf(const TItemSource &source, TClipInput &clip, std::string &target) {
+  if (source.Kind == TMediaKind::Video) {
+    clip = TClipInput::File(source.Path);
+    target = source.WebVersionTarget;
+    return !target.empty();
+  }
+  if (source.Kind != TMediaKind::StillWithMotion || source.MotionTarget.empty()) return false;
+  target = source.MotionTarget;
+  return MotionInputOf(source.Path, source.MotionPath, clip);
+}
+
 // MakeAndEncode; with first, its budget is asked in turn (TDecodeBudget::AcquireInTurn) and
 // deferred tells that nothing was made.
 TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget,
-                              const std::function<bool()> &first, bool &deferred, int decodeThreads = 1) {
+                              const std::function<bool()> &first, bool &deferred, int decodeThreads,
+                              const TClipProgressFn &progress) {
   // All of a photo's images come from one decode: the table page's thumbnail is a set of one.
   std::vector<TImageRequest> requests = PageImageRequests(options);
   const size_t styleImages = requests.size() - 1;
   // The full-size JPEG: a box no picture exceeds, never enlarged, not sharpened.
   const std::string &sourcePath = source.Path;
-  const bool webVersion = options.WebVersions && NeedsWebVersion(sourcePath);
+  const bool webVersion =
+      options.WebVersions && source.Kind != TMediaKind::Video && NeedsWebVersion(sourcePath);
   if (webVersion)
     requests.push_back(
         {TThumbnailOptions{1 << 30, 1 << 30, false, false, options.Thumb.Exact, options.Thumb.Matte}, false});
@@ -79,22 +97,58 @@ TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &opt
   const TEncodeIf encodeIf = [&options](const TImageSetResult &set) {
     return !IsTooSmall(set.ImageWidth, set.ImageHeight, options.Thumb.BoxWidth, options.Thumb.BoxHeight);
   };
+
+  TMadeItem made;
+  made.Kind = source.Kind;
+  // A video's images are its poster's; its header, read once, tells what its MP4 holds.
+  TClipInput clip;
+  std::string clipTarget;
+  TClipHeader clipHeader;
+  TReadRefusal clipWhy;
+  const bool hasClip = ClipOf(source, clip, clipTarget);
+  const bool clipRead = hasClip && ReadClipHeader(clip, clipHeader, clipWhy);
+  TWebVersionOptions clipOptions = options.Clips;
+  clipOptions.Threads = std::max(decodeThreads, 1);
+  if (source.Kind == TMediaKind::Video) made.Duration = clipHeader.Duration;
+  const TOpenSource open = [&](TReadRefusal &why) -> std::unique_ptr<TImageSource> {
+    if (source.Kind != TMediaKind::Video) return OpenImageSource(TImageInput::File(sourcePath), &why);
+    if (!clipRead) {
+      why = clipWhy;
+      return nullptr;
+    }
+    return OpenClipPoster(clip, clipHeader);
+  };
+  // The clip's MP4 after the images, within their hold; a motion that cannot be made leaves
+  // the still without it, a video without one is not made.
+  TReadRefusal madeWhy;
+  bool clipMade = !clipRead;
+  const auto makeClip = [&] {
+    if (!clipRead) return;
+    const TClipProgress clipProgress{[&](double done, double total) {
+                                       if (progress) progress(sourcePath, done, total);
+                                     },
+                                     [] { return StopRequested(); }};
+    TMadeFile &into = source.Kind == TMediaKind::Video ? made.WebVersionClip : made.MotionClip;
+    clipMade = MakeClipFile(clip, clipTarget, clipOptions, clipProgress, into, madeWhy);
+  };
+  const uint64_t clipNeed = clipRead ? WebVersionMemory(clipHeader, clipOptions) : 0;
+
   TAcquired outcome = TAcquired::Held;
   TEncodedSet encoded;
   if (budget) {
-    encoded = MakeEncodedSetWithin(sourcePath, requests, options.Quality, encodeIf, *budget, outcome, first,
-                                   decodeThreads);
+    encoded = MakeEncodedSetWithin(open, requests, options.Quality, encodeIf, *budget, outcome, first,
+                                   decodeThreads, clipNeed, makeClip);
   } else {
     TReadRefusal refusal;
-    if (const std::unique_ptr<TImageSource> image = OpenImageSource(TImageInput::File(sourcePath), &refusal))
+    if (const std::unique_ptr<TImageSource> image = open(refusal)) {
       encoded = MakeEncodedSet(*image, requests, options.Quality, encodeIf, decodeThreads);
-    else
+      if (encoded.Set.Ok) makeClip();
+    } else {
       encoded.Set.Refusal = std::move(refusal);
+    }
   }
   deferred = outcome == TAcquired::Deferred;
   const int width = encoded.Set.ImageWidth, height = encoded.Set.ImageHeight;
-  TMadeItem made;
-  made.Kind = source.Kind;
   TThumbnailResult &result = made.Result;
   result = ThumbnailFromSet(std::move(encoded.Set));
   result.FileName = sourcePath;
@@ -102,6 +156,14 @@ TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &opt
     result.TooLarge = true;
     result.ImageWidth = width;
     result.ImageHeight = height;
+  }
+  if (source.Kind == TMediaKind::Video && result.Ok && !clipMade) {
+    // A video whose MP4 could not be made has nothing for its page to play: it is left out
+    // with why (a stop request leaves no reason; the run ends on it).
+    result.Ok = false;
+    result.Refusal = madeWhy;
+  } else if (source.Kind == TMediaKind::StillWithMotion && made.MotionClip.Empty()) {
+    made.Kind = TMediaKind::Still;
   }
   std::vector<std::vector<uint8_t>> &files = encoded.Files;
   if (files.size() == requests.size()) {
@@ -116,14 +178,16 @@ TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &opt
 
 } // namespace
 
-TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget) {
+TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget,
+                        const TClipProgressFn &progress) {
   bool deferred = false;
-  return MakeAndEncodeInTurn(source, options, budget, {}, deferred);
+  return MakeAndEncodeInTurn(source, options, budget, {}, deferred, 1, progress);
 }
 
 TThumbnailPipeline::TThumbnailPipeline(std::vector<TItemSource> sources, const TMakeOptions &options,
-                                       int workers, TDecodeBudget *budget, const TThreadStarter &startThread)
-    : FSources(std::move(sources)), FOptions(options), FBudget(budget),
+                                       int workers, TDecodeBudget *budget, const TThreadStarter &startThread,
+                                       TClipProgressFn progress)
+    : FSources(std::move(sources)), FProgress(std::move(progress)), FOptions(options), FBudget(budget),
       FAhead(size_t(workers < 1 ? 1 : workers) * 4), FSlots(FSources.size()), FCosts(FSources.size()),
       FStarted(FSources.size()), FDeferred(FSources.size()) {
   for (size_t i = 0; i < FSources.size(); ++i) {
@@ -198,7 +262,8 @@ void TThumbnailPipeline::Work() {
       const int decoding = ++FDecoding;
       const int threads = std::max(1, int(FThreads.size()) / decoding);
       try {
-        slot.Made = MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred, threads);
+        slot.Made =
+            MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred, threads, FProgress);
       } catch (...) {
         --FDecoding;
         throw;
@@ -234,7 +299,7 @@ TMadeItem TThumbnailPipeline::Next(const std::function<void()> &whileWaiting) {
     // No worker could be started: make it here, as a run with one job does.
     ++FNextToTake;
     lock.unlock();
-    return MakeAndEncode(FSources[index], FOptions, FBudget);
+    return MakeAndEncode(FSources[index], FOptions, FBudget, FProgress);
   }
   auto ready = [&] { return FSlots[index].Made.has_value() || FSlots[index].Error; };
   while (!ready()) {

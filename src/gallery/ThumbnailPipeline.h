@@ -15,16 +15,23 @@
 #include "BudgetHold.h"
 #include "DecodeBudget.h"
 #include "ImageSet.h"
+#include "MadeFile.h"
 #include "MediaKind.h"
 #include "PageStyles.h"
 #include "Thumbnail.h"
+#include "WebVersion.h"
 
 namespace lorvane {
 
-// A source to make an item of: its path and its kind.
+// A source to make an item of: its path and its kind, and for a clip where its MP4 goes.
 struct TItemSource {
   std::string Path;
   TMediaKind Kind = TMediaKind::Still;
+  // A video's web version, a still's motion: their places (TItemOutputs).
+  std::string WebVersionTarget;
+  std::string MotionTarget;
+  // A still's Live Photo movie; empty for the clip a Motion Photo carries.
+  std::string MotionPath;
   TItemSource(std::string path, TMediaKind kind = TMediaKind::Still) : Path(std::move(path)), Kind(kind) {}
 };
 
@@ -43,6 +50,10 @@ struct TMadeItem {
   // The web version a page links in place of a source browsers do not show (a still's
   // full-size JPEG); empty otherwise.
   std::vector<uint8_t> WebVersionFile;
+  // A video's MP4, a still's motion: made under temporary names beside their places.
+  TMadeFile WebVersionClip;
+  TMadeFile MotionClip;
+  double Duration = 0; // of the video, in seconds; 0 for a still
   // Made within a budget: the bytes of the thumbnail's pixels and of the files, held until
   // this is dropped, after the files are written.
   TBudgetHold Hold;
@@ -59,7 +70,12 @@ struct TMakeOptions {
   int DisplayHeight = DefaultDisplayBox;
   // Originals are copied: a source browsers do not show gets a full-size JPEG beside its copy.
   bool WebVersions = false;
+  // How a clip's MP4 is made (its threads are the decode's share of the run's).
+  TWebVersionOptions Clips;
 };
+
+// A clip's progress while its MP4 is made: the item's source, seconds done of its seconds.
+using TClipProgressFn = std::function<void(const std::string &sourcePath, double done, double total)>;
 
 // How much larger than its box's fit a display image may be: a reduced decode that much
 // larger is taken as it is.
@@ -74,8 +90,10 @@ TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, i
 // Decode, scale, sharpen and encode of one source, as the run does it on its own thread;
 // within the budget when one is given: the decode and the encoding, and the result's Hold
 // keeps what it holds.
+// A clip's MP4 is made after its poster's images, within the same budget; progress (when
+// given) hears how far it is, and a stop request (StopRequest.h) ends it within a frame.
 TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options,
-                        TDecodeBudget *budget = nullptr);
+                        TDecodeBudget *budget = nullptr, const TClipProgressFn &progress = {});
 inline TMadeItem MakeAndEncode(const TItemSource &source, const TThumbnailOptions &options, int quality,
                                TDecodeBudget *budget = nullptr) {
   return MakeAndEncode(source, TMakeOptions{options, quality}, budget);
@@ -99,8 +117,10 @@ public:
   // What an entry made stays in the budget until the one who took it drops it. The entry
   // Next waits for is always made: its decode may borrow what later entries' files hold
   // (TDecodeBudget::AcquireInTurn), and a worker never waits for those files to be taken.
+  // progress hears the clips' MP4s being made, on the workers' threads.
   TThumbnailPipeline(std::vector<TItemSource> sources, const TMakeOptions &options, int workers,
-                     TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {});
+                     TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {},
+                     TClipProgressFn progress = {});
   // Pictures by their paths.
   TThumbnailPipeline(const std::vector<std::string> &stills, const TMakeOptions &options, int workers,
                      TDecodeBudget *budget = nullptr, const TThreadStarter &startThread = {})
@@ -132,6 +152,7 @@ private:
   size_t PickNext() const;
 
   const std::vector<TItemSource> FSources;
+  const TClipProgressFn FProgress;
   const TMakeOptions FOptions;
   TDecodeBudget *const FBudget;
   const size_t FAhead;

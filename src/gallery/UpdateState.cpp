@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ClipLibrary.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
 #include "PageStyles.h"
@@ -203,6 +204,10 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
   // A style's further images come from the same decode: a change of style or of their boxes
   // makes every thumbnail again.
   key.Thumbnails += StyleImagesKey(settings);
+  // A clip's MP4 is made by FFmpeg's libraries with these settings.
+  key.Thumbnails += " video " + std::to_string(settings.VideoMaxSize) + " crf " +
+                    std::to_string(settings.VideoCrf) + " " + settings.VideoPreset + " " +
+                    ClipLibraryVersion();
   if (CopiesOriginals(settings)) key.CopyFolder = OriginalFolderPath(outputFolder, settings);
   return key;
 }

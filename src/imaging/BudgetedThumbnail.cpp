@@ -150,9 +150,18 @@ uint64_t EncodedSetNeed(const TImageHeader &header, const std::vector<TImageRequ
 TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vector<TImageRequest> &requests,
                                  int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
                                  TAcquired &outcome, const std::function<bool()> &first, int decodeThreads) {
+  return MakeEncodedSetWithin(
+      [&sourcePath](TReadRefusal &why) { return OpenImageSource(TImageInput::File(sourcePath), &why); },
+      requests, quality, encodeIf, budget, outcome, first, decodeThreads, 0, {});
+}
+
+TEncodedSet MakeEncodedSetWithin(const TOpenSource &open, const std::vector<TImageRequest> &requests,
+                                 int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
+                                 TAcquired &outcome, const std::function<bool()> &first, int decodeThreads,
+                                 uint64_t alsoNeed, const std::function<void()> &alsoWithin) {
   outcome = TAcquired::Held;
   TReadRefusal refusal;
-  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(sourcePath), &refusal);
+  const std::unique_ptr<TImageSource> source = open(refusal);
   if (!source) {
     TEncodedSet encoded;
     bool tooLarge = false;
@@ -161,13 +170,14 @@ TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vecto
     return encoded;
   }
   const TImageHeader &header = source->Header();
-  const uint64_t need = EncodedSetNeed(header, requests);
+  const uint64_t need = EncodedSetNeed(header, requests) + alsoNeed;
   TEncodedSet encoded;
   TBudgetHold hold;
   outcome = RunWithinBudget(
       need, budget, first,
       [&] {
         encoded = MakeEncodedSet(*source, requests, quality, encodeIf, decodeThreads);
+        if (encoded.Set.Ok && alsoWithin) alsoWithin();
         return EncodedSetBytes(encoded);
       },
       &hold);

@@ -27,6 +27,15 @@ TEncodedSet MakeEncodedSetWithin(const std::string &sourcePath, const std::vecto
                                  int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
                                  TAcquired &outcome, const std::function<bool()> &first = {},
                                  int decodeThreads = 1);
+// Opens a source, or says why it cannot.
+using TOpenSource = std::function<std::unique_ptr<TImageSource>(TReadRefusal &why)>;
+// The same for the source open gives; alsoNeed more bytes are held with the set's, for
+// alsoWithin, which runs after the set is made (when it was) within the same hold: a clip's
+// web version after its poster's images.
+TEncodedSet MakeEncodedSetWithin(const TOpenSource &open, const std::vector<TImageRequest> &requests,
+                                 int quality, const TEncodeIf &encodeIf, TDecodeBudget &budget,
+                                 TAcquired &outcome, const std::function<bool()> &first, int decodeThreads,
+                                 uint64_t alsoNeed, const std::function<void()> &alsoWithin);
 // The bytes MakeEncodedSetWithin holds for a picture with that header: the decode's, the
 // profile's, and the most of the images' scaling and their encoding, which come one after
 // the other.

@@ -85,6 +85,13 @@ inline constexpr TMessageId RefusedOverBudget{
     LORVANE_MESSAGE("Message", "読み込みに %1 MiB 必要で、メモリの上限 %2 MiB (--memory) を超えています")};
 // %1 what the file holds instead ("an image sequence").
 inline constexpr TMessageId RefusedNoStill{LORVANE_MESSAGE("Message", "静止画がありません (%1)")};
+// A file of the folder that is no item of the album; %1 its name.
+inline constexpr TMessageId LeftOutNotMedia{LORVANE_MESSAGE("Message", "%1 (画像でも動画でもありません)")};
+inline constexpr TMessageId LeftOutEditSidecar{
+    LORVANE_MESSAGE("Message", "%1 (写真の編集情報のファイルで、画像ではありません)")};
+// Heads the files of the folder left out of the album.
+inline constexpr TMessageId LeftOutFiles{
+    LORVANE_MESSAGE("Message", "次のファイルは画像でも動画でもないため、アルバムに入れませんでした。")};
 // Colours of the settings file that are not "#" and six hexadecimal digits.
 inline constexpr TMessageId UnusableColors{
     LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};

@@ -26,6 +26,15 @@ int Ranged(const TIniSnapshot &ini, const char *section, const char *key, int mi
   return std::clamp(ini.ReadInteger(section, key, missing), low, high);
 }
 
+// One of x264's presets; anything else is the default, never handed to the encoder.
+std::string VideoPresetOf(const std::string &stored) {
+  static const char *const presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                        "medium",    "slow",      "slower",   "veryslow"};
+  for (const char *preset : presets)
+    if (stored == preset) return stored;
+  return "veryfast";
+}
+
 // Anything but 1 is the table page, so a file from a later version still opens.
 TPageStyle PageStyleOf(int stored) { return stored == 1 ? psGallery : psTable; }
 
@@ -102,6 +111,9 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
   s.SourceDirectory = text("ThumbDirectory", "Directory", "");
 
+  s.VideoMaxSize = Ranged(ini, "Video", "MaxSize", 1080, 144, 4320);
+  s.VideoCrf = Ranged(ini, "Video", "Crf", 23, 0, 51);
+  s.VideoPreset = VideoPresetOf(text("Video", "Preset", "veryfast"));
   s.ThumbSizeX = Ranged(ini, "ThumbSizeX", "X", 150, 32, 200);
   s.ThumbSizeY = Ranged(ini, "ThumbSizeY", "Y", 150, 32, 200);
   s.SharpenOn = OnIf1(ini, "USM", "Set");
@@ -193,6 +205,13 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   // Written only once it was ever on, so a file of the default settings keeps its bytes.
   if (s.ExactThumbnails || ini.ReadRaw("Thumbnail", "Exact"))
     ini.WriteInteger("Thumbnail", "Exact", Switch(s.ExactThumbnails));
+  const TAlbumSettings defaults;
+  if (s.VideoMaxSize != defaults.VideoMaxSize || ini.ReadRaw("Video", "MaxSize"))
+    ini.WriteInteger("Video", "MaxSize", s.VideoMaxSize);
+  if (s.VideoCrf != defaults.VideoCrf || ini.ReadRaw("Video", "Crf"))
+    ini.WriteInteger("Video", "Crf", s.VideoCrf);
+  if (s.VideoPreset != defaults.VideoPreset || ini.ReadRaw("Video", "Preset"))
+    ini.WriteString("Video", "Preset", s.VideoPreset);
   ini.WriteInteger("HTMLSet", "Set", 1);
   ini.WriteInteger("Make", "HTML", Switch(s.MakeHTML));
   ini.WriteInteger("Make", "Web", s.PageKind);

@@ -53,6 +53,11 @@ struct TAlbumSettings {
   bool SharpenOn = false;
   bool SharpenStrong = false;
   bool ExactThumbnails = false; // decode at full size: slower, the reference bytes
+  // A clip's web version when it is encoded: the most pixels on its short side, x264's
+  // constant rate factor and preset.
+  int VideoMaxSize = 1080;
+  int VideoCrf = 23;
+  std::string VideoPreset = "veryfast";
   bool QualityOn = false;
   int QualityValue = 85;
   bool SaveSettings = true;
@@ -115,7 +120,7 @@ struct TAlbumSettings {
 };
 
 // The file's bytes of a loaded text with a spelling of its own, or nullptr.
-const std::string* FileSpellingOf(const TAlbumSettings& s, std::string_view text);
+const std::string *FileSpellingOf(const TAlbumSettings &s, std::string_view text);
 
 // Screen and window sizes for the centring defaults of WindowLeft/WindowTop.
 struct TScreenMetrics {
@@ -137,10 +142,10 @@ class TIniSnapshot;
 // read once. A missing file gives every default. A file that is there but cannot be read
 // (a folder, a FIFO, no permission, more than 1 MiB) throws EUserError saying so.
 // SnapToDefault is false on this platform.
-TAlbumSettings LoadSettings(const std::string& iniPath, const TScreenMetrics& screen);
-TAlbumSettings SettingsFromProfile(const TIniSnapshot& ini, const TScreenMetrics& screen);
+TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen);
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen);
 // Every field at its missing value.
-TAlbumSettings DefaultSettings(const TScreenMetrics& screen);
+TAlbumSettings DefaultSettings(const TScreenMetrics &screen);
 
 // Save at exit. With SaveSettings off it deletes "Lorvex.ini" in the settings file's
 // folder, unless that is the settings file itself, and writes only HTMLSet/Set = 0.

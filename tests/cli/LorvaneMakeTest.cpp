@@ -41,7 +41,7 @@ TEST(LorvaneMake, ExitStatuses) {
 
   EXPECT_EQ(RunProgram(f.Home, with({f.Source.Path(), "nothere.jpg"})), 1);
   EXPECT_EQ(test::ReadBytes(f.Home / "stderr"),
-            "lorvane-make: nothere.jpg is not a picture of " + f.Source.Path() + "\n");
+            "lorvane-make: nothere.jpg is not a file of " + f.Source.Path() + "\n");
 
   EXPECT_EQ(RunProgram(f.Home, {"--no-such-option"}), 2);
   EXPECT_EQ(RunProgram(f.Home, {}), 2);

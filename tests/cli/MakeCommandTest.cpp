@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "FolderItems.h"
 #include "FolderLock.h"
 #include "ImageFolderScan.h"
 #include "IniFile.h"
@@ -32,8 +33,7 @@ using Tree = std::set<std::string>;
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The fixture's folder holds notes.txt beside its JPEGs.
-const std::string kNotesLeftOut =
-    "lorvane-make: 1 file left out, as only pictures are read: " + ImageFormatList() + "\n";
+const std::string kNotesLeftOut = "lorvane-make: left out " + LeftOutFileText({"notes.txt"}) + "\n";
 
 TEST(MakeCommand, EveryJpegOfTheFolder) {
   TCliFixture f;
@@ -67,7 +67,7 @@ TEST(MakeCommand, FilesInTheOrderGiven) {
 TEST(MakeCommand, ANameNotInTheFolderWritesNothing) {
   TCliFixture f;
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path(), "a.jpg", "zzz.jpg"}), esError);
-  EXPECT_EQ(f.ErrText.str(), "lorvane-make: zzz.jpg is not a picture of " + f.Source.Path() + "\n");
+  EXPECT_EQ(f.ErrText.str(), "lorvane-make: zzz.jpg is not a file of " + f.Source.Path() + "\n");
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 
@@ -592,18 +592,28 @@ TEST(MakeCommand, OutputFolderIsMadeWithItsParents) {
   EXPECT_TRUE(std::filesystem::is_regular_file(out + "/thumbnail.htm"));
 }
 
-TEST(MakeCommand, FilesThatAreNotJpegAreCountedInOneLine) {
+// Every file of the folder that is no item is named with why; hidden files are not the album's.
+TEST(MakeCommand, FilesLeftOutAreEachNamedWithWhy) {
   TCliFixture f;
-  test::WriteBytes(f.Source / "movie.mp4", "not a picture");
+  test::WriteBytes(f.Source / "IMG_0001.AAE", "<plist/>");
   test::WriteBytes(f.Source / ".notes", "hidden: not counted");
   EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
-  EXPECT_TRUE(Has(f.ErrText.str(),
-                  "lorvane-make: 2 files left out, as only pictures are read: " + ImageFormatList() + "\n"))
-      << f.ErrText.str();
-  // Files named on the command line: nothing else of the folder is meant.
+  const std::string err = f.ErrText.str();
+  EXPECT_TRUE(Has(err, "lorvane-make: left out " +
+                           LeftOutFileText({"IMG_0001.AAE", TLeftOutReason::EditSidecar}) + "\n" +
+                           kNotesLeftOut))
+      << err;
+  EXPECT_FALSE(Has(err, ".notes")) << err;
+  // Files named on the command line: nothing else of the folder is meant; a named file that
+  // is no picture is left out and the others made.
   f.ErrText.str("");
   EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path(), "a.jpg"}), esMade);
   EXPECT_FALSE(Has(f.ErrText.str(), "left out")) << f.ErrText.str();
+  f.ErrText.str("");
+  EXPECT_EQ(f.Run({"--overwrite", "--output", f.Out.Path(), f.Source.Path(), "a.jpg", "notes.txt"}),
+            esSkipped);
+  EXPECT_TRUE(Has(f.ErrText.str(), kNotesLeftOut)) << f.ErrText.str();
+  EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: 1 made")) << f.ErrText.str();
 }
 
 } // namespace

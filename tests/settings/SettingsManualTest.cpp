@@ -85,6 +85,9 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   s.WindowWidth = 800;
   s.WindowHeight = 600;
   s.ExactThumbnails = true;
+  s.VideoMaxSize = 720;
+  s.VideoCrf = 20;
+  s.VideoPreset = "fast";
   s.PageStyle = psGallery;
   s.DisplaySizeX = 1600;
   SaveAtExit(s, iniPath);

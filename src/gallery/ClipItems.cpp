@@ -1,0 +1,37 @@
+#include "ClipItems.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "IoError.h"
+#include "MotionPhoto.h"
+#include "TempFiles.h"
+
+namespace lorvane {
+
+bool MotionInputOf(const std::string &stillPath, const std::string &motionPath, TClipInput &input) {
+  if (!motionPath.empty()) {
+    input = TClipInput::File(motionPath);
+    return true;
+  }
+  return FindEmbeddedClip(stillPath, input);
+}
+
+bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,
+                  const TClipProgress &progress, TMadeFile &made, TReadRefusal &why) {
+  // A name of our own beside the target, which the web version's own temporary file then
+  // replaces when it is complete; a run's leftovers are found by that name.
+  std::string tempPath;
+  const int fd = CreateTempBeside(target, tempPath);
+  if (fd < 0) {
+    why = {TRefusalKind::CannotOpen, IoErrorText(errno)};
+    return false;
+  }
+  ::close(fd);
+  TMadeFile file(tempPath);
+  if (!MakeWebVersion(input, tempPath, options, progress, why)) return false;
+  made = std::move(file);
+  return true;
+}
+
+} // namespace lorvane
