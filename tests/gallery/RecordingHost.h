@@ -16,6 +16,8 @@ public:
   std::function<void(int)> OnProcessEvents;
   // Called inside CopyProgress with its index and count; may request a stop.
   std::function<void(int, int)> OnCopyProgress;
+  // Called with a clip's progress (not recorded among the calls); may request a stop.
+  std::function<void(const std::string &, double, double)> OnClipProgress;
 
   void ShowThumbnailPage() override;
   void ShowNoSelection(const std::string &text) override;
@@ -33,6 +35,9 @@ public:
   void CopyProgress(int index, int count, const std::string &fileName) override;
   void ReportCopyFailure(const std::string &text) override;
   void OpenPage(const std::string &pagePath, const std::string &workingFolder) override;
+  void ShowClipProgress(const std::string &fileName, double done, double total) override {
+    if (OnClipProgress) OnClipProgress(fileName, done, total);
+  }
 
   // The calls whose line starts with the prefix.
   std::vector<std::string> CallsStartingWith(const std::string &prefix) const;

@@ -1,0 +1,157 @@
+// Clips through a whole run, as a user's folder holds them: each container and codec gives
+// one item whose poster makes the images and whose web version plays everywhere (H.264 and
+// AAC in an MP4 with its index first), in both page styles; a Live Photo is one item with
+// its motion; a stop while a clip is encoded leaves the earlier album; --update keeps a web
+// version that did not change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "ClipFixture.h"
+#include "RunFixture.h"
+#include "StopRequest.h"
+#include "TestSupport.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TClipKind;
+
+struct TClipRunCase {
+  TClipKind Kind;
+  bool Copied; // the web version is encoded again (not stream-copied)
+};
+void PrintTo(const TClipRunCase &c, std::ostream *os) { *os << test::ClipKindName(c.Kind); }
+
+class ClipRunTest : public ::testing::TestWithParam<std::tuple<TClipRunCase, TPageStyle>> {};
+
+TEST_P(ClipRunTest, OneItemWithAPosterAndAWebVersionThatPlaysEverywhere) {
+  LORVANE_NEED_FFMPEG();
+  const auto [c, style] = GetParam();
+  test::TRunFixture f;
+  const std::string name = fs::path(test::MakeClip(f.Source.Path(), c.Kind)).filename().string();
+  f.Settings.PageStyle = style;
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true}, {name, true}};
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.Made, 2) << test::ListTree(f.Out.Path()).size();
+  EXPECT_EQ(summary.Unreadable, 0);
+  const std::string web = f.Out / ("picture/" + name + ".mp4");
+  ASSERT_TRUE(fs::exists(web)) << name;
+  EXPECT_TRUE(fs::exists(f.Out / ("thumbnail/" + name + ".jpg")));
+  EXPECT_EQ(test::ProbeStream(web, "v:0", "codec_name"), "h264");
+  EXPECT_EQ(test::ProbeStream(web, "v:0", "pix_fmt"), "yuv420p");
+  if (c.Kind != TClipKind::H264Silent) EXPECT_EQ(test::ProbeStream(web, "a:0", "codec_name"), "aac");
+  const std::vector<std::string> boxes = test::TopLevelBoxes(web);
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov"),
+             mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  EXPECT_TRUE(moov != boxes.end() && moov < mdat) << "faststart: the index before the data";
+  // A clip that plays everywhere is put into its MP4 as it is.
+  if (!c.Copied) EXPECT_EQ(test::VideoPacketsMd5(web), test::VideoPacketsMd5(f.Source / name));
+  // The page links the web version, never the source browsers may not play.
+  const std::string page = f.Page();
+  EXPECT_NE(page.find("picture/" + name + ".mp4"), std::string::npos);
+  // The poster's thumbnail is the clip as it is seen, turned as its display matrix says (the
+  // poster's own pixels are compared with ffmpeg's frame in the poster's tests).
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / ("thumbnail/" + name + ".jpg")),
+            c.Kind == TClipKind::TurnedClockwise ? "30x40"
+            : style == psGallery                 ? "53x40"
+                                                 : "40x30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, ClipRunTest,
+                         ::testing::Combine(::testing::Values(TClipRunCase{TClipKind::H264Aac, false},
+                                                              TClipRunCase{TClipKind::H264Silent, false},
+                                                              TClipRunCase{TClipKind::HevcMov, true},
+                                                              TClipRunCase{TClipKind::Vp9Webm, true},
+                                                              TClipRunCase{TClipKind::MjpegAvi, true},
+                                                              TClipRunCase{TClipKind::TurnedClockwise,
+                                                                           false}),
+                                            ::testing::Values(psTable, psGallery)),
+                         [](const auto &info) {
+                           return std::string(test::ClipKindName(std::get<0>(info.param).Kind)) +
+                                  (std::get<1>(info.param) == psGallery ? "Gallery" : "Table");
+                         });
+
+// A Live Photo: the still and its movie are one item; the movie's MP4 goes beside the copy.
+TEST(ClipRun, LivePhotoIsOneItemWithItsMotion) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  const std::string clip = test::MakeClip(f.Source.Path(), TClipKind::HevcMov);
+  fs::rename(clip, f.Source / "a.MOV");
+  f.Settings.PageStyle = psGallery;
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true, "a.MOV"}, {"b.jpg", true}};
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.Made, 2);
+  EXPECT_TRUE(fs::exists(f.Out / "picture/a.MOV.mp4"));
+  EXPECT_FALSE(fs::exists(f.Out / "picture/a.MOV")) << "the movie is part of its still, not an item";
+  EXPECT_EQ(test::ProbeStream(f.Out / "picture/a.MOV.mp4", "v:0", "codec_name"), "h264");
+}
+
+// A stop while a clip is encoded: nothing of the new run is in place, the earlier album is.
+TEST(ClipRun, StopWhileEncodingLeavesTheEarlierAlbum) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true}, {name, true}};
+  f.Run();
+  std::map<std::string, std::string> before;
+  for (const std::string &path : test::ListTree(f.Out.Path()))
+    if (path.back() != '/') before[path] = test::ReadBytes(f.Out / path);
+  f.Settings.ThumbSizeX = 36; // everything is made again
+  f.Host.OnClipProgress = [](const std::string &, double done, double) {
+    if (done > 0) RequestStop(SIGTERM);
+  };
+  EXPECT_THROW(f.Run(), ERunStopped);
+  ClearStopRequest();
+  std::map<std::string, std::string> after;
+  for (const std::string &path : test::ListTree(f.Out.Path()))
+    if (path.back() != '/') after[path] = test::ReadBytes(f.Out / path);
+  EXPECT_TRUE(before == after) << "the earlier album, byte for byte";
+  for (const auto &entry : fs::directory_iterator(f.Out / "picture"))
+    EXPECT_EQ(entry.path().filename().string().find(".lorvane"), std::string::npos) << entry.path();
+}
+
+// --update: a clip that did not change keeps its web version; the transcode is not done again.
+TEST(ClipRun, UpdateKeepsAnUnchangedWebVersion) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true}, {name, true}};
+  f.Run();
+  struct stat was {};
+  ASSERT_EQ(::stat((f.Out / ("picture/" + name + ".mp4")).c_str(), &was), 0);
+  bool encoded = false;
+  f.Host.OnClipProgress = [&encoded](const std::string &, double, double) { encoded = true; };
+  const TRunSummary update =
+      RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, true);
+  EXPECT_EQ(update.Reused, 2);
+  EXPECT_FALSE(encoded);
+  struct stat now {};
+  ASSERT_EQ(::stat((f.Out / ("picture/" + name + ".mp4")).c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+}
+
+// A damaged clip is left out with why; the rest of the album is made.
+TEST(ClipRun, DamagedClipIsLeftOutWithItsReason) {
+  test::TRunFixture f;
+  test::WriteBytes(f.Source / "broken.mp4", std::string("\0\0\0\x18"
+                                                        "ftypisom",
+                                                        12) +
+                                                std::string(400, 'x'));
+  f.Entries = {{"a.jpg", true}, {"broken.mp4", true}};
+  const TRunSummary summary = f.Run();
+  EXPECT_EQ(summary.Made, 1);
+  EXPECT_EQ(summary.Unreadable, 1);
+  const std::vector<std::string> problems = f.Host.CallsStartingWith("ShowRunProblems");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("broken.mp4 ("), std::string::npos) << problems[0];
+}
+
+} // namespace
+} // namespace lorvane
