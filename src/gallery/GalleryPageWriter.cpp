@@ -154,47 +154,6 @@ bool IsOwnPlace(std::string_view url) {
   return true;
 }
 
-struct TWords {
-  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
-  // The information panel: its button, its lines in the order of TCameraFacts, and what it
-  // says of a photo without them.
-  const char *Information, *Facts[6], *NoFacts;
-};
-
-const TWords &WordsFor(TLanguage language) {
-  static const TWords japanese{
-      "ja",
-      "前の写真",
-      "次の写真",
-      "閉じる",
-      "元の写真",
-      "写真",
-      "読み込み中",
-      "この写真は表示できません。ファイルが見つかりません。",
-      "スライドショー",
-      "全画面表示",
-      "撮影情報",
-      {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
-      "この写真には撮影情報がありません。",
-  };
-  static const TWords english{
-      "en",
-      "Previous photo",
-      "Next photo",
-      "Close",
-      "Original",
-      "Photo",
-      "Loading",
-      "This photo cannot be shown: its file is missing.",
-      "Slideshow",
-      "Full screen",
-      "Photo information",
-      {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
-      "This photo carries no camera information.",
-  };
-  return language == lgJapanese ? japanese : english;
-}
-
 } // namespace
 
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
@@ -235,7 +194,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   FShapeSoFar = 0;
   FCells = 0;
   Put("<!DOCTYPE html>\n<html lang=\"");
-  Put(WordsFor(FLanguage).Lang);
+  Put(GalleryWords(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
@@ -370,7 +329,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
 
 void TGalleryPageWriter::Finish(int) {
   const TAlbumSettings &s = FSettings;
-  const TWords &words = WordsFor(FLanguage);
+  const TGalleryWords &words = GalleryWords(FLanguage);
   Put("</ul>\n</main>\n");
   if (FCamera.IsOpen()) {
     FCamera.Write("]);\n");

@@ -7,6 +7,40 @@
 
 namespace lorvane {
 
+const TGalleryWords &GalleryWords(TLanguage language) {
+  static const TGalleryWords japanese{
+      .Lang = "ja",
+      .Previous = "前の写真",
+      .Next = "次の写真",
+      .Close = "閉じる",
+      .Original = "元の写真",
+      .Viewer = "写真",
+      .Loading = "読み込み中",
+      .Missing = "この写真は表示できません。ファイルが見つかりません。",
+      .Slideshow = "スライドショー",
+      .FullScreen = "全画面表示",
+      .Information = "撮影情報",
+      .Facts = {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
+      .NoFacts = "この写真には撮影情報がありません。",
+  };
+  static const TGalleryWords english{
+      .Lang = "en",
+      .Previous = "Previous photo",
+      .Next = "Next photo",
+      .Close = "Close",
+      .Original = "Original",
+      .Viewer = "Photo",
+      .Loading = "Loading",
+      .Missing = "This photo cannot be shown: its file is missing.",
+      .Slideshow = "Slideshow",
+      .FullScreen = "Full screen",
+      .Information = "Photo information",
+      .Facts = {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
+      .NoFacts = "This photo carries no camera information.",
+  };
+  return language == lgJapanese ? japanese : english;
+}
+
 std::string ValidUtf8(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
   std::string out;

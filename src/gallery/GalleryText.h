@@ -1,10 +1,23 @@
 #pragma once
-// Text pieces of the gallery page, which is UTF-8: every name goes in as text, never as markup;
-// the title, comment and maintainer lines are the user's markup, as on the table page.
+// Text pieces of the gallery page, which is UTF-8, and its own words: every name goes in as
+// text, never as markup; the title, comment and maintainer lines are the user's markup, as on
+// the table page.
 #include <string>
 #include <string_view>
 
+#include "Language.h"
+
 namespace lorvane {
+
+// The page's own words in one language: the viewer's buttons and messages.
+struct TGalleryWords {
+  const char *Lang; // the page's lang attribute
+  const char *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
+  // The information panel: its button, its lines in the order of TCameraFacts, and what it
+  // says of a photo without them.
+  const char *Information, *Facts[6], *NoFacts;
+};
+const TGalleryWords &GalleryWords(TLanguage language);
 
 // Bytes that are not UTF-8 become U+FFFD, so the page stays valid UTF-8.
 std::string ValidUtf8(std::string_view text);
