@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "TextCodec.h"
 
@@ -153,6 +154,16 @@ std::string GalleryUrl(std::string_view folder, std::string_view name) {
     from = to + 1;
   }
   return out + UrlComponent(name);
+}
+
+std::string ClipDurationText(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return {};
+  // Capped far beyond any clip, so the conversion is defined.
+  const long long total = std::max(1LL, std::llround(std::min(seconds, 1e12)));
+  const auto twoDigits = [](long long n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  const long long hours = total / 3600, minutes = total / 60 % 60, rest = total % 60;
+  if (hours == 0) return std::to_string(minutes) + ":" + twoDigits(rest);
+  return std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
 namespace {

@@ -37,6 +37,10 @@ std::string UrlComponent(std::string_view name);
 // "folder/name" with each segment encoded, or the name alone when the folder is empty.
 std::string GalleryUrl(std::string_view folder, std::string_view name);
 
+// The length of a clip as players show it, in whole seconds (at least one): "0:12", "12:05",
+// "1:02:03". Empty for an unknown length (0, negative or not a number).
+std::string ClipDurationText(double seconds);
+
 // The look the text-style markup of a line asks for, as CSS declarations: "<I>" italic, "<TT>"
 // monospace, "<U>" underlined, "<Hn>" (the title) or "SIZE=n" (the other lines) the size.
 // minPixels: the smallest font size given.
