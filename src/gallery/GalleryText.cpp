@@ -23,6 +23,8 @@ const TGalleryWords &GalleryWords(TLanguage language) {
       .Information = "撮影情報",
       .Facts = {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
       .NoFacts = "この写真には撮影情報がありません。",
+      .Live = "LIVE",
+      .PlayMotion = "LIVE：動きを再生",
   };
   static const TGalleryWords english{
       .Lang = "en",
@@ -38,6 +40,8 @@ const TGalleryWords &GalleryWords(TLanguage language) {
       .Information = "Photo information",
       .Facts = {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
       .NoFacts = "This photo carries no camera information.",
+      .Live = "LIVE",
+      .PlayMotion = "LIVE: play the motion",
   };
   return language == lgJapanese ? japanese : english;
 }

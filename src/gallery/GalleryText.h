@@ -9,13 +9,16 @@
 
 namespace lorvane {
 
-// The page's own words in one language: the viewer's buttons and messages.
+// The page's own words in one language: the viewer's buttons and messages, the grid's marks.
 struct TGalleryWords {
   const char *Lang; // the page's lang attribute
   const char *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
   // The information panel: its button, its lines in the order of TCameraFacts, and what it
   // says of a photo without them.
   const char *Information, *Facts[6], *NoFacts;
+  // The mark of a still with motion, on its cell and on the viewer's button that plays the
+  // motion, and that button's name for a screen reader (the mark first, as the eye reads it).
+  const char *Live, *PlayMotion;
 };
 const TGalleryWords &GalleryWords(TLanguage language);
 
