@@ -194,7 +194,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   FFile.Create(pagePath);
   FShapeSoFar = 0;
   FCells = 0;
-  FMotions = false;
+  FMedia = FMotions = false;
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(GalleryWords(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -349,6 +349,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     Put(std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>");
     FMotions = true;
   }
+  FMedia = FMedia || link.Plays != TMediaKind::Still;
   Put("</a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
   // size. The cell's end tag is left out, as HTML allows.
@@ -423,7 +424,8 @@ void TGalleryPageWriter::Finish(int) {
       "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
   Put(words.Close);
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
-  Put(GalleryScript);
+  // A page of pictures alone is carried without the part of the script that plays clips.
+  Put(FMedia ? GalleryScript : GalleryScriptWithoutMedia);
   Put("</script>\n</body>\n</html>\n");
   FFile.CloseUnplaced();
 }

@@ -76,6 +76,7 @@ private:
   TMakeOptions FMake;     // the images made of each photo
   double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
   int FCells = 0;         // the photos written so far
+  bool FMedia = false;    // a cell plays a clip or a motion: the page carries the script's part for them
   bool FMotions = false;  // a cell plays a still's motion: the viewer has its button
   std::string FBase;      // the page's base address: the thumbnail folder's; empty: none
   std::string FBack;      // from the base back to the page's folder

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "GalleryWeb.h"
 #include "PageFixture.h"
 
 namespace lorvane {
@@ -145,7 +146,26 @@ TEST(GalleryPageWriter, TheMotionsButtonIsOnAPageWithAMotion) {
       RenderGalleryPage(s, {Motion(true)}, lgJapanese).find("aria-label=\"LIVE：動きを再生\" hidden>LIVE<"),
       std::string::npos);
   for (const TThumbEntry &other : {Entry("a.jpg", 1), Video(true), Gif(), Motion(false)})
-    EXPECT_EQ(RenderGalleryPage(s, {other}).find("viewer-live"), std::string::npos) << other.FileName;
+    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=\"viewer-live\""), std::string::npos) << other.FileName;
+}
+
+// The script's part that plays clips and motions is carried by a page that has them; a page of
+// pictures, moving GIFs among them, keeps the script without it.
+TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
+  const TAlbumSettings s = WorkedSettings();
+  for (const TThumbEntry &e : {Video(true), Motion(true)}) {
+    const std::string page = RenderGalleryPage(s, {Entry("a.jpg", 1), e});
+    EXPECT_NE(page.find(std::string("<script>\n") + GalleryScript + "</script>"), std::string::npos)
+        << e.FileName;
+  }
+  for (const TThumbEntry &e : {Entry("a.jpg", 1), Gif(), Motion(false), Video(false)}) {
+    TAlbumSettings noCopies = s;
+    noCopies.CopyOriginals = false; // the video's clip out of the page's reach
+    const std::string page = RenderGalleryPage(noCopies, {e});
+    EXPECT_NE(page.find(std::string("<script>\n") + GalleryScriptWithoutMedia + "</script>"),
+              std::string::npos)
+        << e.FileName;
+  }
 }
 
 } // namespace
