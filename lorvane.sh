@@ -14,8 +14,9 @@ qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk 
 clang libclang-rt-14-dev"
 # Only the tests need these: a headless browser that reads a generated page back, its
 # DevTools client for the gallery page's tests, an HTML checker, Node.js that checks the
-# gallery page's script, and lintian for the package built in the install test.
-TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs"
+# gallery page's script, lintian for the package built in the install test, and the ffmpeg
+# command that makes the media tests' clips and reads their results back.
+TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs ffmpeg"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # Colour profiles: Little CMS converts ink pictures through their own profile.
