@@ -7,6 +7,7 @@
 #include "EntrySteps.h"
 #include "GalleryText.h"
 #include "GalleryWeb.h"
+#include "ImageFolderScan.h"
 #include "OutputLayout.h"
 #include "PageStyles.h"
 #include "PageText.h"
@@ -154,47 +155,6 @@ bool IsOwnPlace(std::string_view url) {
   return true;
 }
 
-struct TWords {
-  const char *Lang, *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
-  // The information panel: its button, its lines in the order of TCameraFacts, and what it
-  // says of a photo without them.
-  const char *Information, *Facts[6], *NoFacts;
-};
-
-const TWords &WordsFor(TLanguage language) {
-  static const TWords japanese{
-      "ja",
-      "前の写真",
-      "次の写真",
-      "閉じる",
-      "元の写真",
-      "写真",
-      "読み込み中",
-      "この写真は表示できません。ファイルが見つかりません。",
-      "スライドショー",
-      "全画面表示",
-      "撮影情報",
-      {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
-      "この写真には撮影情報がありません。",
-  };
-  static const TWords english{
-      "en",
-      "Previous photo",
-      "Next photo",
-      "Close",
-      "Original",
-      "Photo",
-      "Loading",
-      "This photo cannot be shown: its file is missing.",
-      "Slideshow",
-      "Full screen",
-      "Photo information",
-      {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
-      "This photo carries no camera information.",
-  };
-  return language == lgJapanese ? japanese : english;
-}
-
 } // namespace
 
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
@@ -234,8 +194,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   FFile.Create(pagePath);
   FShapeSoFar = 0;
   FCells = 0;
+  FMedia = FMotions = false;
   Put("<!DOCTYPE html>\n<html lang=\"");
-  Put(WordsFor(FLanguage).Lang);
+  Put(GalleryWords(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
@@ -282,7 +243,43 @@ bool TGalleryPageWriter::HasOriginals() const {
 std::string TGalleryPageWriter::OriginalUrl(const std::string &name) const {
   // A page for viewing here opens the source itself, where it lies.
   if (FSettings.PageKind == pkLocal) return FileUrl(FSettings.SourceDirectory, name);
+  return BesideCopyUrl(name);
+}
+
+std::string TGalleryPageWriter::BesideCopyUrl(const std::string &name) const {
   return FBack + GalleryUrl(FSettings.OriginalFolderName, name);
+}
+
+std::string TGalleryPageWriter::ClipUrl(const TThumbEntry &entry) const {
+  if (entry.HasWebVersion()) return BesideCopyUrl(entry.LinkName);
+  return HasOriginals() ? OriginalUrl(entry.FileName) : std::string();
+}
+
+TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &entry) const {
+  const std::string display = ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  // A video's cell links its clip, which the viewer plays over its poster, the display image.
+  // The original's own address follows where it is not the clip.
+  if (entry.Kind == TMediaKind::Video)
+    if (const std::string clip = ClipUrl(entry); !clip.empty()) {
+      TCellLink link{HtmlText(clip), " data-kind=video" + Attribute("data-poster", display),
+                     TMediaKind::Video};
+      if (HasOriginals() && OriginalUrl(entry.FileName) != clip)
+        link.Data += Attribute("data-original", HtmlText(OriginalUrl(entry.FileName)));
+      return link;
+    }
+  // The original where its name is not the display image's: a source browsers do not show is
+  // linked as its full-size JPEG beside the copy, or as itself here.
+  const std::string &original = FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName;
+  // A picture that moves is shown as itself: its display image would stand still.
+  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName)) return {HtmlText(OriginalUrl(original)), ""};
+  TCellLink link{display, ""};
+  if (entry.Kind == TMediaKind::StillWithMotion && !entry.MotionName.empty()) {
+    link.Data = " data-kind=motion" + Attribute("data-motion", HtmlText(BesideCopyUrl(entry.MotionName)));
+    link.Plays = TMediaKind::StillWithMotion;
+  }
+  if (HasOriginals() && original != entry.ImageName)
+    link.Data += Attribute("data-original", HtmlText(OriginalUrl(original)));
+  return link;
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
@@ -317,13 +314,9 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   // Lean markup, as a page of thousands of photos needs: addresses from the base, bare
   // attribute values; the viewer reads the caption, the folders from the list and the name
   // from the image's text.
+  const TCellLink link = CellLink(entry);
   Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
-      Attribute("href", ImageUrl(TBoxRule::DisplayBox, entry.ImageName)));
-  // The original's own address where its name is not the display image's: a source browsers do
-  // not show is linked as its full-size JPEG beside the copy, or as itself here.
-  const std::string &original = s.PageKind == pkLocal ? entry.FileName : entry.LinkName;
-  if (HasOriginals() && original != entry.ImageName)
-    Put(Attribute("data-original", HtmlText(OriginalUrl(original))));
+      Attribute("href", link.Href) + link.Data);
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
   Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
@@ -346,7 +339,18 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   }
   Put(Attribute("alt", name));
   // The first photo is the page's largest paint: it is fetched before the others.
-  Put(eager ? (first ? " fetchpriority=high></a>" : "></a>") : " loading=lazy></a>");
+  Put(eager ? (first ? " fetchpriority=high>" : ">") : " loading=lazy>");
+  // Over a video's poster its length (the style sheet draws the play mark), over a still with
+  // motion its mark.
+  if (link.Plays == TMediaKind::Video) {
+    if (const std::string length = ClipDurationText(entry.Duration); !length.empty())
+      Put("<span class=duration>" + length + "</span>");
+  } else if (link.Plays == TMediaKind::StillWithMotion) {
+    Put(std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>");
+    FMotions = true;
+  }
+  FMedia = FMedia || link.Plays != TMediaKind::Still;
+  Put("</a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
   // size. The cell's end tag is left out, as HTML allows.
   std::string caption;
@@ -370,7 +374,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
 
 void TGalleryPageWriter::Finish(int) {
   const TAlbumSettings &s = FSettings;
-  const TWords &words = WordsFor(FLanguage);
+  const TGalleryWords &words = GalleryWords(FLanguage);
   Put("</ul>\n</main>\n");
   if (FCamera.IsOpen()) {
     FCamera.Write("]);\n");
@@ -396,8 +400,12 @@ void TGalleryPageWriter::Finish(int) {
   Put(words.Previous);
   Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
   Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>"
-      "<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
+  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>");
+  // A page without a still's motion has no use for its button.
+  if (FMotions)
+    Put(std::string("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" aria-label=\"") +
+        words.PlayMotion + "\" hidden>" + words.Live + "</button>");
+  Put("<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
   Put(words.Original);
   Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
   Put(words.Slideshow);
@@ -416,7 +424,8 @@ void TGalleryPageWriter::Finish(int) {
       "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
   Put(words.Close);
   Put("\">&#215;</button></div>\n</div>\n<script>\n");
-  Put(GalleryScript);
+  // A page of pictures alone is carried without the part of the script that plays clips.
+  Put(FMedia ? GalleryScript : GalleryScriptWithoutMedia);
   Put("</script>\n</body>\n</html>\n");
   FFile.CloseUnplaced();
 }

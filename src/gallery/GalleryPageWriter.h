@@ -1,7 +1,8 @@
 #pragma once
 // The gallery page: HTML5 in UTF-8, justified rows for every screen, and a viewer in plain
-// JavaScript that shows the display images over the page. Every user text and name goes in
-// escaped as text. Without JavaScript each thumbnail links to its display image.
+// JavaScript that shows the display images over the page, plays videos and the motion of
+// stills. Every user text and name goes in escaped as text. Without JavaScript each thumbnail
+// links to its display image, a video's to its clip and a moving picture's (GIF) to itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,20 @@ private:
   bool HasOriginals() const;
   // The address of the original of the given name; of their folder for an empty name.
   std::string OriginalUrl(const std::string &name) const;
+  // The address of a file the run put beside the copies (a web version, a motion), for a page
+  // for viewing here as well.
+  std::string BesideCopyUrl(const std::string &name) const;
+  // The address of a video's clip: its web version, else the source itself where the page
+  // reaches the originals; empty when neither.
+  std::string ClipUrl(const TThumbEntry &entry) const;
+  // The cell's link and what it carries for the viewer (" data-..." attributes, HTML text).
+  struct TCellLink {
+    std::string Href, Data;
+    // What the viewer plays: a video's clip, a still's motion; Still for neither (a video
+    // whose clip the page does not reach shows its poster alone).
+    TMediaKind Plays = TMediaKind::Still;
+  };
+  TCellLink CellLink(const TThumbEntry &entry) const;
   // The address of a photo's image of the given box, as HTML text.
   std::string ImageUrl(TBoxRule rule, const std::string &name) const;
 
@@ -61,6 +76,8 @@ private:
   TMakeOptions FMake;     // the images made of each photo
   double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
   int FCells = 0;         // the photos written so far
+  bool FMedia = false;    // a cell plays a clip or a motion: the page carries the script's part for them
+  bool FMotions = false;  // a cell plays a still's motion: the viewer has its button
   std::string FBase;      // the page's base address: the thumbnail folder's; empty: none
   std::string FBack;      // from the base back to the page's folder
   std::string FThumbs;    // the thumbnail folder's address from the base

@@ -2,10 +2,49 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "TextCodec.h"
 
 namespace lorvane {
+
+const TGalleryWords &GalleryWords(TLanguage language) {
+  static const TGalleryWords japanese{
+      .Lang = "ja",
+      .Previous = "前の写真",
+      .Next = "次の写真",
+      .Close = "閉じる",
+      .Original = "元の写真",
+      .Viewer = "写真",
+      .Loading = "読み込み中",
+      .Missing = "この写真は表示できません。ファイルが見つかりません。",
+      .Slideshow = "スライドショー",
+      .FullScreen = "全画面表示",
+      .Information = "撮影情報",
+      .Facts = {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
+      .NoFacts = "この写真には撮影情報がありません。",
+      .Live = "LIVE",
+      .PlayMotion = "LIVE：動きを再生",
+  };
+  static const TGalleryWords english{
+      .Lang = "en",
+      .Previous = "Previous photo",
+      .Next = "Next photo",
+      .Close = "Close",
+      .Original = "Original",
+      .Viewer = "Photo",
+      .Loading = "Loading",
+      .Missing = "This photo cannot be shown: its file is missing.",
+      .Slideshow = "Slideshow",
+      .FullScreen = "Full screen",
+      .Information = "Photo information",
+      .Facts = {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
+      .NoFacts = "This photo carries no camera information.",
+      .Live = "LIVE",
+      .PlayMotion = "LIVE: play the motion",
+  };
+  return language == lgJapanese ? japanese : english;
+}
 
 std::string ValidUtf8(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
@@ -119,6 +158,16 @@ std::string GalleryUrl(std::string_view folder, std::string_view name) {
     from = to + 1;
   }
   return out + UrlComponent(name);
+}
+
+std::string ClipDurationText(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return {};
+  // Capped far beyond any clip, so the conversion is defined.
+  const long long total = std::max(1LL, std::llround(std::min(seconds, 1e12)));
+  const auto twoDigits = [](long long n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  const long long hours = total / 3600, minutes = total / 60 % 60, rest = total % 60;
+  if (hours == 0) return std::to_string(minutes) + ":" + twoDigits(rest);
+  return std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
 namespace {

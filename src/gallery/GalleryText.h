@@ -1,10 +1,26 @@
 #pragma once
-// Text pieces of the gallery page, which is UTF-8: every name goes in as text, never as markup;
-// the title, comment and maintainer lines are the user's markup, as on the table page.
+// Text pieces of the gallery page, which is UTF-8, and its own words: every name goes in as
+// text, never as markup; the title, comment and maintainer lines are the user's markup, as on
+// the table page.
 #include <string>
 #include <string_view>
 
+#include "Language.h"
+
 namespace lorvane {
+
+// The page's own words in one language: the viewer's buttons and messages, the grid's marks.
+struct TGalleryWords {
+  const char *Lang; // the page's lang attribute
+  const char *Previous, *Next, *Close, *Original, *Viewer, *Loading, *Missing, *Slideshow, *FullScreen;
+  // The information panel: its button, its lines in the order of TCameraFacts, and what it
+  // says of a photo without them.
+  const char *Information, *Facts[6], *NoFacts;
+  // The mark of a still with motion, on its cell and on the viewer's button that plays the
+  // motion, and that button's name for a screen reader (the mark first, as the eye reads it).
+  const char *Live, *PlayMotion;
+};
+const TGalleryWords &GalleryWords(TLanguage language);
 
 // Bytes that are not UTF-8 become U+FFFD, so the page stays valid UTF-8.
 std::string ValidUtf8(std::string_view text);
@@ -23,6 +39,10 @@ std::string JsString(std::string_view text);
 std::string UrlComponent(std::string_view name);
 // "folder/name" with each segment encoded, or the name alone when the folder is empty.
 std::string GalleryUrl(std::string_view folder, std::string_view name);
+
+// The length of a clip as players show it, in whole seconds (at least one): "0:12", "12:05",
+// "1:02:03". Empty for an unknown length (0, negative or not a number).
+std::string ClipDurationText(double seconds);
 
 // The look the text-style markup of a line asks for, as CSS declarations: "<I>" italic, "<TT>"
 // monospace, "<U>" underlined, "<Hn>" (the title) or "SIZE=n" (the other lines) the size.

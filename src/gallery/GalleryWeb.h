@@ -5,6 +5,8 @@
 namespace lorvane {
 
 extern const char *const GalleryScript; // gallery.js
-extern const char *const GalleryStyle;  // gallery.css
+// gallery.js without its part that plays videos and the motion of stills, for a page without them.
+extern const char *const GalleryScriptWithoutMedia;
+extern const char *const GalleryStyle; // gallery.css
 
 } // namespace lorvane

@@ -62,7 +62,8 @@ void RemoveRunLeftovers(const std::string &outputFolder, const TRunOutputs &outp
 void RefuseSharedOutputFolders(const TRunOutputs &outputs) {
   std::vector<std::string> names{outputs.ThumbFolder};
   names.insert(names.end(), outputs.StyleImageFolders.begin(), outputs.StyleImageFolders.end());
-  names.push_back(outputs.CopyFolder);
+  // Without copies, the copies' folder may still hold the clips' MP4s.
+  names.push_back(outputs.CopyFolder.empty() ? outputs.ClipFolder : outputs.CopyFolder);
   const auto normal = [](const std::string &path) { return fs::path(path).lexically_normal().string(); };
   for (size_t i = 0; i < std::size(names); ++i)
     for (size_t j = i + 1; j < std::size(names); ++j) {

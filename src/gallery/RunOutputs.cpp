@@ -30,6 +30,7 @@ std::vector<std::string> TRunOutputs::Folders() const {
   for (const std::string &folder : StyleImageFolders)
     if (folder != ThumbFolder) folders.push_back(folder);
   AddIfSet(folders, CopyFolder);
+  if (ClipFolder != CopyFolder) AddIfSet(folders, ClipFolder);
   return folders;
 }
 
@@ -74,9 +75,9 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     for (const std::string &folder : outputs.StyleImageFolders)
       photo.StyleImages.push_back(JoinPath(folder, imageName));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
-    // A clip's MP4 and a still's motion go beside the copies, else with the thumbnails: the
-    // page plays them either way.
-    const std::string &clipFolder = outputs.CopyFolder.empty() ? outputs.ThumbFolder : outputs.CopyFolder;
+    // A clip's MP4 and a still's motion go beside the copies, in the copies' folder made for
+    // them alone without copies: the page (on every target) addresses them there.
+    const std::string clipFolder = OriginalFolderPath(outputFolder, settings);
     if (photo.Kind == TMediaKind::Video) {
       photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
     } else {
@@ -91,6 +92,9 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
       }
     }
   }
+  for (const TItemOutputs &item : outputs.Items)
+    if (!item.Motion.empty() || item.Kind == TMediaKind::Video)
+      outputs.ClipFolder = OriginalFolderPath(outputFolder, settings);
   return outputs;
 }
 

@@ -21,7 +21,7 @@ struct TItemOutputs {
   std::string Thumb;
   std::vector<std::string> StyleImages;
   std::string Copy; // the copy of the original
-  // Beside the copy (in the thumbnail folder without copies for a clip), the file the page
+  // Beside the copy (in the clip folder without copies, for a clip), the file the page
   // links in place of an original browsers do not show: a full-size JPEG of a still (HEIC),
   // the MP4 of a video.
   std::string WebVersion;
@@ -36,10 +36,13 @@ struct TRunOutputs {
   std::string ThumbFolder;
   std::vector<std::string> StyleImageFolders; // of the style's further images, in its order
   std::string CopyFolder;                     // empty: no copies
-  std::string Page;                           // empty: no page
-  std::vector<std::string> SupportFiles;      // files the page needs beside it
-  std::string Autorun;                        // empty: no autorun.inf
-  std::vector<TItemOutputs> Items;            // the selected entries in list order
+  // The clips' MP4s (a video's web version, a still's motion) go into the copies' folder,
+  // made for them alone without copies; empty when the run has no clip.
+  std::string ClipFolder;
+  std::string Page;                      // empty: no page
+  std::vector<std::string> SupportFiles; // files the page needs beside it
+  std::string Autorun;                   // empty: no autorun.inf
+  std::vector<TItemOutputs> Items;       // the selected entries in list order
 
   // The subfolders the run makes, parents first.
   std::vector<std::string> Folders() const;

@@ -131,6 +131,10 @@ void TTablePageWriter::WriteTableOpen() {
 
 std::string TTablePageWriter::LinkTarget(const TThumbEntry &entry) const {
   const TAlbumSettings &s = FSettings;
+  // A video plays from its web version, which every browser plays, on a page for viewing here
+  // too: its source may be in a container or codec the browser does not play.
+  if (entry.Kind == TMediaKind::Video && entry.HasWebVersion())
+    return FolderUrlText(s.OriginalFolderName, entry.LinkName);
   if (s.PageKind == pkLocal) return FileUrl(s.SourceDirectory, entry.FileName);
   if (s.CopyOriginals) return FolderUrlText(s.OriginalFolderName, entry.LinkName);
   return UrlPathText(entry.FileName);

@@ -1,5 +1,6 @@
 #pragma once
-// One selected image as the run hands it to the page writer.
+// One selected item (a picture, a video, a still with motion) as the run hands it to the page
+// writer.
 #include <cstdint>
 #include <string>
 
@@ -17,11 +18,12 @@ struct TThumbEntry {
   // another format.
   std::string ImageName;
   // The name of the full-size file the page links in the copy folder: FileName, or the web
-  // version's (a still's full-size JPEG) when browsers do not show the source's format.
+  // version's when browsers do not show the source as it is (a still's full-size JPEG, a
+  // video's H.264/AAC MP4).
   std::string LinkName;
-  // The name of a still's motion beside it, which the page plays; empty for none.
+  // The name of a still's motion beside the copy, an MP4 the page plays; empty for none.
   std::string MotionName;
-  // A video's length in seconds; 0 for a still or when unknown.
+  // The length of a video's clip (or a still's motion) in seconds; 0 when unknown.
   double Duration = 0;
   int Position = 0;   // 1-based among the selected entries, skipped ones included
   int ImageWidth = 0; // the full picture
@@ -34,6 +36,9 @@ struct TThumbEntry {
   std::string DateTaken;
   // The camera's settings, for the viewer's information panel.
   TCameraFacts Camera;
+
+  // A web version lies beside the copy in place of the source.
+  bool HasWebVersion() const { return !LinkName.empty() && LinkName != FileName; }
 };
 
 } // namespace lorvane

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Codec.h"
+#include "gif/GifCodec.h"
 
 namespace lorvane {
 
@@ -38,6 +39,8 @@ bool NeedsWebVersion(const std::string &sourceName) {
   const TCodec *codec = CodecForName(sourceName);
   return codec && !codec->ShownByBrowsers;
 }
+
+bool ShownMovingByBrowsers(const std::string &sourceName) { return CodecForName(sourceName) == &GifCodec; }
 
 std::string ImageFormatList(std::string_view separator) {
   std::string list;

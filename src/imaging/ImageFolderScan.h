@@ -18,6 +18,9 @@ std::string ImageOutputName(const std::string &sourceName);
 // True when browsers do not show files of this name's format (HEIC, HEIF): a page links a
 // full-size JPEG made from it instead, named by ImageOutputName.
 bool NeedsWebVersion(const std::string &sourceName);
+// True for a picture of a format browsers show moving (GIF): a page shows the file itself
+// where it reaches it, since the JPEG images made from it hold its first frame alone.
+bool ShownMovingByBrowsers(const std::string &sourceName);
 // The formats read, in the table's order, each with the name patterns the listing takes for
 // it: "JPEG (*.jpg, *.jpeg), PNG (*.png), ...", with separator between two formats. Every text
 // that tells which files are read gives this list.

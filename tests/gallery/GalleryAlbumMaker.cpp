@@ -1,18 +1,24 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed STYLE]
+// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
-// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE.
+// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
+// still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
+// command is missing or fails).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ExifFixture.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
+#include "ImageSource.h"
+#include "OutputLayout.h"
+#include "PageWriter.h"
 #include "RecordingHost.h"
 #include "RunHost.h"
 #include "TestSupport.h"
@@ -69,11 +75,100 @@ int MakeMixedAlbum(const std::string &source, const std::string &album, TPageSty
   return summary.Made == int(entries.size()) ? 0 : 1;
 }
 
+// Runs the ffmpeg command with the arguments given (a shell's words, the paths quoted).
+bool Ffmpeg(const std::string &arguments) {
+  return std::system(
+             ("ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " </dev/null").c_str()) == 0;
+}
+
+std::string Quoted(const std::string &path) { return "'" + path + "'"; }
+
+// An H.264/AAC MP4 with its index first, as a web version is: a test picture that moves, a tone.
+bool MakeClip(const std::string &path, int width, int height, double seconds) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height),
+                    length = std::to_string(seconds);
+  return Ffmpeg("-f lavfi -i testsrc2=size=" + size + ":rate=25:duration=" + length +
+                " -f lavfi -i sine=frequency=440:duration=" + length +
+                " -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 64k -movflags +faststart "
+                "-shortest " +
+                Quoted(path));
+}
+
+constexpr double kClipSeconds = 3, kMotionSeconds = 1.5;
+
+// Photos, a video, a still with motion and a GIF that moves, with copies. The run makes every
+// picture's images, the video's from its poster (a picture of its first frame named as the
+// video's images are); the page is then written again through the page writer with the
+// entries a run hands over for a video and a still with motion.
+int MakeMediaAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  const std::string copies = album + "/picture";
+  std::filesystem::create_directories(copies);
+  // The video's source with its poster, and the still with its motion beside the copies.
+  if (!MakeClip(source + "/clip.mov", 320, 180, kClipSeconds) ||
+      !Ffmpeg("-i " + Quoted(source + "/clip.mov") + " -frames:v 1 -q:v 3 " +
+              Quoted(source + "/clip.mov.jpg")) ||
+      !MakeClip(copies + "/live.jpg.mov.mp4", 320, 240, kMotionSeconds) ||
+      !Ffmpeg("-ss 0.5 -i " + Quoted(copies + "/live.jpg.mov.mp4") + " -frames:v 1 -q:v 3 " +
+              Quoted(source + "/live.jpg")) ||
+      !Ffmpeg("-f lavfi -i testsrc2=size=240x160:rate=10:duration=2 -loop 0 " + Quoted(source + "/anim.gif")))
+    return 77;
+  // The video's copy, and its web version: the source already plays everywhere.
+  std::filesystem::copy_file(source + "/clip.mov", copies + "/clip.mov");
+  std::filesystem::copy_file(source + "/clip.mov", copies + "/clip.mov.mp4");
+  for (int i = 0; i < 4; ++i)
+    MakePhoto(source + "/photo0" + std::to_string(i + 1) + ".jpg", i == 2 ? 400 : 900, 600, i);
+  const std::vector<std::string> names{"photo01.jpg", "clip.mov.jpg", "photo02.jpg", "live.jpg",
+                                       "anim.gif",    "photo03.jpg",  "photo04.jpg"};
+  std::vector<TListEntry> entries;
+  for (const std::string &name : names)
+    entries.push_back({name, true});
+  TAlbumSettings settings;
+  settings.PageStyle = style;
+  settings.CopyOriginals = true;
+  settings.SourceDirectory = source;
+  settings.Title = "Clips";
+  test::TRecordingHost host;
+  if (RunGeneration(entries, source, album, settings, host, 2, false, 0).Made != int(entries.size()))
+    return 1;
+
+  std::unique_ptr<TPageWriter> page = MakePageWriter(settings);
+  page->Begin(PagePath(album, settings));
+  int position = 0;
+  for (const std::string &name : names) {
+    TThumbEntry e;
+    e.FileName = e.LinkName = name;
+    e.ImageName = ImageOutputName(name);
+    if (name == "clip.mov.jpg") {
+      e.FileName = "clip.mov";
+      e.Kind = TMediaKind::Video;
+      e.LinkName = "clip.mov.mp4";
+      e.Duration = kClipSeconds;
+    } else if (name == "live.jpg") {
+      e.Kind = TMediaKind::StillWithMotion;
+      e.MotionName = "live.jpg.mov.mp4";
+      e.Duration = kMotionSeconds;
+    }
+    e.Position = ++position;
+    e.SourcePath = source + "/" + e.FileName;
+    TImageHeader picture, thumb;
+    if (!ReadImageHeader(TImageInput::File(source + "/" + name), picture) ||
+        !ReadImageHeader(TImageInput::File(album + "/thumbnail/" + e.ImageName), thumb))
+      return 1;
+    e.ImageWidth = picture.Width, e.ImageHeight = picture.Height;
+    e.ThumbWidth = thumb.Width, e.ThumbHeight = thumb.Height;
+    e.FileSize = int64_t(std::filesystem::file_size(e.SourcePath));
+    page->WriteEntry(e);
+  }
+  page->Finish(position);
+  page->Place();
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT table|gallery]\n");
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media table|gallery]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -84,6 +179,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(album);
   if (argc == 4 && std::string(argv[2]) == "mixed")
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+  if (argc == 4 && std::string(argv[2]) == "media")
+    return MakeMediaAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;
   const std::vector<std::string> special{"a&b <c> \"d\" #1 100%.jpg", "写真 夏.jpg"};
   // Every photo but the second says which camera took it.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace lorvane {
 namespace {
 
@@ -89,6 +92,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TMarkupCase{"SmallInfoKeepsTheMinimum", "SIZE=1><TT><U>",
                                   "font-family:monospace;text-decoration:underline;font-size:12px;"},
                       TMarkupCase{"LargeComment", "SIZE=6>", "font-size:32px;"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+struct TDurationCase {
+  const char *Name;
+  double Seconds;
+  const char *Text;
+};
+
+void PrintTo(const TDurationCase &c, std::ostream *os) { *os << c.Name; }
+
+class ClipDurationTest : public ::testing::TestWithParam<TDurationCase> {};
+
+TEST_P(ClipDurationTest, AsPlayersShowIt) {
+  EXPECT_EQ(ClipDurationText(GetParam().Seconds), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ClipDurationTest,
+    ::testing::Values(TDurationCase{"Unknown", 0, ""}, TDurationCase{"Negative", -3, ""},
+                      TDurationCase{"NotANumber", std::nan(""), ""},
+                      TDurationCase{"Infinite", std::numeric_limits<double>::infinity(), ""},
+                      TDurationCase{"UnderHalfASecondIsOne", 0.2, "0:01"},
+                      TDurationCase{"RoundsDown", 12.49, "0:12"}, TDurationCase{"RoundsUp", 59.5, "1:00"},
+                      TDurationCase{"Minutes", 725, "12:05"},
+                      TDurationCase{"JustUnderAnHour", 3599.4, "59:59"},
+                      TDurationCase{"Hours", 3723, "1:02:03"}, TDurationCase{"ManyHours", 36000, "10:00:00"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "PageFixture.h"
 
+#include <filesystem>
+
+#include "GalleryPageWriter.h"
 #include "TablePageWriter.h"
 #include "TestSupport.h"
 
@@ -43,6 +46,20 @@ std::string RenderPage(const TAlbumSettings &settings, const std::vector<TThumbE
   page.WritePageFoot();
   page.Close();
   return ReadBytes(path);
+}
+
+std::string RenderGalleryPage(TAlbumSettings settings, const std::vector<TThumbEntry> &cells,
+                              TLanguage language) {
+  settings.PageStyle = psGallery;
+  TTempFolder folder;
+  std::filesystem::create_directories(folder / settings.ThumbFolderName); // for the camera facts
+  TGalleryPageWriter page(settings, language);
+  page.Begin(folder / "page.htm");
+  for (const TThumbEntry &cell : cells)
+    page.WriteEntry(cell);
+  page.Finish(int(cells.size()));
+  page.Place();
+  return ReadBytes(folder / "page.htm");
 }
 
 std::string PageLine(const std::string &page, size_t index) {

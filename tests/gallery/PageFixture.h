@@ -1,9 +1,10 @@
 #pragma once
-// Pages written by the real writer into a temporary file, for the page tests.
+// Pages written by the real writers into a temporary file, for the page tests.
 #include <string>
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "Language.h"
 #include "ThumbEntry.h"
 
 namespace lorvane::test {
@@ -17,6 +18,9 @@ TThumbEntry Entry(const std::string &fileName, int position);
 // end, foot. Returns the file's bytes.
 std::string RenderPage(const TAlbumSettings &settings, const std::vector<TThumbEntry> &cells,
                        int selectedCount);
+// The gallery page of the given cells, in the page's language given.
+std::string RenderGalleryPage(TAlbumSettings settings, const std::vector<TThumbEntry> &cells,
+                              TLanguage language = lgEnglish);
 // Line `index` (0-based) of CRLF-ended page bytes, without its CRLF; "" past the end.
 std::string PageLine(const std::string &page, size_t index);
 // The one cell line of a one-column page holding just this entry.

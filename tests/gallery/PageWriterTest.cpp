@@ -168,6 +168,65 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<A HREF="file:///photos/Trip/a.jpg" TARGET="_blank">)"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+// A video's cell: its poster's thumbnail, linking the web version where there is one, else
+// the source as a picture's cell does.
+struct TVideoLinkCase {
+  const char *Name;
+  TPageKind Kind;
+  bool Copy;
+  bool WebVersion; // the run made one beside the copy
+  const char *Href;
+};
+
+void PrintTo(const TVideoLinkCase &c, std::ostream *os) { *os << c.Name; }
+
+class VideoLinkTest : public ::testing::TestWithParam<TVideoLinkCase> {};
+
+TEST_P(VideoLinkTest, LinksWhatPlays) {
+  const TVideoLinkCase &c = GetParam();
+  TAlbumSettings s = WorkedSettings();
+  s.PageKind = c.Kind;
+  s.CopyOriginals = c.Copy;
+  TThumbEntry e = Entry("clip.mov", 1);
+  e.Kind = TMediaKind::Video;
+  e.ImageName = "clip.mov.jpg";
+  e.LinkName = c.WebVersion ? "clip.mov.mp4" : "clip.mov";
+  e.Duration = 12.5;
+  const std::string expected = std::string(R"(<TR><TD ALIGN="CENTER" VALIGN="BOTTOM"><A HREF=")") + c.Href +
+                               R"("><IMG SRC="thumbnail/clip.mov.jpg" ALT="[clip.mov]" WIDTH="150" )"
+                               R"(HEIGHT="100" BORDER="1"></A><FONT COLOR="#000000"><BR>clip.mov<BR>1500)"
+                               "\x81\x7E"
+                               "1000<BR>412 KB</TD></FONT></TR>";
+  EXPECT_EQ(CellLine(s, e), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, VideoLinkTest,
+    ::testing::Values(TVideoLinkCase{"WebCopy", pkWeb, true, true, "picture/clip.mov.mp4"},
+                      TVideoLinkCase{"CdromCopy", pkCDROM, true, true, "picture/clip.mov.mp4"},
+                      TVideoLinkCase{"CopyWithoutWebVersion", pkWeb, true, false, "picture/clip.mov"},
+                      TVideoLinkCase{"WebNoCopy", pkWeb, false, false, "clip.mov"},
+                      TVideoLinkCase{"LocalWithWebVersion", pkLocal, false, true, "picture/clip.mov.mp4"},
+                      TVideoLinkCase{"LocalSourceItself", pkLocal, false, false,
+                                     "file:///photos/Trip/clip.mov"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// A still with motion is a picture on the table page: its cell is a still's.
+TEST(PageWriter, StillsOfEveryKindLinkAsPictures) {
+  for (const TPageKind kind : {pkWeb, pkLocal}) {
+    TAlbumSettings s = WorkedSettings();
+    s.PageKind = kind;
+    TThumbEntry live = Entry("live.heic", 1);
+    live.Kind = TMediaKind::StillWithMotion;
+    live.ImageName = live.LinkName = "live.heic.jpg";
+    live.MotionName = "live.heic.mov.mp4";
+    TThumbEntry still = live;
+    still.Kind = TMediaKind::Still;
+    still.MotionName.clear();
+    EXPECT_EQ(CellLine(s, live), CellLine(s, still));
+  }
+}
+
 TEST(PageWriter, FolderNamesGoIntoTheAddresses) {
   TAlbumSettings s = WorkedSettings();
   s.OriginalFolderName = "_Trip";

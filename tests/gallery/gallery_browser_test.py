@@ -4,7 +4,10 @@
 gallery_browser_test.py GALLERY_ALBUM_MAKER
 Makes the test album with the given program, opens it in chromium-headless-shell and checks
 the phone layout, the viewer (click, arrow keys, Esc, Back, links to a photo) and the page
-without JavaScript. Exits 77 (skipped) when Chromium or python3-websocket is missing.
+without JavaScript; then an album of a video, a still with motion and a GIF (its H.264/AAC
+clips made with the ffmpeg command): the clip plays and pauses, the motion plays muted and
+returns to the still, the GIF shows itself. Exits 77 (skipped) when Chromium or
+python3-websocket is missing.
 With LORVANE_SHOTS=<folder> it also saves screenshots of the grid and the viewer there.
 """
 import base64
@@ -203,6 +206,24 @@ def main():
                 check(made == 0, "the %s album of every format is made" % style)
                 check_every_picture_shows(browser, "file://" + urllib.parse.quote(
                     os.path.join(mixed, "album", "thumbnail.htm")), style)
+            if not shutil.which("ffmpeg"):
+                print("no ffmpeg command: the album of clips is left out")
+            else:
+                for style in ("gallery", "table"):
+                    media = os.path.join(work, "media-" + style)
+                    made = subprocess.call([maker, media, "media", style])
+                    check(made == 0, "the %s album of a video, a still with motion and a GIF is made" % style)
+                    if made != 0:
+                        continue
+                    media_page = os.path.join(media, "album", "thumbnail.htm")
+                    if style == "gallery":
+                        if tidy:
+                            result = subprocess.run([tidy, "-q", "-e", "-utf8", media_page],
+                                                    capture_output=True, text=True)
+                            check(result.returncode < 2, "tidy finds no errors in the page of clips\n" + result.stderr)
+                        check_media(browser, "file://" + urllib.parse.quote(media_page), shots)
+                    else:
+                        check_media_table(browser, "file://" + urllib.parse.quote(media_page))
         finally:
             browser.close()
     finally:
@@ -556,6 +577,181 @@ def run_checks(b, page, shots):
     url = history["entries"][history["currentIndex"]]["url"]
     check(url.endswith("/thumbnail/display/photo02.jpg"), "without JavaScript the link leads to the display image")
     b.call("Emulation.setScriptExecutionDisabled", value=False)
+
+
+CLIP = "document.querySelector('#viewer video.clip')"
+MOTION = "document.querySelector('#viewer video.motion')"
+# The clip presents new frames: five frames of the video, and its media time moves on.
+FRAMES_ADVANCE = """new Promise(done => {
+  const v = %s, start = v.currentTime;
+  let frames = 0, last = -1;
+  const next = (now, meta) => {
+    last = meta.mediaTime;
+    if (++frames < 5) v.requestVideoFrameCallback(next); else done({frames, start, last});
+  };
+  v.requestVideoFrameCallback(next);
+  v.addEventListener('ended', () => done({frames, start, last}), {once: true});
+})""" % CLIP
+# Every address given to an image element, from the page's start: the viewer's preloading must
+# never ask for a clip as a picture.
+RECORD_IMAGES = """(() => {
+  const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+  window.lorvaneImageAddresses = [];
+  Object.defineProperty(HTMLImageElement.prototype, 'src', {configurable: true, get() { return src.get.call(this); },
+    set(v) { window.lorvaneImageAddresses.push(String(v)); src.set.call(this, v); }});
+})()"""
+
+
+def check_media(b, page, shots):
+    """A video, a still with motion and a GIF in the viewer; the grid's marks."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    recorder = b.call("Page.addScriptToEvaluateOnNewDocument", source=RECORD_IMAGES)["identifier"]
+    b.open(page)
+    marks = b.eval("(() => { const a = document.querySelector('.grid a[data-kind=video]'),"
+                   " l = document.querySelector('.grid a[data-kind=motion] .live');"
+                   " return [a && a.querySelector('.duration').textContent, a && getComputedStyle(a, '::after').content,"
+                   " l && l.textContent, l && l.getBoundingClientRect().width > 0]; })()")
+    check(marks[0] == "0:03" and marks[1] not in ("none", "normal") and marks[2] == "LIVE" and marks[3],
+          "the video's cell shows its length and a play mark, the still with motion its LIVE mark: %s" % marks)
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-media-grid-1280-%s.png" % SHOT_TAG))
+
+    # The video: its poster, its clip, never playing on its own.
+    b.click(".grid a[data-kind=video]")
+    check(b.wait_for("(() => { const v = %s; return !!v && !v.hidden && v.readyState >= 1; })()" % CLIP),
+          "clicking the video's cell shows its clip in the viewer")
+    clip = b.eval("(() => { const v = %s; return {poster: v.poster, src: v.src, paused: v.paused, time: v.currentTime,"
+                  " autoplay: v.autoplay, controls: v.controls, inline: v.playsInline, preload: v.preload,"
+                  " hash: location.hash, width: v.videoWidth}; })()" % CLIP)
+    check(clip["poster"].endswith("/thumbnail/display/clip.mov.jpg") and clip["src"].endswith("/picture/clip.mov.mp4"),
+          "the clip is the web version, its poster the display image: %s" % clip)
+    check(clip["paused"] and clip["time"] == 0 and not clip["autoplay"],
+          "the clip waits, at its start, for the viewer to play it")
+    check(clip["controls"] and clip["inline"] and clip["preload"] == "metadata" and clip["width"] == 320,
+          "the clip has its controls, plays inline and reads its header first (%s)" % clip)
+    check(clip["hash"] == "#clip.mov", "the address names the video")
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-media-video-1280-%s.png" % SHOT_TAG))
+    b.key(" ", 32)
+    check(b.wait_for("!%s.paused" % CLIP), "Space plays the clip")
+    played = b.eval(FRAMES_ADVANCE)
+    check(played["frames"] >= 5 and played["last"] > played["start"],
+          "the clip's frames advance (H.264 in Chromium): %s" % played)
+    check(b.eval("!%s.muted && %s.webkitAudioDecodedByteCount > 0" % (CLIP, CLIP)),
+          "played by the viewer, the clip has its sound (AAC decoded)")
+    b.key(" ", 32)
+    check(b.wait_for("%s.paused" % CLIP), "Space pauses the clip")
+    b.key(" ", 32)
+    check(b.wait_for("!%s.paused" % CLIP), "Space plays it again")
+    b.eval("window.lorvaneClip = %s" % CLIP)
+    b.key("ArrowRight", 39)
+    check(shows(b, "photo02.jpg"), "ArrowRight steps from the playing video to the next photo")
+    check(b.eval("window.lorvaneClip.paused && window.lorvaneClip.hidden"), "stepping away pauses the video")
+    b.key("ArrowLeft", 37)
+    check(b.wait_for("(() => { const v = %s; return !v.hidden && v.readyState >= 1 && v.paused &&"
+                     " v.currentTime === 0; })()" % CLIP), "ArrowLeft shows the video again, paused at its start")
+    b.key(" ", 32)
+    check(b.wait_for("!%s.paused" % CLIP), "Space plays the clip once more")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden && window.lorvaneClip.paused"),
+          "Esc closes the viewer and pauses the video")
+    b.click(".grid a[data-kind=video]")
+    check(b.wait_for("!!%s && !%s.hidden" % (CLIP, CLIP)), "the video opens again")
+    b.eval("history.back()")
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Back closes the video's viewer")
+    asked = b.eval("window.lorvaneImageAddresses")
+    b.open("about:blank")
+    b.open(page + "#clip.mov")
+    check(b.wait_for("(() => { const v = %s; return !!v && !v.hidden && v.paused && v.readyState >= 1; })()" % CLIP),
+          "page#clip.mov shows the video, waiting")
+
+    # The still with motion: the LIVE button, a hover, a touch held.
+    b.open("about:blank")
+    b.open(page + "#live.jpg")
+    check(shows(b, "live.jpg") and b.eval("!document.getElementById('viewer-live').hidden"),
+          "page#live.jpg shows the still with its LIVE button")
+    b.click("#viewer-live")
+    check(b.wait_for("(() => { const m = %s; return !!m && !m.hidden && !m.paused && m.currentTime > 0; })()"
+                     % MOTION), "the LIVE button plays the motion over the still")
+    check(b.eval("%s.muted && document.getElementById('viewer-live').getAttribute('aria-pressed') === 'true'"
+                 % MOTION), "the motion plays muted, the button pressed")
+    if shots:
+        b.screenshot(os.path.join(shots, "gallery-media-motion-1280-%s.png" % SHOT_TAG))
+    check(b.wait_for("%s.hidden && !document.getElementById('viewer-image').hidden &&"
+                     " document.getElementById('viewer-live').getAttribute('aria-pressed') === 'false'" % MOTION,
+                     timeout=15), "at its end the motion returns to the still")
+    x, y = b.centre("#viewer-image")
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5)
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+    check(b.wait_for("!%s.hidden && !%s.paused" % (MOTION, MOTION)), "a mouse over the still plays its motion")
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5)
+    check(b.wait_for("%s.hidden && %s.paused" % (MOTION, MOTION)), "the mouse leaving it returns to the still")
+    # A reader who asks for less motion gets it on request only.
+    b.call("Emulation.setEmulatedMedia", features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=x + 3, y=y + 3)
+    still = b.eval("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() =>"
+                   " done(%s.hidden && %s.paused))))" % (MOTION, MOTION))
+    b.call("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=5)
+    b.call("Emulation.setEmulatedMedia", features=[])
+    check(still, "with less motion asked for, a mouse over the still leaves it still")
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    check(b.wait_for("!%s.hidden && !%s.paused" % (MOTION, MOTION)), "a touch held on the still plays its motion")
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    check(b.wait_for("%s.hidden" % MOTION) and b.eval("!document.getElementById('viewer').hidden"),
+          "letting go returns to the still, the viewer open")
+    b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    b.key("ArrowRight", 39)
+
+    # The GIF: the file itself, moving, not its JPEG.
+    check(b.wait_for("(() => { const i = document.getElementById('viewer-image');"
+                     " return !i.hidden && i.complete && i.naturalWidth === 240 && i.src.endsWith('/picture/anim.gif'); })()"),
+          "the viewer shows the GIF itself")
+    check(b.eval("document.getElementById('viewer-original').href.endsWith('/picture/anim.gif') &&"
+                 " document.getElementById('viewer-live').hidden"), "its Original is the GIF, and it has no LIVE button")
+    b.key("Escape", 27)
+    asked += b.eval("window.lorvaneImageAddresses")
+    b.call("Page.removeScriptToEvaluateOnNewDocument", identifier=recorder)
+    clips = [a for a in asked if a.endswith(".mp4") or a.endswith(".mov")]
+    check(len(asked) > 10 and not clips,
+          "no clip is ever loaded as a picture (%d image addresses: %s)" % (len(asked), clips))
+
+    # A phone: the marks over the small thumbnails.
+    if shots:
+        b.size(390, 844, True)
+        b.open("about:blank")
+        b.open(page)
+        b.screenshot(os.path.join(shots, "gallery-media-grid-390-%s.png" % SHOT_TAG))
+
+    # Without JavaScript the video's cell leads to its clip, which Chromium plays itself.
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.call("Emulation.setScriptExecutionDisabled", value=True)
+    b.open(page)
+    b.events.clear()
+    b.click(".grid a[data-kind=video] img")
+    b.wait_event("Page.loadEventFired")
+    b.call("Emulation.setScriptExecutionDisabled", value=False)
+    check(b.eval("location.href").endswith("/picture/clip.mov.mp4"),
+          "without JavaScript the video's cell leads to its web version")
+
+
+def check_media_table(b, page):
+    """The table page: a video's cell shows its poster and links the web version, which plays."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    cell = b.eval("(() => { const i = document.querySelector('img[src$=\"clip.mov.jpg\"]');"
+                  " return [i && i.naturalWidth > 0, i && i.closest('a').getAttribute('href')]; })()")
+    check(cell == [True, "picture/clip.mov.mp4"], "the table's video cell shows its poster and links the web version: %s" % cell)
+    b.events.clear()
+    b.click("img[src$=\"clip.mov.jpg\"]")
+    b.wait_event("Page.loadEventFired")
+    check(b.wait_for("(() => { const v = document.querySelector('video'); return !!v && v.readyState >= 1 &&"
+                     " v.videoWidth === 320 && location.href.endsWith('/picture/clip.mov.mp4'); })()"),
+          "the table's link opens the web version in the browser's player")
 
 
 if __name__ == "__main__":

@@ -75,6 +75,24 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipRunTest,
                                   (std::get<1>(info.param) == psGallery ? "Gallery" : "Table");
                          });
 
+// Without copies (a page for viewing here) a video still gets its MP4, which the page plays:
+// its source may be a codec the browser does not play.
+TEST(ClipRun, WithoutCopiesTheWebVersionIsMadeAndLinked) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
+  for (const TPageStyle style : {psTable, psGallery}) {
+    f.Settings.PageStyle = style;
+    f.Settings.PageKind = pkLocal;
+    f.Settings.CopyOriginals = false;
+    f.Entries = {{"a.jpg", true}, {name, true}};
+    EXPECT_EQ(f.Run().Made, 2);
+    EXPECT_EQ(test::ProbeStream(f.Out / ("picture/" + name + ".mp4"), "v:0", "codec_name"), "h264");
+    EXPECT_FALSE(fs::exists(f.Out / "picture/a.jpg")) << "no copies";
+    EXPECT_NE(f.Page().find("picture/" + name + ".mp4"), std::string::npos) << f.Page();
+  }
+}
+
 // A Live Photo: the still and its movie are one item; the movie's MP4 goes beside the copy.
 TEST(ClipRun, LivePhotoIsOneItemWithItsMotion) {
   LORVANE_NEED_FFMPEG();

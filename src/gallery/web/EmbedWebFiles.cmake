@@ -1,32 +1,85 @@
 # Turns the gallery page's web files into a C++ source: each file becomes one string constant
 # of the same bytes, so the page's script and styles stay files a web developer can open.
 # cmake -DOUTPUT=<file.cpp> -DFILES="<name>=<path>;..." -P EmbedWebFiles.cmake
+# A part of a file between the lines "//begin Part" and "//end Part" is what only some pages
+# need: the file gives a second constant without it, <name>WithoutPart.
 set(delimiter "lorvane_web")
 set(text "// Made from src/gallery/web by EmbedWebFiles.cmake; edit the web files, not this.\n")
 string(APPEND text "#include \"GalleryWeb.h\"\n\nnamespace lorvane {\n")
-foreach(entry IN LISTS FILES)
-  string(REPLACE "=" ";" parts "${entry}")
-  list(GET parts 0 name)
-  list(GET parts 1 path)
-  file(READ "${path}" content)
-  # The page carries the files without what only their reader needs: lines that are comments
-  # alone (the script's "//" lines) and the indentation. Neither file has a string or template
-  # that spans lines, so no text of theirs changes.
+
+# The text as the page carries it, without what only its reader needs: lines that are comments
+# alone (the script's "//" lines), the style sheet's comments, the indentation and empty lines.
+# Neither file has a string or template that spans lines, nor the style sheet a "/*" in a
+# string, so no text of theirs changes.
+function(carried content path result)
+  if(path MATCHES "\\.css$")
+    set(rest "${content}")
+    set(content "")
+    while(1)
+      string(FIND "${rest}" "/*" open)
+      if(open EQUAL -1)
+        break()
+      endif()
+      string(SUBSTRING "${rest}" 0 ${open} before)
+      string(APPEND content "${before}")
+      string(SUBSTRING "${rest}" ${open} -1 rest)
+      string(FIND "${rest}" "*/" close)
+      if(close EQUAL -1)
+        message(FATAL_ERROR "${path} has a comment without its end")
+      endif()
+      math(EXPR after "${close} + 2")
+      string(SUBSTRING "${rest}" ${after} -1 rest)
+    endwhile()
+    string(APPEND content "${rest}")
+  endif()
   string(PREPEND content "\n")
   if(path MATCHES "\\.js$")
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" content "${content}")
   endif()
   string(REGEX REPLACE "\n[ \t]+" "\n" content "${content}")
+  string(REGEX REPLACE "\n\n+" "\n" content "${content}")
   string(SUBSTRING "${content}" 1 -1 content)
   string(FIND "${content}" ")${delimiter}\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${path} holds the raw string's end \")${delimiter}\"")
   endif()
-  string(APPEND text "\nconst char *const ${name} = R\"${delimiter}(${content})${delimiter}\";\n")
-  # The text as the page carries it, for the tests that read it.
+  set(${result} "${content}" PARENT_SCOPE)
+endfunction()
+
+# One constant, and the file as it carries it for the tests that read it.
+function(constant name content fileName)
+  set(text "${text}\nconst char *const ${name} = R\"${delimiter}(${content})${delimiter}\";\n" PARENT_SCOPE)
   get_filename_component(outputFolder "${OUTPUT}" DIRECTORY)
-  get_filename_component(fileName "${path}" NAME)
   file(WRITE "${outputFolder}/carried/${fileName}" "${content}")
+endfunction()
+
+foreach(entry IN LISTS FILES)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" content)
+  get_filename_component(fileName "${path}" NAME)
+  carried("${content}" "${path}" whole)
+  constant(${name} "${whole}" "${fileName}")
+  if(content MATCHES "\n[ \t]*//begin ([A-Za-z]+)\n")
+    set(part "${CMAKE_MATCH_1}")
+    set(beginLine "${CMAKE_MATCH_0}")
+    if(NOT content MATCHES "\n[ \t]*//end ${part}\n")
+      message(FATAL_ERROR "${path}: the part ${part} has no end")
+    endif()
+    set(endLine "${CMAKE_MATCH_0}")
+    string(FIND "${content}" "${beginLine}" from)
+    string(FIND "${content}" "${endLine}" to)
+    string(LENGTH "${endLine}" endLength)
+    math(EXPR after "${to} + ${endLength} - 1")
+    string(SUBSTRING "${content}" 0 ${from} before)
+    string(SUBSTRING "${content}" ${after} -1 rest)
+    carried("${before}${rest}" "${path}" without)
+    get_filename_component(base "${path}" NAME_WLE)
+    get_filename_component(extension "${path}" LAST_EXT)
+    string(TOLOWER "${part}" lowerPart)
+    constant(${name}Without${part} "${without}" "${base}-without-${lowerPart}${extension}")
+  endif()
 endforeach()
 string(APPEND text "\n} // namespace lorvane\n")
 # Written only when changed, so an unchanged file set rebuilds nothing.

@@ -1,6 +1,11 @@
 // The gallery page's viewer: plain JavaScript, no network, works from file://.
 // The address fragment names the photo shown, so a photo can be linked and the browser's Back
 // closes the viewer: opening pushes one history entry, stepping replaces it, closing goes back.
+// A video's cell links its clip and names its poster (data-kind=video, data-poster): the viewer
+// shows the poster and plays the clip when asked, never with sound on its own. A still with
+// motion (data-kind=motion, data-motion) plays its motion, muted, over the still while it is
+// held or hovered or its LIVE button is pressed. The part that plays them is marked below: a
+// page without videos and motions is carried without it.
 (function () {
   'use strict';
   var grid = document.querySelector('.grid');
@@ -59,6 +64,8 @@
   var full = document.getElementById('viewer-fullscreen');
   var closeButton = document.getElementById('viewer-close');
   var original = document.getElementById('viewer-original');
+  // On a page with a still's motion only.
+  var live = document.getElementById('viewer-live');
   var behind = Array.prototype.filter.call(document.body.children, function (e) {
     return e !== viewer && e.tagName !== 'SCRIPT';
   });
@@ -68,6 +75,13 @@
   var loader = null;  // the image being loaded for the photo asked for
   var slideshow = 0;  // the timer of the running slideshow
   var SLIDE_MS = 4000;
+  // The part that plays videos and motions, on a page that has them (below).
+  var media = null;
+  // The video elements of a video's clip and of a still's motion over it, made when first needed.
+  var clip = null, motion = null;
+  // The motion is playing; a touch on a still with motion that may be held ({x, y, timer}); the
+  // touch was held long enough, so its end is no tap.
+  var moving = false, hold = null, held = false;
 
   // --- the photo's texts ---------------------------------------------------------------
   // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
@@ -96,6 +110,10 @@
     }
   }
   function nameOf(i) { return links[i].firstElementChild.alt; }
+  function kindOf(i) { return links[i].getAttribute('data-kind') || ''; }
+  function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
+  // The picture the viewer shows: a video's poster, else what the cell links.
+  function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
   // The name, and the cell's caption lines as the page shows them: the size with the date
   // taken when there is one, the bytes.
   function describe(i) {
@@ -136,11 +154,14 @@
     image.style.width = w + 'px';
     image.style.height = h + 'px';
     image.style.transform = 'translate(' + panX + 'px,' + panY + 'px)';
+    if (motion) motion.style.cssText = image.style.cssText;
     viewer.classList.toggle('zoomed', zoom > 1.001);
   }
   function maxZoom() { return 1 / fit; }
   // Zooms to the factor, keeping the photo's point under (x, y) of the stage in place.
   function zoomTo(factor, x, y) {
+    // A clip is not zoomed: the style sheet fits it into the stage.
+    if (image.hidden) return;
     factor = Math.max(1, Math.min(maxZoom(), factor));
     var n = natural();
     var oldW = n.w * fit * zoom;
@@ -166,11 +187,13 @@
     prev.disabled = i === 0;
     next.disabled = i === links.length - 1;
   }
+  // ok: the picture loaded (a video's poster: the clip may still play).
   function place(i, ok) {
     shown = i;
     viewer.classList.remove('loading');
-    message.hidden = ok;
-    image.hidden = !ok;
+    message.hidden = ok || isVideo(i);
+    image.hidden = !ok || isVideo(i);
+    if (media) media.place(i, ok ? image.src : '');
     image.alt = nameOf(i);
     caption.textContent = describe(i);
     counter.textContent = (i + 1) + ' / ' + links.length;
@@ -189,10 +212,11 @@
   function preload(i) {
     if (i < 0 || i >= links.length) return;
     var im = new Image();
-    im.src = links[i].href;
+    im.src = imageOf(i);
   }
   function show(i) {
     var opening = current < 0;
+    if (media && i !== current) media.leave();
     current = i;
     setControls(i);
     if (opening) {
@@ -217,7 +241,7 @@
       image.removeAttribute('src');
       place(i, false);
     };
-    im.src = links[i].href;
+    im.src = imageOf(i);
     preload(i + 1);
     preload(i - 1);
   }
@@ -225,6 +249,8 @@
     if (current < 0) return;
     var a = links[current];
     stopSlideshow();
+    if (media) media.leave();
+    if (clip) clip.hidden = true;
     if (fullscreenElement()) exitFullscreen();
     current = shown = -1;
     loader = null;
@@ -329,6 +355,8 @@
   function planSlide() {
     clearTimeout(slideshow);
     slideshow = setTimeout(function () {
+      // A clip someone plays is not cut short: the slideshow goes on after it.
+      if (clip && !clip.hidden && !clip.paused && !clip.ended) { planSlide(); return; }
       if (current >= links.length - 1 || !step(1)) stopSlideshow();
     }, SLIDE_MS);
   }
@@ -382,7 +410,12 @@
     if (k === 'p' || k === 'P') { toggleSlideshow(); e.preventDefault(); return; }
     if (k !== 'Tab' && k !== 'Shift') stopSlideshow();
     var onButton = document.activeElement && /^(BUTTON|A)$/.test(document.activeElement.tagName);
-    if (k === 'ArrowRight' || k === 'PageDown' || (k === ' ' && !onButton)) step(1);
+    if (k === ' ' && isVideo(current) && !onButton) {
+      // Space plays and pauses a video, as in every player; the clip itself does so when it
+      // has the focus.
+      if (document.activeElement === clip) return;
+      if (media) media.toggle();
+    } else if (k === 'ArrowRight' || k === 'PageDown' || (k === ' ' && !onButton)) step(1);
     else if (k === 'ArrowLeft' || k === 'PageUp') step(-1);
     else if (k === 'Home') go(0);
     else if (k === 'End') go(links.length - 1);
@@ -393,9 +426,8 @@
     else if (k === '-') zoomTo(zoom / 1.5);
     else if (k === 'Tab') {
       // Focus stays inside the viewer: the page behind is inert.
-      var stops = Array.prototype.filter.call(viewer.querySelectorAll('button, a[href]'), function (el) {
-        return !el.hidden && !el.disabled;
-      });
+      var stops = Array.prototype.filter.call(viewer.querySelectorAll('button, a[href], video[controls]'),
+                                              function (el) { return !el.hidden && !el.disabled; });
       var at = stops.indexOf(document.activeElement);
       var to = e.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : (at < 0 || at === stops.length - 1 ? 0 : at + 1);
       stops[to].focus();
@@ -414,11 +446,11 @@
   });
 
   // Pointers: one drags a zoomed photo or swipes to the next; two pinch; a tap on the margin
-  // closes; two taps on the photo zoom.
+  // closes; two taps on the photo zoom. A clip's own controls take the pointers on it.
   var pointers = {}, start = null, pinch = null, lastTap = 0;
   function pointerList() { return Object.keys(pointers).map(function (id) { return pointers[id]; }); }
   stage.addEventListener('pointerdown', function (e) {
-    if (e.button !== 0) return;
+    if (e.button !== 0 || (clip && e.target === clip)) return;
     pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
     var list = pointerList();
@@ -456,6 +488,8 @@
     pinch = null;
     var s = start;
     start = null;
+    // The end of a touch held on a still with motion: nothing else happens.
+    if (held) return;
     if (!s || e.type === 'pointercancel') return;
     var mx = e.clientX - s.x, my = e.clientY - s.y;
     if (s.moved) {
@@ -474,6 +508,133 @@
   }
   stage.addEventListener('pointerup', pointerEnd);
   stage.addEventListener('pointercancel', pointerEnd);
+  // --- videos and motion ------------------------------------------------------------------
+  //begin Media
+  function stageVideo(className) {
+    var v = document.createElement('video');
+    v.className = className;
+    v.playsInline = true;
+    v.hidden = true;
+    stage.appendChild(v);
+    return v;
+  }
+  function clipElement() {
+    if (clip) return clip;
+    clip = stageVideo('clip');
+    clip.controls = true;
+    clip.preload = 'metadata';
+    clip.addEventListener('error', function () {
+      if (!isVideo(shown) || !clip.hasAttribute('src')) return;
+      clip.hidden = true;
+      message.hidden = false;
+    });
+    return clip;
+  }
+  function motionElement() {
+    if (motion) return motion;
+    // Muted, so the browser lets it play without a click (a hover is none).
+    motion = stageVideo('motion');
+    motion.muted = motion.defaultMuted = true;
+    motion.preload = 'auto';
+    motion.setAttribute('aria-hidden', 'true');
+    motion.addEventListener('playing', function () { if (moving) motion.hidden = false; });
+    motion.addEventListener('ended', stopMotion);
+    motion.style.cssText = image.style.cssText;
+    return motion;
+  }
+  function togglePlay() {
+    if (!clip || clip.hidden) return;
+    if (clip.paused || clip.ended) {
+      var started = clip.play();
+      if (started && started.catch) started.catch(function () {});
+    } else {
+      clip.pause();
+    }
+  }
+  function playMotion() {
+    if (shown < 0 || kindOf(shown) !== 'motion' || moving || image.hidden) return;
+    var m = motionElement();
+    moving = true;
+    if (live) live.setAttribute('aria-pressed', 'true');
+    m.currentTime = 0;
+    var started = m.play();
+    if (started && started.catch) started.catch(stopMotion);
+  }
+  // Back to the still.
+  function stopMotion() {
+    moving = false;
+    if (live) live.setAttribute('aria-pressed', 'false');
+    if (!motion) return;
+    motion.pause();
+    motion.hidden = true;
+    if (motion.readyState > 0) motion.currentTime = 0;
+  }
+  // The photo shown is left: its clip pauses and lets go of its file, its motion stops.
+  function leaveMedia() {
+    letGo();
+    stopMotion();
+    if (motion && motion.hasAttribute('src')) {
+      motion.removeAttribute('src');
+      motion.load();
+    }
+    if (clip && clip.hasAttribute('src')) {
+      clip.pause();
+      clip.removeAttribute('src');
+      clip.load();
+    }
+  }
+  function placeMedia(i, poster) {
+    var kind = kindOf(i);
+    if (live) live.hidden = kind !== 'motion';
+    if (kind === 'motion') {
+      var m = motionElement();
+      m.src = links[i].getAttribute('data-motion');
+    }
+    if (kind !== 'video') {
+      if (clip) clip.hidden = true;
+      return;
+    }
+    var c = clipElement();
+    if (poster) c.poster = poster; else c.removeAttribute('poster');
+    c.setAttribute('aria-label', nameOf(i));
+    c.src = links[i].href;
+    c.hidden = false;
+  }
+  // A mouse over a still with motion plays it, unless the reader asks for less motion; a touch
+  // held there shows no menu.
+  var calm = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)');
+  // A touch held on the still plays its motion until it ends; a touch that moves is a swipe, a
+  // second one a pinch. (The viewer's own handlers of these events run first.)
+  function letGo() {
+    if (hold) clearTimeout(hold.timer);
+    hold = null;
+    if (held) stopMotion();
+    held = false;
+  }
+  stage.addEventListener('pointerdown', function (e) {
+    letGo();
+    if (e.pointerType === 'mouse' || kindOf(current) !== 'motion' || pointerList().length > 1 ||
+        !onImage(stagePoint(e))) return;
+    hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { held = true; playMotion(); }, 300)};
+  });
+  stage.addEventListener('pointermove', function (e) {
+    if (hold && !held && Math.abs(e.clientX - hold.x) + Math.abs(e.clientY - hold.y) > 6) letGo();
+  });
+  stage.addEventListener('pointerup', letGo);
+  stage.addEventListener('pointercancel', letGo);
+  image.addEventListener('pointerenter', function (e) {
+    if (e.pointerType === 'mouse' && !start && !(calm && calm.matches)) playMotion();
+  });
+  image.addEventListener('pointerleave', function (e) {
+    if (e.pointerType === 'mouse' && !held) stopMotion();
+  });
+  stage.addEventListener('contextmenu', function (e) {
+    if (kindOf(current) === 'motion' && e.target === image) e.preventDefault();
+  });
+  if (live) live.addEventListener('click', function () { if (moving) stopMotion(); else playMotion(); });
+  media = {place: placeMedia, leave: leaveMedia, toggle: togglePlay, play: playMotion, stop: stopMotion};
+  //end Media
+
   window.addEventListener('resize', function () { if (shown >= 0 && !image.hidden) layout(); });
   window.addEventListener('hashchange', sync);
   window.addEventListener('popstate', sync);

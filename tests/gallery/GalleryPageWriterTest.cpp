@@ -1,0 +1,172 @@
+// The gallery page's cells of every kind of item: what a video's, a still with motion's and a
+// moving picture's cell links and carries for the viewer, by target, written from entries made
+// here as the run hands them over.
+#include "GalleryPageWriter.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "GalleryWeb.h"
+#include "PageFixture.h"
+
+namespace lorvane {
+namespace {
+
+using test::Entry;
+using test::RenderGalleryPage;
+using test::WorkedSettings;
+
+TThumbEntry Video(bool webVersion, double duration = 12.5) {
+  TThumbEntry e = Entry("clip.mov", 1);
+  e.Kind = TMediaKind::Video;
+  e.ImageName = "clip.mov.jpg";
+  e.LinkName = webVersion ? "clip.mov.mp4" : "clip.mov";
+  e.Duration = duration;
+  return e;
+}
+
+TThumbEntry Motion(bool clip) {
+  TThumbEntry e = Entry("live.heic", 1);
+  e.Kind = TMediaKind::StillWithMotion;
+  e.ImageName = e.LinkName = "live.heic.jpg";
+  if (clip) e.MotionName = "live.heic.mov.mp4";
+  e.Duration = 2.8;
+  return e;
+}
+
+TThumbEntry Gif() {
+  TThumbEntry e = Entry("anim.gif", 1);
+  e.ImageName = "anim.gif.jpg";
+  return e;
+}
+
+// The cell's link start, up to its thumbnail, and the marks after the thumbnail.
+struct TCell {
+  std::string LinkStart, Marks;
+};
+
+TCell FirstCell(const std::string &page) {
+  const size_t at = page.find("<li "), img = page.find("<img", at), end = page.find("</a>", img);
+  if (at == std::string::npos || img == std::string::npos || end == std::string::npos) return {};
+  const size_t imgEnd = page.find('>', img) + 1;
+  return {page.substr(page.find("<a", at), img - page.find("<a", at)), page.substr(imgEnd, end - imgEnd)};
+}
+
+struct TKindCase {
+  const char *Name;
+  std::function<TThumbEntry()> Make;
+  TPageKind Target;
+  bool Copy;
+  const char *LinkStart;
+  const char *Marks;
+};
+
+void PrintTo(const TKindCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryKindTest : public ::testing::TestWithParam<TKindCase> {};
+
+TEST_P(GalleryKindTest, TheCellLinksAndCarriesWhatTheViewerShows) {
+  const TKindCase &c = GetParam();
+  TAlbumSettings s = WorkedSettings();
+  s.PageKind = c.Target;
+  s.CopyOriginals = c.Copy;
+  const TCell cell = FirstCell(RenderGalleryPage(s, {c.Make()}));
+  EXPECT_EQ(cell.LinkStart, c.LinkStart);
+  EXPECT_EQ(cell.Marks, c.Marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GalleryKindTest,
+    ::testing::Values(
+        // A video links its web version, its poster the display image; "Original" the copy.
+        TKindCase{"VideoWithCopies", [] { return Video(true); }, pkWeb, true,
+                  "<a href=../picture/clip.mov.mp4 data-kind=video data-poster=display/clip.mov.jpg "
+                  "data-original=../picture/clip.mov>",
+                  "<span class=duration>0:13</span>"},
+        TKindCase{"VideoOnACdrom", [] { return Video(true, 3723); }, pkCDROM, true,
+                  "<a href=../picture/clip.mov.mp4 data-kind=video data-poster=display/clip.mov.jpg "
+                  "data-original=../picture/clip.mov>",
+                  "<span class=duration>1:02:03</span>"},
+        TKindCase{"VideoOfUnknownLength", [] { return Video(true, 0); }, pkWeb, true,
+                  "<a href=../picture/clip.mov.mp4 data-kind=video data-poster=display/clip.mov.jpg "
+                  "data-original=../picture/clip.mov>",
+                  ""},
+        // Without a web version the copy plays itself, and is the original.
+        TKindCase{"VideoCopyWithoutWebVersion", [] { return Video(false); }, pkWeb, true,
+                  "<a href=../picture/clip.mov data-kind=video data-poster=display/clip.mov.jpg>",
+                  "<span class=duration>0:13</span>"},
+        // Here the web version beside the copies plays; the source is the original.
+        TKindCase{"VideoHereWithWebVersion", [] { return Video(true); }, pkLocal, false,
+                  "<a href=../picture/clip.mov.mp4 data-kind=video data-poster=display/clip.mov.jpg "
+                  "data-original=file:///photos/Trip/clip.mov>",
+                  "<span class=duration>0:13</span>"},
+        TKindCase{"VideoHereFromItsSource", [] { return Video(false); }, pkLocal, false,
+                  "<a href=file:///photos/Trip/clip.mov data-kind=video data-poster=display/clip.mov.jpg>",
+                  "<span class=duration>0:13</span>"},
+        // A page that reaches no clip shows the poster as a picture.
+        TKindCase{"VideoWithoutAClipToPlay", [] { return Video(false); }, pkWeb, false,
+                  "<a href=display/clip.mov.jpg>", ""},
+        // A still with motion: its display image, the motion beside the copies, its mark. (Its
+        // full-size JPEG, the original, is named as the display image: the viewer finds it.)
+        TKindCase{"MotionWithCopies", [] { return Motion(true); }, pkWeb, true,
+                  "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4>",
+                  "<span class=live>LIVE</span>"},
+        TKindCase{"MotionHere", [] { return Motion(true); }, pkLocal, false,
+                  "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4 "
+                  "data-original=file:///photos/Trip/live.heic>",
+                  "<span class=live>LIVE</span>"},
+        TKindCase{"MotionNotMade", [] { return Motion(false); }, pkWeb, true,
+                  "<a href=display/live.heic.jpg>", ""},
+        // A GIF shows itself, moving, where the page reaches it.
+        TKindCase{"GifWithCopies", Gif, pkWeb, true, "<a href=../picture/anim.gif>", ""},
+        TKindCase{"GifHere", Gif, pkLocal, false, "<a href=file:///photos/Trip/anim.gif>", ""},
+        TKindCase{"GifWithoutCopies", Gif, pkWeb, false, "<a href=display/anim.gif.jpg>", ""},
+        TKindCase{"Still", [] { return Entry("a.jpg", 1); }, pkWeb, true, "<a href=display/a.jpg>", ""}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(GalleryPageWriter, AVideosAddressesKeepItsNameWhole) {
+  TThumbEntry e = Video(true);
+  e.FileName = "a \"b\" #1.mov";
+  e.ImageName = "a \"b\" #1.mov.jpg";
+  e.LinkName = "a \"b\" #1.mov.mp4";
+  EXPECT_EQ(
+      FirstCell(RenderGalleryPage(WorkedSettings(), {e})).LinkStart,
+      "<a href=../picture/a%20%22b%22%20%231.mov.mp4 data-kind=video "
+      "data-poster=display/a%20%22b%22%20%231.mov.jpg data-original=../picture/a%20%22b%22%20%231.mov>");
+}
+
+// The viewer's button that plays a still's motion, in the page's language, on a page that has one.
+TEST(GalleryPageWriter, TheMotionsButtonIsOnAPageWithAMotion) {
+  const TAlbumSettings s = WorkedSettings();
+  EXPECT_NE(RenderGalleryPage(s, {Entry("a.jpg", 1), Motion(true)})
+                .find("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" "
+                      "aria-label=\"LIVE: play the motion\" hidden>LIVE</button>"),
+            std::string::npos);
+  EXPECT_NE(
+      RenderGalleryPage(s, {Motion(true)}, lgJapanese).find("aria-label=\"LIVE：動きを再生\" hidden>LIVE<"),
+      std::string::npos);
+  for (const TThumbEntry &other : {Entry("a.jpg", 1), Video(true), Gif(), Motion(false)})
+    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=\"viewer-live\""), std::string::npos) << other.FileName;
+}
+
+// The script's part that plays clips and motions is carried by a page that has them; a page of
+// pictures, moving GIFs among them, keeps the script without it.
+TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
+  const TAlbumSettings s = WorkedSettings();
+  for (const TThumbEntry &e : {Video(true), Motion(true)}) {
+    const std::string page = RenderGalleryPage(s, {Entry("a.jpg", 1), e});
+    EXPECT_NE(page.find(std::string("<script>\n") + GalleryScript + "</script>"), std::string::npos)
+        << e.FileName;
+  }
+  for (const TThumbEntry &e : {Entry("a.jpg", 1), Gif(), Motion(false), Video(false)}) {
+    TAlbumSettings noCopies = s;
+    noCopies.CopyOriginals = false; // the video's clip out of the page's reach
+    const std::string page = RenderGalleryPage(noCopies, {e});
+    EXPECT_NE(page.find(std::string("<script>\n") + GalleryScriptWithoutMedia + "</script>"),
+              std::string::npos)
+        << e.FileName;
+  }
+}
+
+} // namespace
+} // namespace lorvane
