@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "ClipNames.h"
+#include "ClipPoster.h"
 #include "IoError.h"
 #include "MotionPhoto.h"
 #include "TempFiles.h"
@@ -15,6 +17,19 @@ bool MotionInputOf(const std::string &stillPath, const std::string &motionPath, 
     return true;
   }
   return FindEmbeddedClip(stillPath, input);
+}
+
+TThumbnailResult MakeItemThumbnail(const std::string &path, const TThumbnailOptions &options) {
+  if (!IsClipName(path)) return MakeThumbnail(path, options);
+  TReadRefusal why;
+  const std::unique_ptr<TImageSource> poster = OpenClipPoster(TClipInput::File(path), why);
+  if (!poster) {
+    TThumbnailResult result;
+    result.FileName = path;
+    result.Refusal = why;
+    return result;
+  }
+  return MakeThumbnail(*poster, path, options);
 }
 
 bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,

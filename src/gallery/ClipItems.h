@@ -7,6 +7,7 @@
 #include "ClipInput.h"
 #include "MadeFile.h"
 #include "ReadRefusal.h"
+#include "Thumbnail.h"
 #include "WebVersion.h"
 
 namespace lorvane {
@@ -18,6 +19,9 @@ bool MotionInputOf(const std::string &stillPath, const std::string &motionPath, 
 // Makes the web version of the clip under a temporary name beside target; made then holds it.
 // False with why when the clip cannot be read or the file written; false without a reason
 // when progress.Stop asked to stop.
+// The thumbnail of a listed source, as the window's preview shows it: a clip's is its poster's.
+TThumbnailResult MakeItemThumbnail(const std::string &path, const TThumbnailOptions &options);
+
 bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,
                   const TClipProgress &progress, TMadeFile &made, TReadRefusal &why);
 

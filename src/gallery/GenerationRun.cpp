@@ -341,9 +341,12 @@ struct TRun {
 
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs, bool update, uint64_t decodeBudget) {
+                          int jobs, bool update, uint64_t decodeBudget,
+                          const std::vector<TLeftOutFile> &leftOut) {
   host.ShowThumbnailPage();
   TRun run(entries, sourceDirectory, outputFolder, settings, host, update);
+  for (const TLeftOutFile &file : leftOut)
+    run.Problems.LeftOutFiles.push_back(LeftOutFileText(file));
   run.Count = CountSelected(entries);
   run.Summary.Selected = run.Count;
   run.Jobs = jobs;

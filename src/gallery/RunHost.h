@@ -7,6 +7,7 @@
 
 #include "AlbumSettings.h"
 #include "FileCopy.h"
+#include "FolderItems.h"
 #include "ListEntry.h"
 #include "Thumbnail.h"
 
@@ -78,6 +79,8 @@ public:
   virtual void OpenPage(const std::string &pagePath, const std::string &workingFolder) = 0;
 };
 
+// leftOut: the folder's files that are no item, which the box after the run names with the
+// images left out (the window's; the command line says them itself).
 // What a run did, for callers that report it (the window needs none of it).
 struct TRunSummary {
   bool NoSelection = false;   // nothing was selected: the run did nothing else
@@ -135,6 +138,7 @@ struct TRunSummary {
 // show unchanged (lorvane-make --update); the files written are those of a full run.
 TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs = 1, bool update = false, uint64_t decodeBudget = 0);
+                          int jobs = 1, bool update = false, uint64_t decodeBudget = 0,
+                          const std::vector<TLeftOutFile> &leftOut = {});
 
 } // namespace lorvane

@@ -41,8 +41,11 @@ struct TRunProblems {
   std::vector<std::string> Unsaved;    // the thumbnail could not be saved
   // Not an image: the settings' colours the gallery page replaced by their defaults.
   std::vector<std::string> UnusableColors;
+  // The folder's files that are no picture or video, each "name (why)".
+  std::vector<std::string> LeftOutFiles;
   bool Empty() const {
-    return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty();
+    return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty() &&
+           LeftOutFiles.empty();
   }
 };
 // One text for all of them: a heading line per kind and a line per name, joined by CR alone.

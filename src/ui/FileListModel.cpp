@@ -24,6 +24,16 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
   }
 }
 
+void TFileListModel::SetItems(const std::vector<TListEntry> &items) {
+  beginResetModel();
+  FEntries.clear();
+  FEntries.reserve(items.size());
+  for (const TListEntry &item : items)
+    FEntries.push_back(
+        TEntry{item.FileName, QString::fromStdString(ReadableName(item.FileName)), item.Motion});
+  endResetModel();
+}
+
 void TFileListModel::SetFiles(const std::vector<std::string> &names) {
   beginResetModel();
   FEntries.clear();
@@ -56,7 +66,8 @@ std::vector<TListEntry> TFileListModel::Entries(const QItemSelectionModel &selec
   std::vector<TListEntry> entries;
   entries.reserve(FEntries.size());
   for (int i = 0; i < Count(); ++i)
-    entries.push_back(TListEntry{FileName(i), selection.isRowSelected(i, QModelIndex())});
+    entries.push_back(
+        TListEntry{FileName(i), selection.isRowSelected(i, QModelIndex()), FEntries[size_t(i)].Motion});
   return entries;
 }
 

@@ -24,6 +24,8 @@ public:
 
   // Replaces every entry with these file names, in this order.
   void SetFiles(const std::vector<std::string> &names);
+  // The folder's items, each with a still's motion (FolderItems.h); none selected.
+  void SetItems(const std::vector<TListEntry> &items);
   void Clear() { SetFiles({}); }
   // Moves one entry from row `from` to row `to`; false when either is out of range.
   bool Move(int from, int to);
@@ -41,6 +43,7 @@ private:
   struct TEntry {
     std::string FileName;
     QString Shown;
+    std::string Motion; // a still's Live Photo movie
   };
   std::vector<TEntry> FEntries;
 };

@@ -25,8 +25,11 @@
 #include <algorithm>
 
 #include "AboutHelp.h"
+#include "ClipItems.h"
+#include "ClipNames.h"
 #include "DropAction.h"
 #include "FileListModel.h"
+#include "FolderItems.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
@@ -241,7 +244,7 @@ int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows()
 
 void TFormMain::FillFileList(const QString &folder) {
   FFileSelection->clear();
-  FFileList->SetFiles(ListImageFiles(S(folder)));
+  FFileList->SetItems(ScanFolderItems(S(folder)).Entries);
   // The first entry holds the focus, unselected, as in any list just filled.
   if (FFileList->Count() > 0)
     FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
@@ -265,7 +268,7 @@ void TFormMain::ShellTreeView1Change() {
 
 bool TFormMain::MakeThumbnail(const std::string &fileName) {
   tsThumbnail->FitPreviewBox(); // before decoding, as a failure leaves it
-  return ShowThumbnail(lorvane::MakeThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
+  return ShowThumbnail(MakeItemThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
 }
 
 bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
@@ -311,7 +314,13 @@ void TFormMain::btnViewClick() {
   if (SelectedCount() != 1 || row < 0 || !FFileSelection->isRowSelected(row, QModelIndex())) return;
   // Nothing clicked since the folder was shown (Select all in a folder of one file): the
   // viewer shows the selected picture rather than an empty window.
-  if (FImageFull.Empty()) MakeThumbnail(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
+  const std::string path = FSettings.SourceDirectory + "/" + FFileList->FileName(row);
+  // A clip plays in the program the desktop plays clips with.
+  if (IsClipName(FFileList->FileName(row))) {
+    Messages().OpenDocument(QString::fromStdString(path));
+    return;
+  }
+  if (FImageFull.Empty()) MakeThumbnail(path);
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, FFileList->ShownName(row));
@@ -368,7 +377,8 @@ void TFormMain::btnSaveClick() {
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
     const TRunSummary summary =
-        RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs());
+        RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false,
+                      0, ScanFolderItems(FSettings.SourceDirectory).LeftOut);
     if (!summary.NoSelection) {
       const std::string page = PlanRunOutputs(entries, outputFolder, FSettings).Page;
       ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);

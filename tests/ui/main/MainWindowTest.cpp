@@ -422,7 +422,11 @@ TEST_F(MainWindowTest, MakeWritesTheAlbumAndGivesTheControlsBack) {
   TFormMain &form = OpenOnPhotos();
   form.btnSelAllClick();
   form.btnSaveClick();
-  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Boxes.front().Text.toStdString();
+  // The one box names the file of the folder that is no picture.
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text,
+            QStringLiteral("次のファイルは画像でも動画でもないため、アルバムに入れませんでした。\r"
+                           "    notes.txt (画像でも動画でもありません)"));
   EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/thumbnail.htm"));
   for (const char *name : {"a.jpeg", "b.JPG", "C.jpg"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/picture/" + name)) << name;
@@ -697,7 +701,9 @@ TEST_F(MainWindowTest, MakeListsTheImagesLeftOutInOneBox) {
   EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Lorvane"));
   EXPECT_EQ(Boxes.Boxes[0].Text,
             QStringLiteral("次の画像は読み込めませんでした。\r    e.jpg (画像ではありません)\r\r"
-                           "次の画像のサムネイルは保存できませんでした。\r    C.jpg"));
+                           "次の画像のサムネイルは保存できませんでした。\r    C.jpg\r\r"
+                           "次のファイルは画像でも動画でもないため、アルバムに入れませんでした。\r"
+                           "    notes.txt (画像でも動画でもありません)"));
   // No cell for the thumbnail that is not there.
   const std::string page = FileBytes(Photos + "/thumbnail.htm");
   EXPECT_NE(page.find("thumbnail/a.jpeg"), std::string::npos);
