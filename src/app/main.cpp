@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AlbumSettings.h"
+#include "ClipLibrary.h"
 #include "ImageFolderScan.h"
 #include "ProcessAllocator.h"
 #include "QtTranslations.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[]) {
     return 0;
   }
   lorvane::SetUpAllocator();
+  lorvane::SetUpClipLibraries();
   QApplication app(argc, argv);
   lorvane::InstallTranslation(lorvane::LanguageFromEnvironment());
   // Qt's own texts (standard buttons, the colour chooser, the folder browser) follow: in

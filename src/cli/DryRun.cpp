@@ -1,11 +1,14 @@
 #include "DryRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <vector>
 
+#include "ClipItems.h"
+#include "ClipPoster.h"
 #include "EntrySteps.h"
 #include "FileInfo.h"
 #include "ImageSet.h"
@@ -20,6 +23,28 @@
 #include "UpdatePlan.h"
 
 namespace lorvane {
+
+namespace {
+
+// The header of a clip's poster, which its images are made from.
+bool PosterHeader(const std::string &path, const TClipHeader &clip, TImageHeader &header) {
+  const std::unique_ptr<TImageSource> poster = OpenClipPoster(TClipInput::File(path), clip);
+  if (!poster) return false;
+  header = poster->Header();
+  return true;
+}
+
+// "1920x1080, 12.0 s, encoded" for a clip's MP4.
+std::string ClipLine(const TClipHeader &clip, const TWebVersionOptions &options) {
+  int width = 0, height = 0;
+  WebVersionSize(clip, options, width, height);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", clip.Duration);
+  return std::to_string(width) + "x" + std::to_string(height) + ", " + seconds + " s, " +
+         (NeedsTranscode(clip, options) ? "encoded" : "stream copy");
+}
+
+} // namespace
 
 namespace {
 
@@ -105,7 +130,14 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
     if (update.ReusesThumb(++position)) continue;
     TImageHeader header;
     TReadRefusal why;
-    if (!ReadImageHeader(TImageInput::File(JoinPath(plan.SourceFolder, photo.FileName)), header, &why)) {
+    const std::string source = JoinPath(plan.SourceFolder, photo.FileName);
+    // A video's images are its poster's, from its header.
+    TClipHeader clip;
+    const bool read =
+        photo.Kind == TMediaKind::Video
+            ? ReadClipHeader(TClipInput::File(source), clip, why) && PosterHeader(source, clip, header)
+            : ReadImageHeader(TImageInput::File(source), header, &why);
+    if (!read) {
       out << "skip " << TerminalText(photo.FileName) << " (" << TerminalText(RefusalText(why)) << ")\n";
       linked.back() = false;
       continue;
@@ -125,9 +157,21 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
       const TSize size = ImageSetImageSize(header, requests, i);
       out << "write " << TerminalText(paths[i]) << " (" << size.Width << "x" << size.Height << ")\n";
     }
-    // A photo browsers do not show is linked as a full-size JPEG beside its copy.
-    if (!photo.WebVersion.empty())
+    // A photo browsers do not show is linked as a full-size JPEG beside its copy; a video as
+    // its MP4, and a still's motion is one too.
+    if (photo.Kind == TMediaKind::Video)
+      out << "write " << TerminalText(photo.WebVersion) << " (" << ClipLine(clip, make.Clips) << ")\n";
+    else if (!photo.WebVersion.empty())
       out << "write " << TerminalText(photo.WebVersion) << " (" << width << "x" << height << ")\n";
+    if (!photo.Motion.empty()) {
+      TClipInput motion;
+      TClipHeader motionHeader;
+      TReadRefusal motionWhy;
+      const std::string motionPath =
+          photo.MotionSource.empty() ? std::string() : JoinPath(plan.SourceFolder, photo.MotionSource);
+      if (MotionInputOf(source, motionPath, motion) && ReadClipHeader(motion, motionHeader, motionWhy))
+        out << "write " << TerminalText(photo.Motion) << " (" << ClipLine(motionHeader, make.Clips) << ")\n";
+    }
   }
   if (plan.Update)
     out << "(" << update.ThumbsToMake() << " thumbnails made again, " << (position - update.ThumbsToMake())

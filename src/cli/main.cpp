@@ -2,6 +2,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "ClipLibrary.h"
 #include "ExecutablePath.h"
 #include "MakeCommand.h"
 #include "ProcessAllocator.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv) {
   lorvane::SetUpAllocator();
+  lorvane::SetUpClipLibraries();
   lorvane::InstallStopSignals();
   // Its own messages are English; the run's follow the user's language.
   lorvane::LoadTranslation(lorvane::LanguageFromEnvironment());

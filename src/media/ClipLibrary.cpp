@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -27,5 +28,10 @@ std::string ClipLibraryVersion() {
 }
 
 void QuietClipLibraries() { av_log_set_level(AV_LOG_QUIET); }
+
+void SetUpClipLibraries() {
+  QuietClipLibraries();
+  av_max_alloc(MaxClipAllocation);
+}
 
 } // namespace lorvane

@@ -1,5 +1,6 @@
 #pragma once
 // The libraries clips are read and written with, for records of output made with them.
+#include <cstddef>
 #include <string>
 
 namespace lorvane {
@@ -11,5 +12,11 @@ std::string ClipLibraryVersion();
 // the terminal; a refusal carries FFmpeg's word anyway. A setting of the whole process, for
 // a program's entry to make.
 void QuietClipLibraries();
+
+// The process's settings of FFmpeg's libraries, made once by a program's entry: quiet, and no
+// single allocation of theirs over MaxClipAllocation (a hostile sample table would otherwise
+// ask for gigabytes before it fails).
+inline constexpr size_t MaxClipAllocation = size_t(1) << 30;
+void SetUpClipLibraries();
 
 } // namespace lorvane
