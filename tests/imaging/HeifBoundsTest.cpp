@@ -368,6 +368,7 @@ TEST_P(HeifBoundsTest, IsRefusedFromItsBoxesOrReadWithinItsEstimate) {
   test::TTempFolder folder;
   const std::string path = folder.File("case.heic");
   if (!c.Make(path)) GTEST_SKIP() << "no encoder";
+  test::KeepInHostileSet(path, std::string("heif-") + c.Name + ".heic");
   const TPeak peak = MeasurePeak(path, c.Threads);
   ASSERT_GE(peak.Kind, 0) << "heif_peak failed";
   const double grownMiB = double(peak.PeakKiB - BareKiB()) / 1024;
