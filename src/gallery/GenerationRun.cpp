@@ -350,6 +350,7 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   run.Count = CountSelected(entries);
   run.Summary.Selected = run.Count;
   run.Jobs = jobs;
+  run.MakeOptions.Jobs = jobs;
   if (run.Count == 0) {
     host.ShowNoSelection(NoSelectionText());
     run.Summary.NoSelection = true;

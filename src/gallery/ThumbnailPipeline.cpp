@@ -181,7 +181,7 @@ TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &opt
 TMadeItem MakeAndEncode(const TItemSource &source, const TMakeOptions &options, TDecodeBudget *budget,
                         const TClipProgressFn &progress) {
   bool deferred = false;
-  return MakeAndEncodeInTurn(source, options, budget, {}, deferred, 1, progress);
+  return MakeAndEncodeInTurn(source, options, budget, {}, deferred, std::max(options.Jobs, 1), progress);
 }
 
 TThumbnailPipeline::TThumbnailPipeline(std::vector<TItemSource> sources, const TMakeOptions &options,
@@ -260,7 +260,7 @@ void TThumbnailPipeline::Work() {
       // The share of the workers the decodes running now leave to this one, so the run
       // never has more busy threads than workers.
       const int decoding = ++FDecoding;
-      const int threads = std::max(1, int(FThreads.size()) / decoding);
+      const int threads = std::max(1, std::max(FOptions.Jobs, int(FThreads.size())) / decoding);
       try {
         slot.Made =
             MakeAndEncodeInTurn(FSources[index], FOptions, FBudget, first, deferred, threads, FProgress);

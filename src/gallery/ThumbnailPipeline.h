@@ -72,6 +72,9 @@ struct TMakeOptions {
   bool WebVersions = false;
   // How a clip's MP4 is made (its threads are the decode's share of the run's).
   TWebVersionOptions Clips;
+  // The run's jobs: the decodes and encodes running at once share them, so that one clip
+  // alone (or the last of a run) gets them all and the run never has more busy threads.
+  int Jobs = 1;
 };
 
 // A clip's progress while its MP4 is made: the item's source, seconds done of its seconds.

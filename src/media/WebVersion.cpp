@@ -43,10 +43,9 @@ const TPresetFrames &FramesOf(const std::string &preset) {
 // Reports at most this often while the work runs.
 constexpr std::chrono::milliseconds ProgressInterval{100};
 
-// The decoder's share of the threads: decoding takes a small part of an encode's time.
-int DecodeThreads(const TWebVersionOptions &options) {
-  return options.Threads >= 4 ? options.Threads / 4 : 1;
-}
+// The decoder takes as many threads as the encoder, as the ffmpeg command gives them: frame
+// threads of a decoder mostly wait on the encoder, yet a single one holds it back.
+int DecodeThreads(const TWebVersionOptions &options) { return std::max(1, options.Threads); }
 int EncodeThreads(const TWebVersionOptions &options) { return options.Threads > 1 ? options.Threads : 1; }
 
 int EvenDown(double side) { return std::max(2, int(side) & ~1); }
