@@ -159,6 +159,10 @@
         <source>次のファイルは画像でも動画でもないため、アルバムに入れませんでした。</source>
         <translation>These files are neither pictures nor videos and were left out of the album:</translation>
     </message>
+    <message>
+        <source> 動画を変換中... %1  %2 / %3 秒</source>
+        <translation> Converting the video... %1  %2 of %3 s</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "ClipNames.h"
 #include "ImageFolderScan.h"
 #include "PageStyles.h"
 
@@ -115,12 +116,18 @@ std::string CliUsageText(const std::string &defaultSettings) {
   return "Usage: lorvane-make [options] SOURCE_FOLDER [FILE ...]\n"
          "Makes the web album of SOURCE_FOLDER as the Lorvane window's Make button does: a\n"
          "thumbnail of each image, the HTML index page and, as the settings say, copies of the\n"
-         "images and autorun.inf. Without FILEs every picture of the folder is taken, in order of\n"
-         "name, no hidden files; with FILEs those names of the folder, in the order given. The\n"
-         "pictures are the files with these names, each read as what it holds:\n"
+         "images and autorun.inf. Without FILEs every picture and video of the folder is taken, in\n"
+         "order of name, no hidden files; with FILEs those names of the folder, in the order given.\n"
+         "Every other file is named as left out, with why. The pictures are the files with these\n"
+         "names, each read as what it holds:\n"
          "  " +
          ImageFormatList("\n  ") +
          "\n"
+         "and the videos " +
+         ClipNamePatterns() +
+         ": each gets its poster's thumbnail and an H.264/AAC MP4 beside the copies\n"
+         "that every browser plays. A .MOV beside a still of the same name (a Live Photo) is that\n"
+         "still's motion, as is the MP4 a Motion Photo carries.\n"
          "\n"
          "Options:\n"
          "  --settings FILE  read the settings from FILE (default: " +
@@ -133,7 +140,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"
-         "  --jobs N         make thumbnails on N threads (default: one per core; 1: one thread)\n"
+         "  --jobs N         make thumbnails and videos' MP4s on N threads (default: one per core;\n"
+         "                   1: one thread)\n"
          "  -u, --update     make again only the thumbnails and copies that changed since the\n"
          "                   last run into the same folder (see below); the album is the same\n"
          "                   as without it\n"
@@ -144,7 +152,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "                   a large image is decoded reduced to at least 3x the thumbnail\n"
          "                   (also [Thumbnail] Exact=1)\n"
          "  --dry-run        print the effective settings and every file a run would write;\n"
-         "                   write nothing (with --update: what would be made again)\n"
+         "                   write nothing (with --update: what would be made again); a video's\n"
+         "                   MP4 with its size, length and whether it is copied or encoded\n"
          "  --help           print this help\n"
          "  --version        print the version\n"
          "\n"

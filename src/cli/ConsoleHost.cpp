@@ -109,6 +109,15 @@ void TConsoleHost::ShowThumbnail(const TThumbnailResult &result) {
   FConsole.Err << "\n";
 }
 
+void TConsoleHost::ShowClipProgress(const std::string &fileName, double done, double total) {
+  // On a terminal the clip's seconds take the bar; elsewhere its line says only the end.
+  if (FConsole.ErrIsTerminal) {
+    DrawBar(int(done), int(total + 0.5), "video ", fileName);
+  } else if (total > 0 && done >= total) {
+    FConsole.Err << "video " << TerminalText(fileName) << ": " << int(total + 0.5) << " s made\n";
+  }
+}
+
 void TConsoleHost::ShowClosingNotice(const std::string &text) {
   EndProgressLine();
   FConsole.Err << WithNewlines(text) << "\n";

@@ -33,6 +33,7 @@ public:
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
   void ShowThumbnail(const TThumbnailResult &result) override;
+  void ShowClipProgress(const std::string &fileName, double done, double total) override;
   void ProcessPendingEvents() override {}
   void ShowClosingNotice(const std::string &text) override;
   void ShowRunProblems(const std::string &text) override;

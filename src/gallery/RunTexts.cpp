@@ -25,6 +25,11 @@ std::string ClosingNoticeText(int skipNotice, bool copied, const std::vector<std
   return text;
 }
 
+std::string ClipProgressText(const std::string &fileName, double done, double total) {
+  return MessageText(msg::ClipProgress,
+                     {ReadableName(fileName), std::to_string(int(done)), std::to_string(int(total + 0.5))});
+}
+
 std::string NoOutputFolderText() { return MessageText(msg::NoOutputFolder); }
 
 std::string OutputFolderBusyText(const std::string &outputFolder) {

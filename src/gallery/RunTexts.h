@@ -29,6 +29,8 @@ std::string OutputOnSourceText(const std::string &targetPath);
 // Two of the run's output folders (thumbnails, copies, 2x, display) are one folder.
 std::string OutputFoldersSameText(const std::string &first, const std::string &second);
 
+// " 動画を変換中... clip.mov  3 / 12 秒": a clip's MP4 being made, whole seconds.
+std::string ClipProgressText(const std::string &fileName, double done, double total);
 // Why a source was left out ("壊れています (truncated)"); empty for no refusal.
 std::string RefusalText(const TReadRefusal &refusal);
 // "name (why)", or the name alone when there is no reason to give.

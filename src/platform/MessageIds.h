@@ -85,6 +85,8 @@ inline constexpr TMessageId RefusedOverBudget{
     LORVANE_MESSAGE("Message", "読み込みに %1 MiB 必要で、メモリの上限 %2 MiB (--memory) を超えています")};
 // %1 what the file holds instead ("an image sequence").
 inline constexpr TMessageId RefusedNoStill{LORVANE_MESSAGE("Message", "静止画がありません (%1)")};
+// A clip's MP4 being made: %1 its name, %2 seconds done, %3 its seconds.
+inline constexpr TMessageId ClipProgress{LORVANE_MESSAGE("Message", " 動画を変換中... %1  %2 / %3 秒")};
 // A file of the folder that is no item of the album; %1 its name.
 inline constexpr TMessageId LeftOutNotMedia{LORVANE_MESSAGE("Message", "%1 (画像でも動画でもありません)")};
 inline constexpr TMessageId LeftOutEditSidecar{

@@ -8,6 +8,7 @@
 #include "MainView.h"
 #include "MessageBoxes.h"
 #include "MessageText.h"
+#include "RunTexts.h"
 
 namespace lorvane {
 
@@ -55,6 +56,9 @@ bool TMainRunHost::CopyCancelled() const {
 
 void TMainRunHost::SetStatusText(const std::string &text) { FView.SetStatusText(Q(text)); }
 void TMainRunHost::ClearStatusText() { FView.SetStatusText(QString()); }
+void TMainRunHost::ShowClipProgress(const std::string &fileName, double done, double total) {
+  FView.SetStatusText(Q(ClipProgressText(fileName, done, total)));
+}
 void TMainRunHost::SetProgressRange(int min, int max) { FView.SetProgressRange(min, max); }
 void TMainRunHost::SetProgressPosition(int position) { FView.SetProgressPosition(position); }
 void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FView.ShowThumbnail(result, false); }

@@ -24,6 +24,7 @@ public:
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
   void ShowThumbnail(const TThumbnailResult &result) override;
+  void ShowClipProgress(const std::string &fileName, double done, double total) override;
   void ProcessPendingEvents() override;
   void KeepResponsive() override;
   void ShowClosingNotice(const std::string &text) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClipNames.h"
 #include "ImageFolderScan.h"
 
 namespace lorvane {
@@ -107,9 +108,11 @@ TEST(CliOptions, UsageNamesTheDefaultSettingsFile) {
 
 // The formats the folder's pictures are taken in, one a line under the paragraph on FILEs.
 TEST(CliOptions, UsageListsEveryFormatRead) {
-  EXPECT_NE(CliUsageText("x.ini").find("each read as what it holds:\n  " + ImageFormatList("\n  ") + "\n\n"),
+  const std::string usage = CliUsageText("x.ini");
+  EXPECT_NE(usage.find("each read as what it holds:\n  " + ImageFormatList("\n  ") + "\nand the videos " +
+                       ClipNamePatterns() + ":"),
             std::string::npos)
-      << CliUsageText("x.ini");
+      << usage;
 }
 
 } // namespace
