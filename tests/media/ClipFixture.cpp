@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ClipLibrary.h"
+#include "TestSupport.h"
 
 namespace lorvane::test {
 
@@ -268,6 +269,24 @@ std::string ProbeStream(const std::string &path, const std::string &stream, cons
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
     value.pop_back();
   return value;
+}
+
+std::string MakeMotionPhoto(const std::string &folder, const std::string &name, const std::string &clip,
+                            int width, int height) {
+  const std::string path = folder + "/" + name;
+  MakeJpeg(path, width, height);
+  const std::string jpeg = ReadBytes(path), movie = ReadBytes(clip);
+  const std::string xmp =
+      "http://ns.adobe.com/xap/1.0/" + std::string(1, '\0') +
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+      "xmlns:GCamera=\"http://ns.google.com/photos/1.0/camera/\" GCamera:MicroVideo=\"1\" "
+      "GCamera:MicroVideoVersion=\"1\" GCamera:MicroVideoOffset=\"" +
+      std::to_string(movie.size()) + "\"/></rdf:RDF></x:xmpmeta>";
+  const size_t length = xmp.size() + 2;
+  const std::string segment = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + xmp;
+  WriteBytes(path, jpeg.substr(0, 2) + segment + jpeg.substr(2) + movie);
+  return path;
 }
 
 } // namespace lorvane::test

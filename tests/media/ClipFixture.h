@@ -55,6 +55,11 @@ TBitmap24 FfmpegFrame(const std::string &clip, double seconds, int width, int he
 // The peak signal-to-noise ratio of two bitmaps of one size, in decibels (99 when equal).
 double Psnr(const TBitmap24 &a, const TBitmap24 &b);
 
+// A Motion Photo as a phone writes it: a width x height JPEG whose XMP's MicroVideoOffset
+// names the clip appended to it (the clip file's bytes); returns its path (folder/name).
+std::string MakeMotionPhoto(const std::string &folder, const std::string &name, const std::string &clip,
+                            int width = 320, int height = 240);
+
 // The file's top-level box types in order ("ftyp", "moov", "mdat").
 std::vector<std::string> TopLevelBoxes(const std::string &path);
 // The MD5 of the bytes of the first video stream's packets.

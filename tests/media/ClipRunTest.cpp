@@ -109,6 +109,22 @@ TEST(ClipRun, LivePhotoIsOneItemWithItsMotion) {
   EXPECT_EQ(test::ProbeStream(f.Out / "picture/a.MOV.mp4", "v:0", "codec_name"), "h264");
 }
 
+// A Motion Photo: the clip the still carries becomes its motion's MP4; the still stays a still.
+TEST(ClipRun, MotionPhotoPlaysTheClipItCarries) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  const std::string clip = test::MakeClip(f.Source.Path(), TClipKind::H264Aac);
+  test::MakeMotionPhoto(f.Source.Path(), "PXL_0001.jpg", clip);
+  fs::remove(clip);
+  f.Settings.PageStyle = psGallery;
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"PXL_0001.jpg", true}};
+  EXPECT_EQ(f.Run().Made, 1);
+  EXPECT_EQ(test::ProbeStream(f.Out / "picture/PXL_0001.jpg.mp4", "v:0", "codec_name"), "h264");
+  EXPECT_EQ(test::TRunFixture::JpegSize(f.Out / "thumbnail/display/PXL_0001.jpg"), "320x240");
+  EXPECT_NE(f.Page().find("data-motion="), std::string::npos);
+}
+
 // A stop while a clip is encoded: nothing of the new run is in place, the earlier album is.
 TEST(ClipRun, StopWhileEncodingLeavesTheEarlierAlbum) {
   LORVANE_NEED_FFMPEG();
