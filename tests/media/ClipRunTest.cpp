@@ -19,6 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 using test::TClipKind;
 
+// An album of a photo and an HEVC clip, with copies, made once; the clip's name.
+std::string MakeAlbumWithClip(test::TRunFixture &f) {
+  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true}, {name, true}};
+  f.Run();
+  return name;
+}
+
 struct TClipRunCase {
   TClipKind Kind;
   bool Copied; // the web version is encoded again (not stream-copied)
@@ -129,10 +138,7 @@ TEST(ClipRun, MotionPhotoPlaysTheClipItCarries) {
 TEST(ClipRun, StopWhileEncodingLeavesTheEarlierAlbum) {
   LORVANE_NEED_FFMPEG();
   test::TRunFixture f;
-  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
-  f.Settings.CopyOriginals = true;
-  f.Entries = {{"a.jpg", true}, {name, true}};
-  f.Run();
+  const std::string name = MakeAlbumWithClip(f);
   std::map<std::string, std::string> before;
   for (const std::string &path : test::ListTree(f.Out.Path()))
     if (path.back() != '/') before[path] = test::ReadBytes(f.Out / path);
@@ -154,10 +160,7 @@ TEST(ClipRun, StopWhileEncodingLeavesTheEarlierAlbum) {
 TEST(ClipRun, UpdateKeepsAnUnchangedWebVersion) {
   LORVANE_NEED_FFMPEG();
   test::TRunFixture f;
-  const std::string name = fs::path(test::MakeClip(f.Source.Path(), TClipKind::HevcMov)).filename().string();
-  f.Settings.CopyOriginals = true;
-  f.Entries = {{"a.jpg", true}, {name, true}};
-  f.Run();
+  const std::string name = MakeAlbumWithClip(f);
   struct stat was {};
   ASSERT_EQ(::stat((f.Out / ("picture/" + name + ".mp4")).c_str(), &was), 0);
   bool encoded = false;
