@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "ClipHeader.h"
 #include "ClipNames.h"
+#include "ImageSource.h"
 #include "ImageFolderScan.h"
 #include "MessageText.h"
 #include "TextCodec.h"
@@ -26,19 +28,22 @@ std::string StemOf(const std::string &name) {
   return LowerCase(dot == std::string::npos ? name : name.substr(0, dot));
 }
 
+// A still and a movie of one name are one Live Photo unless both carry Apple's content
+// identifier and they differ (a movie and a photo that only share a name).
+bool SameLivePhoto(const std::string &stillPath, const std::string &moviePath) {
+  TImageHeader still;
+  if (!ReadImageHeader(TImageInput::File(stillPath), still) || still.ContentIdentifier.empty()) return true;
+  TClipHeader movie;
+  TReadRefusal why;
+  if (!ReadClipHeader(TClipInput::File(moviePath), movie, why) || movie.ContentIdentifier.empty()) return true;
+  return still.ContentIdentifier == movie.ContentIdentifier;
+}
+
 bool IsEditSidecar(const std::string &name) {
   return name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".aae";
 }
 
 } // namespace
-
-std::string LivePhotoMotion(const std::string &still, const std::vector<std::string> &names) {
-  if (!IsImageName(still)) return std::string();
-  const std::string stem = StemOf(still);
-  for (const std::string &name : names)
-    if (IsMotionClipName(name) && StemOf(name) == stem) return name;
-  return std::string();
-}
 
 TFolderItems ScanFolderItems(const std::string &folder) {
   TFolderItems items;
@@ -69,7 +74,8 @@ TFolderItems ScanFolderItems(const std::string &folder) {
     // The first movie of the still's name that no other still took.
     const std::string stem = StemOf(picture);
     for (size_t i = 0; i < clips.size(); ++i)
-      if (!paired[i] && IsMotionClipName(clips[i]) && StemOf(clips[i]) == stem) {
+      if (!paired[i] && IsMotionClipName(clips[i]) && StemOf(clips[i]) == stem &&
+          SameLivePhoto(prefix + picture, prefix + clips[i])) {
         paired[i] = true;
         entry.Motion = clips[i];
         break;

@@ -1,6 +1,8 @@
 #pragma once
 // What a folder offers an album: its pictures and clips in the list's order, each still with
-// the Live Photo movie beside it as its motion, and every other file with why it is left out.
+// the Live Photo movie beside it as its motion (a ".mov" of the same name before the ending;
+// when both carry Apple's content identifier, the same), and every other file with why it
+// is left out.
 #include <string>
 #include <vector>
 
@@ -29,9 +31,6 @@ struct TFolderItems {
 // An unreadable folder gives nothing.
 TFolderItems ScanFolderItems(const std::string &folder);
 
-// The movie of a Live Photo: a ".mov" beside a still of the same name before the ending
-// ("IMG_0001.HEIC" and "IMG_0001.MOV", in any letter case), among names.
-std::string LivePhotoMotion(const std::string &still, const std::vector<std::string> &names);
 
 // "IMG_0001.AAE (an edit sidecar, not a picture)", in the program's language.
 std::string LeftOutFileText(const TLeftOutFile &file);

@@ -144,4 +144,33 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size) {
   return facts;
 }
 
+std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size) {
+  TExifData exif;
+  if (!Load(exif, app1, size)) return std::string();
+  const ExifEntry *note = Find(exif, EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE);
+  if (!note || !note->data) return std::string();
+  // "Apple iOS\0", a version of two bytes, "MM", then an IFD in big-endian order whose
+  // offsets count from the note's start; tag 17 is the content identifier.
+  const uint8_t *d = note->data;
+  const size_t n = note->size;
+  if (n < 16 || std::memcmp(d, "Apple iOS\0", 10) != 0 || d[12] != 'M' || d[13] != 'M') return std::string();
+  const auto u16 = [d](size_t at) { return unsigned(d[at]) << 8 | d[at + 1]; };
+  const auto u32 = [d](size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+  };
+  const unsigned count = u16(14);
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t entry = 16 + size_t(i) * 12;
+    if (entry + 12 > n) break;
+    if (u16(entry) != 17 || u16(entry + 2) != 2) continue; // ASCII
+    const uint32_t length = u32(entry + 4);
+    const size_t at = length <= 4 ? entry + 8 : u32(entry + 8);
+    if (length == 0 || length > 256 || at > n || length > n - at) return std::string();
+    std::string id(reinterpret_cast<const char *>(d + at), length);
+    id.resize(std::strlen(id.c_str()));
+    return id;
+  }
+  return std::string();
+}
+
 } // namespace lorvane

@@ -41,6 +41,10 @@ struct TCameraFacts {
 // The camera facts in the payload of an APP1 segment.
 TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 
+// The content identifier an iPhone writes into its maker note, which the movie of the same
+// Live Photo carries too; empty when there is none.
+std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size);
+
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 

@@ -62,6 +62,8 @@ struct TImageHeader {
   std::string DateTaken;
   // The camera's settings from the EXIF block; empty when absent.
   TCameraFacts Camera;
+  // A Live Photo still's content identifier (ExifAppleContentIdentifier); empty for none.
+  std::string ContentIdentifier;
   // The scales the source decodes at, finest (1) first, each with its memory.
   std::vector<TDecodeScale> Scales;
 

@@ -96,6 +96,27 @@ std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian) {
   return SavedBlock(exif);
 }
 
+std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier) {
+  ExifData *exif = exif_data_new();
+  if (!exif) throw std::runtime_error("libexif: no memory");
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  AddText(exif, EXIF_IFD_0, EXIF_TAG_MAKE, "Apple");
+  // "Apple iOS\0", version 1, "MM", one big-endian entry: tag 17, ASCII, its length and the
+  // offset of its text from the note's start, then the text.
+  std::vector<uint8_t> note = {'A', 'p', 'p', 'l', 'e', ' ', 'i', 'O', 'S', 0, 0, 1, 'M', 'M', 0, 1};
+  const uint32_t length = uint32_t(contentIdentifier.size() + 1), at = 16 + 12 + 4;
+  for (const uint32_t v : {uint32_t(17 << 16 | 2), length, at})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      note.push_back(uint8_t(v >> shift));
+  note.insert(note.end(), {0, 0, 0, 0}); // no next IFD
+  note.insert(note.end(), contentIdentifier.begin(), contentIdentifier.end());
+  note.push_back(0);
+  ExifEntry *entry =
+      AddEntry(exif, EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, EXIF_FORMAT_UNDEFINED, unsigned(note.size()));
+  std::memcpy(entry->data, note.data(), note.size());
+  return SavedBlock(exif);
+}
+
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload) {
   if (jpeg.size() < 2 || payload.size() + 2 > 0xFFFF) throw std::invalid_argument("WithApp1");
   const size_t length = payload.size() + 2; // the length field counts itself

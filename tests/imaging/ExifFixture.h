@@ -2,6 +2,7 @@
 // JPEG fixtures tagged with an EXIF orientation, the tag written by libexif, and a small
 // picture with two corner marks that shows which way it is turned.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Bitmap24.h"
@@ -25,6 +26,9 @@ struct TCameraTags {
 // The payload of an APP1 segment with the camera's tags (Make and Model in IFD0, the others in
 // the EXIF IFD), written by libexif.
 std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian = false);
+// The payload of an APP1 segment whose maker note is an iPhone's with the content identifier
+// (tag 17) a Live Photo's still and movie share.
+std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier);
 // The JPEG with an APP1 segment of the payload put right after its start marker.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
 

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 
 #include "ClipFixture.h"
+#include "ExifFixture.h"
+#include "FolderItems.h"
+#include "ImageSource.h"
 #include "RunFixture.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
@@ -116,6 +119,38 @@ TEST(ClipRun, LivePhotoIsOneItemWithItsMotion) {
   EXPECT_TRUE(fs::exists(f.Out / "picture/a.MOV.mp4"));
   EXPECT_FALSE(fs::exists(f.Out / "picture/a.MOV")) << "the movie is part of its still, not an item";
   EXPECT_EQ(test::ProbeStream(f.Out / "picture/a.MOV.mp4", "v:0", "codec_name"), "h264");
+}
+
+// A still and a movie of one name are one Live Photo when their content identifiers agree,
+// and two items when both carry one and they differ.
+TEST(ClipRun, LivePhotoPairsByNameAndContentIdentifier) {
+  LORVANE_NEED_FFMPEG();
+  test::TTempFolder folder;
+  test::MakeJpeg(folder / "plain.jpg", 64, 48);
+  const std::string plain = test::ReadBytes(folder / "plain.jpg");
+  const std::vector<uint8_t> jpeg(plain.begin(), plain.end());
+  const auto still = [&](const std::string &name, const std::string &id) {
+    const std::vector<uint8_t> bytes =
+        test::WithApp1(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), test::AppleExifBlock(id));
+    test::WriteBytes(folder / name, std::string(bytes.begin(), bytes.end()));
+  };
+  const auto movie = [&](const std::string &name, const std::string &id) {
+    test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "0.5", "-c:v", "libx264",
+                     "-movflags", "use_metadata_tags", "-metadata",
+                     "com.apple.quicktime.content.identifier=" + id, folder / name});
+  };
+  still("IMG_0001.JPG", "5B1D7C0E");
+  movie("IMG_0001.MOV", "5B1D7C0E");
+  still("IMG_0002.JPG", "5B1D7C0E");
+  movie("IMG_0002.MOV", "A0000000");
+  TImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(TImageInput::File(folder / "IMG_0001.JPG"), header));
+  EXPECT_EQ(header.ContentIdentifier, "5B1D7C0E");
+  std::vector<std::string> items;
+  for (const TListEntry &entry : ScanFolderItems(folder.Path()).Entries)
+    items.push_back(entry.FileName + (entry.Motion.empty() ? "" : " + " + entry.Motion));
+  EXPECT_EQ(items, (std::vector<std::string>{"IMG_0001.JPG + IMG_0001.MOV", "IMG_0002.JPG", "IMG_0002.MOV",
+                                             "plain.jpg"}));
 }
 
 // A Motion Photo: the clip the still carries becomes its motion's MP4; the still stays a still.

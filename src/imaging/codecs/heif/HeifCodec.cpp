@@ -190,6 +190,7 @@ public:
       if (!exif.empty()) {
         FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
         FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
+        FHeader.ContentIdentifier = ExifAppleContentIdentifier(exif.data(), exif.size());
       }
     }
     FThreads = FPlan.TileThreads();

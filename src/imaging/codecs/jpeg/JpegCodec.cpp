@@ -39,6 +39,7 @@ public:
       FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
       FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
       FHeader.Camera = ExifCameraFacts(header.Exif.data(), header.Exif.size());
+      FHeader.ContentIdentifier = ExifAppleContentIdentifier(header.Exif.data(), header.Exif.size());
     }
     FHeader.IccProfile = std::move(header.Icc);
     // An ink picture with its own CMYK profile is converted through it; without one (or
