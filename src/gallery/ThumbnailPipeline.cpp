@@ -109,6 +109,11 @@ TMadeItem MakeAndEncodeInTurn(const TItemSource &source, const TMakeOptions &opt
   const bool clipRead = hasClip && ReadClipHeader(clip, clipHeader, clipWhy);
   TWebVersionOptions clipOptions = options.Clips;
   clipOptions.Threads = std::max(decodeThreads, 1);
+  // Each thread of the encoder and the decoder holds frames: a clip that would not fit the
+  // budget on its share is made on fewer threads rather than left out.
+  if (budget && clipRead)
+    while (clipOptions.Threads > 1 && WebVersionMemory(clipHeader, clipOptions) > budget->Total() / 4 * 3)
+      clipOptions.Threads /= 2;
   if (source.Kind == TMediaKind::Video) made.Duration = clipHeader.Duration;
   const TOpenSource open = [&](TReadRefusal &why) -> std::unique_ptr<TImageSource> {
     if (source.Kind != TMediaKind::Video) return OpenImageSource(TImageInput::File(sourcePath), &why);
