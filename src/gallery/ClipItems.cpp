@@ -5,6 +5,7 @@
 
 #include "ClipNames.h"
 #include "ClipPoster.h"
+#include "GalleryText.h"
 #include "IoError.h"
 #include "MotionPhoto.h"
 #include "TempFiles.h"
@@ -22,14 +23,20 @@ bool MotionInputOf(const std::string &stillPath, const std::string &motionPath, 
 TThumbnailResult MakeItemThumbnail(const std::string &path, const TThumbnailOptions &options) {
   if (!IsClipName(path)) return MakeThumbnail(path, options);
   TReadRefusal why;
-  const std::unique_ptr<TImageSource> poster = OpenClipPoster(TClipInput::File(path), why);
+  TClipHeader clip;
+  const TClipInput input = TClipInput::File(path);
+  const std::unique_ptr<TImageSource> poster =
+      ReadClipHeader(input, clip, why) ? OpenClipPoster(input, clip) : nullptr;
   if (!poster) {
     TThumbnailResult result;
     result.FileName = path;
     result.Refusal = why;
     return result;
   }
-  return MakeThumbnail(*poster, path, options);
+  // The status line says the clip's length after its size.
+  TThumbnailResult result = MakeThumbnail(*poster, path, options);
+  if (result.Ok) result.StatusText += "  " + ClipDurationText(clip.Duration);
+  return result;
 }
 
 bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,

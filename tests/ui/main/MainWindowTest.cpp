@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -193,6 +194,24 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
   form.FileListBox1Click();
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
+  ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
+}
+
+// A video is listed beside the pictures; its preview is its poster, its length in the status.
+TEST_F(MainWindowTest, VideoIsListedAndPreviewedByItsPoster) {
+  const std::string clip = Photos + "/e.mp4";
+  const std::string command =
+      "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25 "
+      "-t 1 -c:v libx264 -pix_fmt yuv420p '" +
+      clip + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no ffmpeg command to make a clip with";
+  TFormMain &form = OpenOnPhotos();
+  ASSERT_EQ(form.ListEntries().size(), 4u);
+  EXPECT_EQ(form.ListEntries().back().FileName, "e.mp4");
+  Select({3}, 3);
+  form.FileListBox1Click();
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels  0:01"));
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
   EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
 }
