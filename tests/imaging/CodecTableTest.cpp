@@ -202,6 +202,23 @@ TEST(CodecTable, GifGivesItsFirstFrameOverTheMatte) {
   }
 }
 
+// A frame whose descriptor claims more pixels than the canvas is refused before its rows are
+// held (a 741-byte file once asked for 1.5 GB).
+TEST(CodecTable, GifFrameLargerThanItsCanvasIsRefused) {
+  std::vector<uint8_t> gif = test::GifBytes(test::TestPicture(24, 20));
+  const size_t frame = 13 + 256 * 3; // after the screen descriptor and the global colours
+  ASSERT_EQ(gif.at(frame), 0x2C);
+  for (size_t i = frame + 5; i < frame + 9; ++i)
+    gif[i] = 0xFF; // 65535 x 65535
+  const auto source = OpenImageSource(TImageInput::Memory(gif.data(), gif.size()));
+  ASSERT_TRUE(source);
+  TBitmap24 bitmap;
+  TBitmapSink sink(bitmap);
+  EXPECT_FALSE(source->ReadRows({1}, sink));
+  EXPECT_EQ(source->Refusal().Kind, TRefusalKind::Damaged);
+  EXPECT_EQ(source->Refusal().Detail, "a frame larger than the picture");
+}
+
 // Transparency is composed over the matte the caller sets: the page's background.
 TEST(CodecTable, TransparencyIsComposedOverTheMatte) {
   const test::TRgbaPicture picture = test::TestPicture(40, 30, true);

@@ -126,7 +126,7 @@ public:
     FHeader.Width = width;
     FHeader.Height = height;
     // Rows go out one at a time; an interlaced frame is held whole (a byte a pixel) until
-    // its last pass. The frame lies within the canvas, so the canvas bounds it.
+    // its last pass. A frame of more pixels than the canvas is refused, so the canvas bounds it.
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     FHeader.Scales.push_back({1, pixels + uint64_t(width) * 8 + (uint64_t(1) << 20)});
     return true;
@@ -140,8 +140,12 @@ public:
     if (decoder.Gif->SWidth != FHeader.Width || decoder.Gif->SHeight != FHeader.Height) return false;
     TFirstFrame frame;
     if (!ReachFirstFrame(decoder.Gif, frame)) return Refuse(TReadRefusal::Damaged(decoder.Word()));
-    // A frame reaching past the canvas is cut to it, as browsers draw it.
+    // A frame reaching past the canvas is cut to it, as browsers draw it; one with more
+    // pixels than the canvas (its descriptor's sides are its own) is no picture of that size,
+    // and its rows would be held beyond what the header asked for.
     const int width = FHeader.Width, height = FHeader.Height;
+    if (uint64_t(frame.Width) * uint64_t(frame.Height) > uint64_t(width) * uint64_t(height))
+      return Refuse(TReadRefusal::Damaged("a frame larger than the picture"));
     std::vector<uint8_t> indices, rgba, bgr;
     try {
       indices.resize(size_t(frame.Width) * size_t(frame.Interlaced ? frame.Height : 1));
