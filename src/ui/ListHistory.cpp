@@ -16,6 +16,9 @@ constexpr size_t MaxSteps = 200;
 TListHistory::TListHistory(TFileListModel *model, QItemSelectionModel *selection, QObject *parent)
     : QObject(parent), FModel(model), FSelection(selection) {
   connect(selection, &QItemSelectionModel::selectionChanged, this, &TListHistory::Changed);
+  // A new order is a step of its own, apart from a selection made just before it.
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &TListHistory::CloseStep);
+  connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &TListHistory::CloseStep);
   connect(model, &QAbstractItemModel::layoutChanged, this, &TListHistory::Changed);
   connect(model, &QAbstractItemModel::rowsMoved, this, &TListHistory::Changed);
   connect(model, &QAbstractItemModel::modelReset, this, &TListHistory::Forget);
@@ -45,16 +48,22 @@ void TListHistory::Settle() {
     QTimer::singleShot(50, this, &TListHistory::Settle);
     return;
   }
+  CloseStep();
+}
+
+void TListHistory::CloseStep() {
+  if (FRestoring || !FPending) return;
   FPending = false;
   TState now = Now();
-  if (now.Order == FLast.Order && now.Selected == FLast.Selected) return; // only the focus moved
-  FSteps.push_back(std::move(FLast));
-  if (FSteps.size() > MaxSteps) FSteps.erase(FSteps.begin());
+  if (now.Order != FLast.Order || now.Selected != FLast.Selected) { // not only the focus moved
+    FSteps.push_back(std::move(FLast));
+    if (FSteps.size() > MaxSteps) FSteps.erase(FSteps.begin());
+  }
   FLast = std::move(now);
 }
 
 bool TListHistory::Undo() {
-  Settle();
+  CloseStep();
   if (FPending || FSteps.empty()) return false;
   TState state = std::move(FSteps.back());
   FSteps.pop_back();

@@ -31,7 +31,9 @@ private:
   };
   TState Now() const;
   void Changed();
+  // Once the mouse button is up: the changes since the last step make one.
   void Settle();
+  void CloseStep();
   void Restore(const TState &state);
   void Forget();
 
