@@ -755,5 +755,41 @@ Please choose a folder of its own.</translation>
         <source>フォルダを開く(&amp;F)</source>
         <translation>Open &amp;folder</translation>
     </message>
+    <message>
+        <source>並べ替え</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>名前順または撮影日順に並べ替え</source>
+        <translation>Sort by name or by date taken</translation>
+    </message>
+    <message>
+        <source>名前順</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>撮影日順</source>
+        <translation>By date taken</translation>
+    </message>
+    <message>
+        <source>先頭へ</source>
+        <translation>Move to top</translation>
+    </message>
+    <message>
+        <source>末尾へ</source>
+        <translation>Move to bottom</translation>
+    </message>
+    <message>
+        <source>%1 項目</source>
+        <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>%1 項目、%2 個選択</source>
+        <translation>%1 items, %2 selected</translation>
+    </message>
+    <message>
+        <source>%1 項目、%2 個選択（動画 %3）</source>
+        <translation>%1 items, %2 selected (%3 videos)</translation>
+    </message>
 </context>
 </TS>

@@ -21,6 +21,14 @@ public:
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Entries are dragged; the drop goes between them, never onto one.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+  QStringList mimeTypes() const override;
+  // The dragged rows, which only this program's own list of this process takes.
+  QMimeData *mimeData(const QModelIndexList &indexes) const override;
+  // The rows a drag from this list carries; empty for any other drag.
+  static std::vector<int> DraggedRows(const QMimeData *data);
 
   // Replaces every entry with these file names, in this order.
   void SetFiles(const std::vector<std::string> &names);
@@ -29,6 +37,15 @@ public:
   void Clear() { SetFiles({}); }
   // Moves one entry from row `from` to row `to`; false when either is out of range.
   bool Move(int from, int to);
+  // Puts the entries in this order: place i takes the entry of row order[i], as ListOrder.h
+  // gives it. The selection and the current entry go with their entries. False when the
+  // order is no reordering of every row or leaves the list as it is.
+  bool Reorder(const std::vector<int> &order);
+  // Moves these rows before row `before` (Count() for the end), in their order; false when
+  // nothing moves.
+  bool MoveRows(const std::vector<int> &rows, int before);
+  // The file names in list order.
+  std::vector<std::string> FileNames() const;
 
   int Count() const { return int(FEntries.size()); }
   const std::string &FileName(int row) const { return FEntries[size_t(row)].FileName; }

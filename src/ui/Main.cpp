@@ -20,9 +20,12 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "AboutHelp.h"
 #include "ClipItems.h"
@@ -33,6 +36,8 @@
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
+#include "ListHistory.h"
+#include "ListOrder.h"
 #include "MainRunHost.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
@@ -133,6 +138,7 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   // The list's entries and selection belong to the window; the page only shows them.
   FFileList = new TFileListModel(this);
   FFileSelection = new QItemSelectionModel(FFileList, this);
+  FHistory = new TListHistory(FFileList, FFileSelection, this);
   TThumbnailPage *t = tsThumbnail;
   t->SetFileList(FFileList, FFileSelection);
   connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
@@ -141,6 +147,13 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(t, &TThumbnailPage::ViewClick, this, &TFormMain::btnViewClick);
   connect(t, &TThumbnailPage::UpClick, this, &TFormMain::btnUpClick);
   connect(t, &TThumbnailPage::DownClick, this, &TFormMain::btnDownClick);
+  connect(t, &TThumbnailPage::TopClick, this, &TFormMain::btnTopClick);
+  connect(t, &TThumbnailPage::BottomClick, this, &TFormMain::btnBottomClick);
+  connect(t, &TThumbnailPage::SortByNameClick, this, &TFormMain::SortByNameClick);
+  connect(t, &TThumbnailPage::SortByDateClick, this, &TFormMain::SortByDateClick);
+  connect(t, &TThumbnailPage::UndoClick, this, &TFormMain::ListUndoClick);
+  connect(FFileSelection, &QItemSelectionModel::selectionChanged, this, &TFormMain::UpdateCounts);
+  connect(FFileList, &QAbstractItemModel::modelReset, this, &TFormMain::UpdateCounts);
   connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
   connect(t, &TThumbnailPage::OpenPageClick, this, &TFormMain::btnOpenPageClick);
   connect(t, &TThumbnailPage::OpenFolderClick, this, &TFormMain::btnOpenFolderClick);
@@ -155,6 +168,11 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
 }
 
 TFormMain::~TFormMain() {
+  if (FDateReader) {
+    FDateReader->requestInterruption();
+    FDateReader->wait();
+    delete FDateReader;
+  }
   // Viewers are top-level windows of their own: they go with the window that owns them.
   for (TFormPreview *viewer : Viewers())
     delete viewer;
@@ -340,6 +358,64 @@ void TFormMain::MoveCurrent(int delta) {
 
 void TFormMain::btnUpClick() { MoveCurrent(-1); }
 void TFormMain::btnDownClick() { MoveCurrent(+1); }
+
+void TFormMain::MoveSelectedTo(bool top) {
+  std::vector<int> rows;
+  for (const QModelIndex &index : FFileSelection->selectedRows())
+    rows.push_back(index.row());
+  if (rows.empty() || !FFileList->MoveRows(rows, top ? 0 : FFileList->Count())) return;
+  // The entry in view afterwards is one of those moved.
+  const int current = CurrentRow();
+  if (current < 0 || !FFileSelection->isRowSelected(current, QModelIndex()))
+    FFileSelection->setCurrentIndex(FFileList->index(top ? 0 : FFileList->Count() - int(rows.size())),
+                                    QItemSelectionModel::NoUpdate);
+}
+
+void TFormMain::btnTopClick() { MoveSelectedTo(true); }
+void TFormMain::btnBottomClick() { MoveSelectedTo(false); }
+
+void TFormMain::SortByNameClick() { FFileList->Reorder(NameOrder(FFileList->FileNames())); }
+
+void TFormMain::SortByDateClick() {
+  if (FDateReader || FFileList->Count() == 0) return; // one sort at a time
+  const std::vector<std::string> names = FFileList->FileNames();
+  const std::string folder = FSettings.SourceDirectory;
+  auto dates = std::make_shared<std::vector<std::string>>(names.size());
+  FDateReader = QThread::create([names, folder, dates] {
+    for (size_t i = 0; i < names.size() && !QThread::currentThread()->isInterruptionRequested(); ++i)
+      (*dates)[i] = ItemDateTaken(folder + "/" + names[i]);
+  });
+  connect(FDateReader, &QThread::finished, this, [this, names, dates] {
+    FDateReader->deleteLater();
+    FDateReader = nullptr;
+    // The entries may have moved meanwhile; another folder's are left as they are.
+    std::unordered_map<std::string, const std::string *> dateOf;
+    for (size_t i = 0; i < names.size(); ++i)
+      dateOf.emplace(names[i], &(*dates)[i]);
+    const std::vector<std::string> now = FFileList->FileNames();
+    std::vector<std::string> nowDates;
+    nowDates.reserve(now.size());
+    for (const std::string &name : now) {
+      const auto it = dateOf.find(name);
+      if (it == dateOf.end()) break;
+      nowDates.push_back(*it->second);
+    }
+    if (nowDates.size() == now.size() && now.size() == names.size())
+      FFileList->Reorder(DateOrder(now, nowDates));
+    emit ListSorted();
+  });
+  FDateReader->start();
+}
+
+void TFormMain::ListUndoClick() { FHistory->Undo(); }
+
+void TFormMain::UpdateCounts() {
+  const QModelIndexList selected = FFileSelection->selectedRows();
+  int videos = 0;
+  for (const QModelIndex &index : selected)
+    if (IsClipName(FFileList->FileName(index.row()))) ++videos;
+  tsThumbnail->SetCounts(FFileList->Count(), int(selected.size()), videos);
+}
 
 void TFormMain::CheckSize(bool width, const QString &axis) {
   const int v = tsThumbnail->ThumbSize(width);

@@ -13,6 +13,7 @@
 
 class QItemSelectionModel;
 class QPushButton;
+class QThread;
 class QTabWidget;
 
 namespace lorvane {
@@ -22,6 +23,7 @@ class THtmlColorPage;
 class TThumbnailPage;
 class TFormPreview;
 class TFileListModel;
+class TListHistory;
 
 class TFormMain : public QWidget, public TMainView {
   Q_OBJECT
@@ -70,6 +72,15 @@ public:
   void btnViewClick();
   void btnUpClick();
   void btnDownClick();
+  // The selected entries to the top or the bottom of the list, in their order.
+  void btnTopClick();
+  void btnBottomClick();
+  void SortByNameClick();
+  // Reads the dates taken away from the window's thread; the list is sorted once all are
+  // read (ListSorted).
+  void SortByDateClick();
+  // Ctrl+Z: the order and selection before their last change.
+  void ListUndoClick();
   void seSizeXExit();
   void seSizeYExit();
   void btnSaveClick();
@@ -94,11 +105,17 @@ public:
 
   // The viewers now open.
   QList<TFormPreview *> Viewers() const;
+  // Whether the dates for a sort by date are being read.
+  bool SortingByDate() const { return FDateReader != nullptr; }
   // Whether a generation run is under way.
   bool Running() const { return FRunning; }
   // How long a run's copy of the originals goes before its progress box (and its Cancel)
   // shows, in milliseconds.
   void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
+
+signals:
+  // A sort by date has put the list in order (or found it changed and left it).
+  void ListSorted();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -122,6 +139,8 @@ private:
   void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
                        const std::string &outputFolder);
   void MoveCurrent(int delta);
+  void MoveSelectedTo(bool top);
+  void UpdateCounts();
   void CheckSize(bool width, const QString &axis);
   int CurrentRow() const;
   int SelectedCount() const;
@@ -136,6 +155,8 @@ private:
   QPushButton *btnExit;
   TFileListModel *FFileList;
   QItemSelectionModel *FFileSelection;
+  TListHistory *FHistory;
+  QThread *FDateReader = nullptr;
 
   std::string FIniPath;
   TAlbumSettings FSettings;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,6 +175,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   plStatusBar = Named(new TStatusLine(this), "plStatusBar");
   plStatusBar->setFixedHeight(std::max(16, plStatusBar->fontMetrics().height() + 2));
   plStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  plCounts = Named(new QLabel(this), "plCounts");
+  plCounts->setTextFormat(Qt::PlainText);
+  plCounts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // After a run, beside the emptied progress bar, the two buttons that open what it made.
   btnOpenPage = Named(new QPushButton(tr("ページを開く(&P)"), this), "btnOpenPage");
   btnOpenFolder = Named(new QPushButton(tr("フォルダを開く(&F)"), this), "btnOpenFolder");
@@ -189,12 +193,28 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   };
   btnSelAll = button("btnSelAll", tr("全選択"), tr("ファイルを全て選択"));
   btnView = button("btnView", tr("実表示"), tr("実サイズ表示"));
-  btnUp = button("btnUp", QStringLiteral("Δ"), tr("上へ"));
-  btnDown = button("btnDown", QStringLiteral("∇"), tr("下へ"));
+  btnSort = button("btnSort", tr("並べ替え"), tr("名前順または撮影日順に並べ替え"));
+  pmSort = Named(new QMenu(btnSort), "pmSort");
+  QAction *byName = pmSort->addAction(tr("名前順"));
+  byName->setObjectName("acSortByName");
+  QAction *byDate = pmSort->addAction(tr("撮影日順"));
+  byDate->setObjectName("acSortByDate");
+  btnSort->setMenu(pmSort);
+  connect(byName, &QAction::triggered, this, &TThumbnailPage::SortByNameClick);
+  connect(byDate, &QAction::triggered, this, &TThumbnailPage::SortByDateClick);
+  btnTop = button("btnTop", QStringLiteral("⤒"), tr("先頭へ") + QStringLiteral(" (Alt+Home)"));
+  btnUp = button("btnUp", QStringLiteral("Δ"), tr("上へ") + QStringLiteral(" (Alt+↑)"));
+  btnDown = button("btnDown", QStringLiteral("∇"), tr("下へ") + QStringLiteral(" (Alt+↓)"));
+  btnBottom = button("btnBottom", QStringLiteral("⤓"), tr("末尾へ") + QStringLiteral(" (Alt+End)"));
   auto *listButtons = new QHBoxLayout;
   listButtons->setSpacing(2);
-  for (QPushButton *b : {btnSelAll, btnView, btnUp, btnDown})
-    listButtons->addWidget(b, b == btnSelAll || b == btnView ? 3 : 2);
+  for (QPushButton *b : {btnSelAll, btnView, btnSort})
+    listButtons->addWidget(b, 1);
+  // The list's order: to the top, one up, one down, to the bottom.
+  auto *moveButtons = new QHBoxLayout;
+  moveButtons->setSpacing(2);
+  for (QPushButton *b : {btnTop, btnUp, btnDown, btnBottom})
+    moveButtons->addWidget(b, 1);
 
   gbThumbSize = Named(new QGroupBox(tr("サムネイルサイズ"), this), "gbThumbSize");
   seSizeX = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeX");
@@ -241,6 +261,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *right = new QVBoxLayout;
   right->setSpacing(4);
   right->addLayout(listButtons);
+  right->addLayout(moveButtons);
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
@@ -264,6 +285,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
     b->hide();
     progressRow->addWidget(b);
   }
+  // The list's counts close the row, where the status line's word on a picture or a run
+  // leaves them alone.
+  progressRow->addWidget(plCounts);
   progressRow->addStrut(buttonHeight);
   // Progress stays legible while the run disables the page around it.
   KeepColoursWhenDisabled(plStatusBar);
@@ -286,6 +310,13 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
   connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
   connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
+  connect(btnTop, &QPushButton::clicked, this, &TThumbnailPage::TopClick);
+  connect(btnBottom, &QPushButton::clicked, this, &TThumbnailPage::BottomClick);
+  connect(FileListBox1, &TFileListBox::MoveUpKey, this, &TThumbnailPage::UpClick);
+  connect(FileListBox1, &TFileListBox::MoveDownKey, this, &TThumbnailPage::DownClick);
+  connect(FileListBox1, &TFileListBox::MoveTopKey, this, &TThumbnailPage::TopClick);
+  connect(FileListBox1, &TFileListBox::MoveBottomKey, this, &TThumbnailPage::BottomClick);
+  connect(FileListBox1, &TFileListBox::UndoKey, this, &TThumbnailPage::UndoClick);
   connect(btnOpenPage, &QPushButton::clicked, this, &TThumbnailPage::OpenPageClick);
   connect(btnOpenFolder, &QPushButton::clicked, this, &TThumbnailPage::OpenFolderClick);
   connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
@@ -394,6 +425,17 @@ void TThumbnailPage::SetStatusText(const QString &text) {
 }
 
 QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
+
+void TThumbnailPage::SetCounts(int items, int selected, int videos) {
+  QString text;
+  if (selected == 0)
+    text = tr("%1 項目").arg(items);
+  else if (videos == 0)
+    text = tr("%1 項目、%2 個選択").arg(items).arg(selected);
+  else
+    text = tr("%1 項目、%2 個選択（動画 %3）").arg(items).arg(selected).arg(videos);
+  plCounts->setText(text);
+}
 
 void TThumbnailPage::ShowRunFinished(const QString &text, const QString &page, const QString &folder) {
   SetStatusText(text);

@@ -10,6 +10,7 @@ class QItemSelectionModel;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -72,6 +73,9 @@ public:
   void SetStatusText(const QString &text);
   // Its whole text, however much of it the line has room for.
   QString StatusText() const;
+  // Beside the status line: how many entries the list holds, how many are selected and
+  // how many of those are videos.
+  void SetCounts(int items, int selected, int videos);
   // The line that says a run is done, with the buttons that open its page (when it made
   // one, else page is "") and its folder, until the next text replaces it.
   void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
@@ -87,6 +91,12 @@ signals:
   void ViewClick();
   void UpClick();
   void DownClick();
+  void TopClick();
+  void BottomClick();
+  void SortByNameClick();
+  void SortByDateClick();
+  // Ctrl+Z in the list.
+  void UndoClick();
   void SizeExit(bool width);
   void OpenPageClick();
   void OpenFolderClick();
@@ -103,12 +113,17 @@ private:
   QScrollArea *sbImageView;
   QLabel *ImageView;
   TStatusLine *plStatusBar;
+  QLabel *plCounts;
   QPushButton *btnOpenPage;
   QPushButton *btnOpenFolder;
   QPushButton *btnSelAll;
   QPushButton *btnView;
   QPushButton *btnUp;
   QPushButton *btnDown;
+  QPushButton *btnTop;
+  QPushButton *btnBottom;
+  QPushButton *btnSort;
+  QMenu *pmSort;
   QGroupBox *gbThumbSize;
   TSpinEdit *seSizeX;
   TSpinEdit *seSizeY;

@@ -1,6 +1,8 @@
 // The file list's entries and selection, without any view.
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "FileListModel.h"
 
@@ -68,6 +70,42 @@ TEST_F(FileListModelTest, MovesOutOfRangeChangeNothing) {
     EXPECT_FALSE(List.Move(from, to)) << from << " to " << to;
   EXPECT_EQ(Order(), "abcd");
   EXPECT_EQ(moves, 0);
+}
+
+TEST_F(FileListModelTest, ReorderTakesTheSelectionCurrentAndMotionAlong) {
+  List.SetItems(
+      {{"a.jpg", false, ""}, {"b.jpg", false, "b.mov"}, {"c.jpg", false, ""}, {"d.jpg", false, "d.mov"}});
+  Selection.setCurrentIndex(List.index(3), QItemSelectionModel::NoUpdate);
+  Selection.select(List.index(1), QItemSelectionModel::Select);
+  Selection.select(List.index(3), QItemSelectionModel::Select);
+  ASSERT_TRUE(List.MoveRows({1, 3}, 0));
+  EXPECT_EQ(Order(), "bdac");
+  EXPECT_EQ(SelectedOrder(), "bd");
+  EXPECT_EQ(Selection.currentIndex().row(), 1);
+  const std::vector<TListEntry> entries = List.Entries(Selection);
+  EXPECT_EQ(entries[0].Motion, "b.mov");
+  EXPECT_EQ(entries[1].Motion, "d.mov");
+  EXPECT_EQ(entries[2].Motion, "");
+}
+
+TEST_F(FileListModelTest, ReorderThatIsNoneChangesNothing) {
+  int changes = 0;
+  QObject::connect(&List, &QAbstractItemModel::layoutChanged, [&] { ++changes; });
+  for (const std::vector<int> &order :
+       std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 2}, {0, 0, 1, 2}, {0, 1, 2, 4}})
+    EXPECT_FALSE(List.Reorder(order));
+  EXPECT_FALSE(List.MoveRows({2}, 2));
+  EXPECT_EQ(Order(), "abcd");
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(FileListModelTest, OnlyThisProcesssDragCarriesRows) {
+  std::unique_ptr<QMimeData> data(List.mimeData({List.index(2), List.index(0)}));
+  EXPECT_EQ(TFileListModel::DraggedRows(data.get()), (std::vector<int>{2, 0}));
+  QMimeData files;
+  files.setText("a.jpg");
+  EXPECT_TRUE(TFileListModel::DraggedRows(&files).empty());
+  EXPECT_TRUE(TFileListModel::DraggedRows(nullptr).empty());
 }
 
 TEST_F(FileListModelTest, EntriesFollowListOrderWithTheirSelection) {

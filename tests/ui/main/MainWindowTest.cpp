@@ -1,9 +1,13 @@
 // The main window against a temporary settings file and a folder of fixture photos.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
@@ -22,6 +26,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <cstdlib>
@@ -1043,6 +1048,296 @@ TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
   EXPECT_EQ(FileBytes(Temp.File("victim.htm")), "the user's");
   EXPECT_FALSE(std::filesystem::exists(Photos + "/thumbnail"));
   EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
+}
+
+// The list of five: a.jpeg, b.JPG, C.jpg, e.jpg, f.jpg, in the window on screen.
+class FileListOrderTest : public MainWindowTest {
+protected:
+  TFormMain &OpenFive() {
+    WriteJpeg(Photos + "/e.jpg", 40, 30);
+    WriteJpeg(Photos + "/f.jpg", 40, 30);
+    TFormMain &form = OpenOnPhotos();
+    form.show();
+    QCoreApplication::processEvents();
+    return form;
+  }
+  // A drop of the selected entries at this point of the list's viewport, as a drag ends.
+  void DropAt(QPoint at) {
+    QListView *list = List();
+    std::unique_ptr<QMimeData> data(list->model()->mimeData(Form->FileSelection().selectedIndexes()));
+    QWidget *viewport = list->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
+  }
+  // Row's upper or lower half; -1: below the last entry.
+  QPoint Point(int row, bool upper) {
+    QListView *list = List();
+    if (row < 0) {
+      const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+      return QPoint(last.center().x(), last.bottom() + 6);
+    }
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    return QPoint(r.center().x(), upper ? r.top() + 2 : r.bottom() - 2);
+  }
+  QString Counts() { return W<QLabel>(*Form, "plCounts")->text(); }
+  bool InView(int row) {
+    const QRect r = List()->visualRect(Form->FileList().index(row));
+    return List()->viewport()->rect().contains(r);
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(List(), &press);
+    QCoreApplication::processEvents();
+  }
+};
+
+struct TDragCase {
+  const char *Name;
+  std::vector<int> Selected;
+  int Row; // the entry the drop is on; -1: below the last
+  bool Upper;
+  QStringList After;
+};
+
+class DragReorderTest : public FileListOrderTest, public testing::WithParamInterface<TDragCase> {};
+
+TEST_P(DragReorderTest, DroppedEntriesGoWhereTheLineShowsAndStaySelected) {
+  const TDragCase &c = GetParam();
+  TFormMain &form = OpenFive();
+  Select(c.Selected, c.Selected.front());
+  const QString current = form.FileList().ShownName(c.Selected.front());
+  QStringList dragged;
+  for (int r : c.Selected)
+    dragged << form.FileList().ShownName(r);
+  std::sort(dragged.begin(), dragged.end(),
+            [&](const QString &a, const QString &b) { return Names().indexOf(a) < Names().indexOf(b); });
+  DropAt(Point(c.Row, c.Upper));
+  EXPECT_EQ(Names(), c.After);
+  EXPECT_EQ(SelectedNames(), dragged);
+  // The current entry goes with them, and Ctrl+Z puts the list back.
+  EXPECT_EQ(form.FileList().ShownName(form.FileSelection().currentIndex().row()), current);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DragReorderTest,
+    testing::Values(
+        TDragCase{"OneDown", {0}, 2, false, {"b.JPG", "C.jpg", "a.jpeg", "e.jpg", "f.jpg"}},
+        TDragCase{"OneUp", {3}, 1, true, {"a.jpeg", "e.jpg", "b.JPG", "C.jpg", "f.jpg"}},
+        TDragCase{"OneToTheTop", {4}, 0, true, {"f.jpg", "a.jpeg", "b.JPG", "C.jpg", "e.jpg"}},
+        TDragCase{"OneToTheEnd", {1}, -1, false, {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"}},
+        TDragCase{"OneOntoItsUpperHalf", {2}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+        TDragCase{"OneOntoItsLowerHalf", {2}, 2, false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+        TDragCase{"SeveralApartDown", {0, 2}, 3, false, {"b.JPG", "e.jpg", "a.jpeg", "C.jpg", "f.jpg"}},
+        TDragCase{"SeveralApartUp", {4, 1}, 0, true, {"b.JPG", "f.jpg", "a.jpeg", "C.jpg", "e.jpg"}},
+        TDragCase{"SeveralToTheEnd", {0, 1}, -1, false, {"C.jpg", "e.jpg", "f.jpg", "a.jpeg", "b.JPG"}},
+        TDragCase{
+            "SeveralOntoOneOfThem", {1, 2, 3}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}}),
+    [](const testing::TestParamInfo<TDragCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(FileListOrderTest, FilesDraggedInFromOutsideAreNoReorder) {
+  OpenFive();
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(Photos + "/a.jpeg"))});
+  QDragMoveEvent move(Point(0, true), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(List()->viewport(), &move);
+  EXPECT_FALSE(move.isAccepted());
+}
+
+struct TEndsCase {
+  const char *Name;
+  std::vector<int> Selected;
+  int Current;
+  // 'T' Move to top, 'B' Move to bottom; as a button, or with a key ("AltHome").
+  char Where;
+  bool ByKey;
+  QStringList After;
+  const char *CurrentAfter;
+};
+
+class MoveToTheEndsTest : public FileListOrderTest, public testing::WithParamInterface<TEndsCase> {};
+
+TEST_P(MoveToTheEndsTest, SelectedEntriesGoToTheEndAndUndoPutsThemBack) {
+  const TEndsCase &c = GetParam();
+  TFormMain &form = OpenFive();
+  Select(c.Selected, c.Current);
+  const QStringList before = Names(), selected = SelectedNames();
+  QCoreApplication::processEvents(); // the selection is a step of its own
+  if (c.ByKey)
+    Key(c.Where == 'T' ? Qt::Key_Home : Qt::Key_End, Qt::AltModifier);
+  else
+    W<QPushButton>(form, c.Where == 'T' ? "btnTop" : "btnBottom")->click();
+  EXPECT_EQ(Names(), c.After);
+  EXPECT_EQ(SelectedNames(), selected);
+  EXPECT_EQ(form.FileList().ShownName(form.FileSelection().currentIndex().row()), QString(c.CurrentAfter));
+  if (Names() == before) return; // nothing moved, nothing to undo
+  QCoreApplication::processEvents();
+  form.ListUndoClick();
+  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(SelectedNames(), selected);
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), c.Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveToTheEndsTest,
+    testing::Values(
+        TEndsCase{"OneToTheTopByButton",
+                  {3},
+                  3,
+                  'T',
+                  false,
+                  {"e.jpg", "a.jpeg", "b.JPG", "C.jpg", "f.jpg"},
+                  "e.jpg"},
+        TEndsCase{"OneToTheBottomByKey",
+                  {1},
+                  1,
+                  'B',
+                  true,
+                  {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"},
+                  "b.JPG"},
+        TEndsCase{"SeveralToTheTopByKey",
+                  {2, 4},
+                  4,
+                  'T',
+                  true,
+                  {"C.jpg", "f.jpg", "a.jpeg", "b.JPG", "e.jpg"},
+                  "f.jpg"},
+        TEndsCase{"SeveralToTheBottomByButton",
+                  {0, 3},
+                  0,
+                  'B',
+                  false,
+                  {"b.JPG", "C.jpg", "f.jpg", "a.jpeg", "e.jpg"},
+                  "a.jpeg"},
+        // The current entry outside the selection: the first moved one becomes current.
+        TEndsCase{"CurrentNotSelected",
+                  {3, 4},
+                  0,
+                  'T',
+                  false,
+                  {"e.jpg", "f.jpg", "a.jpeg", "b.JPG", "C.jpg"},
+                  "e.jpg"},
+        TEndsCase{
+            "AlreadyAtTheTop", {0}, 0, 'T', false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}, "a.jpeg"}),
+    [](const testing::TestParamInfo<TEndsCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(FileListOrderTest, AltArrowsMoveOneStepAndUndoGoesBackStepByStep) {
+  TFormMain &form = OpenFive();
+  Select({1}, 1);
+  QCoreApplication::processEvents();
+  Key(Qt::Key_Down, Qt::AltModifier);
+  Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "C.jpg", "e.jpg", "b.JPG", "f.jpg"}));
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 3);
+  Key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "C.jpg", "b.JPG", "e.jpg", "f.jpg"}));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "C.jpg", "e.jpg", "b.JPG", "f.jpg"}));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}));
+  EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
+  // Then the selection before: none.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(SelectedNames().isEmpty());
+}
+
+TEST_F(FileListOrderTest, UndoPutsBackTheSelectionBeforeSelectAll) {
+  TFormMain &form = OpenFive();
+  Select({2}, 2);
+  QCoreApplication::processEvents();
+  form.btnSelAllClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(SelectedNames().size(), 5);
+  form.ListUndoClick();
+  EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
+  // A new folder forgets what there was to undo.
+  form.SelectFolder(QDir::tempPath());
+  form.SelectFolder(QString::fromStdString(Photos));
+  Select({0}, 0);
+  form.ListUndoClick();
+  EXPECT_TRUE(SelectedNames().isEmpty());
+  form.ListUndoClick();
+  EXPECT_TRUE(SelectedNames().isEmpty());
+}
+
+TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
+  TFormMain &form = OpenFive();
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i)
+    names.push_back("img" + std::to_string(1000 + i) + ".jpg");
+  form.FileList().SetFiles(names);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(InView(199)) << "the list must be too short for all of them";
+  Select({150}, 150);
+  List()->scrollTo(form.FileList().index(150));
+  QCoreApplication::processEvents();
+  form.btnTopClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(InView(0));
+  form.btnBottomClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(InView(199));
+  // One step down from the last row in view.
+  Select({10}, 10);
+  List()->scrollToTop();
+  QCoreApplication::processEvents();
+  int lastInView = 0;
+  while (InView(lastInView + 1))
+    ++lastInView;
+  Select({lastInView}, lastInView);
+  form.btnDownClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(InView(lastInView + 1));
+}
+
+TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) {
+  TFormMain &form = OpenFive();
+  EXPECT_EQ(Counts(), QStringLiteral("5 項目"));
+  Select({1}, 1);
+  form.FileListBox1Click();
+  EXPECT_EQ(Counts(), QStringLiteral("5 項目、1 個選択"));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
+  form.FileList().SetFiles({"a.jpg", "b.mp4", "c.MOV", "d.jpg"});
+  EXPECT_EQ(Counts(), QStringLiteral("4 項目"));
+  Select({1, 2, 3}, 1);
+  EXPECT_EQ(Counts(), QStringLiteral("4 項目、3 個選択（動画 2）"));
+}
+
+TEST_F(FileListOrderTest, SortByDateTakenThenByName) {
+  const auto dated = [&](const char *name, const char *date) {
+    TBitmap24 bitmap(16, 12);
+    WriteBinary(Photos + "/" + name, test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, date)));
+  };
+  dated("e.jpg", "2024:05:02 10:00:00");
+  dated("f.jpg", "2023:12:31 23:59:59");
+  dated("g.jpg", "2024:05:02 10:00:00");
+  TFormMain &form = OpenOnPhotos();
+  Select({2}, 2); // C.jpg
+  form.findChild<QAction *>("acSortByDate")->trigger();
+  if (form.SortingByDate()) {
+    QEventLoop loop;
+    QObject::connect(&form, &TFormMain::ListSorted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should the dates never come
+    loop.exec();
+  }
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 5);
+  form.findChild<QAction *>("acSortByName")->trigger();
+  EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg", "g.jpg"}));
+  EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
+  QCoreApplication::processEvents();
+  form.ListUndoClick();
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
 }
 
 } // namespace
