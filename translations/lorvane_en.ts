@@ -211,6 +211,14 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>ファイルの一覧</source>
+        <translation>List of files</translation>
+    </message>
+    <message>
+        <source>一覧をコピー(&amp;C)</source>
+        <translation>&amp;Copy list</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::Startup</name>

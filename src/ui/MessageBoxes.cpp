@@ -3,10 +3,19 @@
 #include "DocumentOpener.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "DialogFit.h"
 #include "FolderBrowser.h"
@@ -35,6 +44,120 @@ QAbstractButton *EscapeButton(const std::vector<std::pair<QAbstractButton *, TMs
       if (id == wanted) return button;
   return buttons.size() == 1 ? buttons.front().first : nullptr;
 }
+
+QStyle::StandardPixmap PixmapOf(TMsgKind kind) {
+  switch (kind) {
+  case TMsgKind::Warning:
+    return QStyle::SP_MessageBoxWarning;
+  case TMsgKind::Information:
+    return QStyle::SP_MessageBoxInformation;
+  case TMsgKind::Confirmation:
+    return QStyle::SP_MessageBoxQuestion;
+  case TMsgKind::Error:
+    break;
+  }
+  return QStyle::SP_MessageBoxCritical;
+}
+
+// A box whose names stand in a list that scrolls, so that a long list never pushes the
+// buttons off the screen: a label cannot scroll, and a message box grows with its text.
+class TListedBox : public QDialog {
+public:
+  TListedBox(QWidget *parent, const TMessageRequest &request, const TListedText &listed)
+      : QDialog(parent), FListed(listed) {
+    setWindowTitle(request.Caption);
+    setObjectName(QStringLiteral("ListedBox"));
+    auto *icon = new QLabel(this);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(PixmapOf(request.Kind), nullptr, this).pixmap(side, side));
+    icon->setAlignment(Qt::AlignTop);
+    auto *lead = new QLabel(listed.Lead, this);
+    lead->setObjectName(QStringLiteral("lblText"));
+    lead->setTextFormat(Qt::PlainText);
+    lead->setWordWrap(true);
+    lead->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(lead, 1);
+
+    FList = new QListWidget(this);
+    FList->setObjectName(QStringLiteral("lstNames"));
+    FList->setAccessibleName(QCoreApplication::translate("lorvane::MessageBoxes", "ファイルの一覧"));
+    FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (const QString &line : listed.Lines) {
+      if (line.isEmpty()) continue;
+      auto *item = new QListWidgetItem(line.trimmed(), FList);
+      if (!line.startsWith(QChar(' '))) { // a heading between the names
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setFlags(Qt::ItemIsEnabled);
+      }
+    }
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *copy =
+        buttons->addButton(QCoreApplication::translate("lorvane::MessageBoxes", "一覧をコピー(&C)"),
+                           QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("btnCopyList"));
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, [this] { CopyList(); });
+    for (TMsgButton b : request.Buttons) {
+      const bool out = b == TMsgButton::Cancel || b == TMsgButton::No;
+      QPushButton *button = buttons->addButton(ButtonText(b), out ? QDialogButtonBox::RejectRole
+                                                                  : QDialogButtonBox::AcceptRole);
+      connect(button, &QPushButton::clicked, this, [this, button, out] {
+        FClicked = button;
+        out ? QDialog::reject() : accept();
+      });
+      FButtons.emplace_back(button, b);
+    }
+    if (!FButtons.empty()) {
+      auto *first = static_cast<QPushButton *>(FButtons.front().first);
+      first->setDefault(true);
+      first->setFocus();
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(FList, 1);
+    layout->addWidget(buttons);
+  }
+
+  const std::vector<std::pair<QAbstractButton *, TMsgButton>> &Buttons() const { return FButtons; }
+  QAbstractButton *ClickedButton() const { return FClicked; }
+
+  QSize sizeHint() const override {
+    // Room for the longest name and for every name up to about twenty-five rows; a screen
+    // with less room gets a smaller box, in which the list scrolls.
+    const QSize base = QDialog::sizeHint();
+    const int rows = std::min<int>(FList->count(), 25);
+    const int rowHeight = std::max(FList->sizeHintForRow(0), fontMetrics().height());
+    const int listWidth = FList->sizeHintForColumn(0) + 2 * FList->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int extraHeight =
+        std::max(0, rows * rowHeight + 2 * FList->frameWidth() - FList->sizeHint().height());
+    return QSize(std::clamp(std::max(base.width(), listWidth), 360, 900), base.height() + extraHeight);
+  }
+
+  void reject() override {
+    // Esc and the close box answer as the way out: Cancel, else No, else the one button.
+    FClicked = EscapeButton(FButtons);
+    QDialog::reject();
+  }
+
+private:
+  void CopyList() {
+    QStringList lines = FListed.Lines;
+    if (!FListed.Heading.isEmpty()) lines.prepend(FListed.Heading);
+    QGuiApplication::clipboard()->setText(lines.join(QChar('\n')) + QChar('\n'));
+  }
+
+  TListedText FListed;
+  QListWidget *FList = nullptr;
+  std::vector<std::pair<QAbstractButton *, TMsgButton>> FButtons;
+  QAbstractButton *FClicked = nullptr;
+};
 
 class TRealMessageService : public TMessageService {
 public:
@@ -76,14 +199,41 @@ TMessageService *gService = nullptr;
 
 } // namespace
 
-TBuiltBox BuildMessageBox(QWidget *parent, const TMessageRequest &request) {
+TListedText SplitListedText(const QString &text) {
   // Messages join their lines with a single CR; the label breaks lines only at LF.
-  QString text = request.Text;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  QString lf = text;
+  lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  TListedText listed;
+  const QStringList lines = lf.split(QChar('\n'));
+  const QString indent = QStringLiteral("    ");
+  qsizetype first = 0;
+  while (first < lines.size() && !lines[first].startsWith(indent))
+    ++first;
+  if (first == lines.size()) {
+    listed.Lead = lf;
+    return listed;
+  }
+  listed.Lead = lines.mid(0, first).join(QChar('\n'));
+  listed.Lines = lines.mid(first);
+  for (qsizetype i = first - 1; i >= 0 && listed.Heading.isEmpty(); --i)
+    listed.Heading = lines[i];
+  return listed;
+}
+
+TBuiltBox BuildMessageBox(QWidget *parent, const TMessageRequest &request) {
   TBuiltBox built;
-  built.Box = std::make_unique<QMessageBox>(IconOf(request.Kind), request.Caption, text,
-                                            QMessageBox::NoButton, parent);
-  QMessageBox &box = *built.Box;
+  const TListedText listed = SplitListedText(request.Text);
+  if (!listed.Lines.isEmpty()) {
+    auto box = std::make_unique<TListedBox>(parent, request, listed);
+    built.Buttons = box->Buttons();
+    built.Box = std::move(box);
+    return built;
+  }
+  const QString &text = listed.Lead;
+  auto owned = std::make_unique<QMessageBox>(IconOf(request.Kind), request.Caption, text,
+                                             QMessageBox::NoButton, parent);
+  QMessageBox &box = *owned;
+  built.Box = std::move(owned);
   box.setTextFormat(Qt::PlainText);
   for (TMsgButton b : request.Buttons) {
     auto role =
@@ -98,8 +248,11 @@ TBuiltBox BuildMessageBox(QWidget *parent, const TMessageRequest &request) {
 }
 
 TMsgButton TBuiltBox::Answer() const {
+  const QAbstractButton *clicked = nullptr;
+  if (auto *message = dynamic_cast<const QMessageBox *>(Box.get())) clicked = message->clickedButton();
+  if (auto *listed = dynamic_cast<const TListedBox *>(Box.get())) clicked = listed->ClickedButton();
   for (const auto &[button, id] : Buttons)
-    if (Box->clickedButton() == button) return id;
+    if (clicked && clicked == button) return id;
   return TMsgButton::None;
 }
 

@@ -14,6 +14,7 @@ struct TEscapeCase {
   const char *Name;
   std::vector<TMsgButton> Buttons;
   TMsgButton WayOut;
+  const char *Text = "?";
 };
 
 class MessageBoxEscapeTest : public testing::TestWithParam<TEscapeCase> {};
@@ -21,8 +22,8 @@ class MessageBoxEscapeTest : public testing::TestWithParam<TEscapeCase> {};
 TEST_P(MessageBoxEscapeTest, EscAndTheCloseBoxAnswerTheWayOut) {
   for (bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "Esc" : "close box");
-    TBuiltBox built =
-        BuildMessageBox(nullptr, TMessageRequest{TMsgKind::Confirmation, "確認", "?", GetParam().Buttons});
+    TBuiltBox built = BuildMessageBox(
+        nullptr, TMessageRequest{TMsgKind::Confirmation, "確認", GetParam().Text, GetParam().Buttons});
     built.Box->show();
     if (byKey) {
       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -42,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 TMsgButton::Cancel},
                     TEscapeCase{"OkCancel", {TMsgButton::Ok, TMsgButton::Cancel}, TMsgButton::Cancel},
                     TEscapeCase{"YesNo", {TMsgButton::Yes, TMsgButton::No}, TMsgButton::No},
-                    TEscapeCase{"OkOnly", {TMsgButton::Ok}, TMsgButton::Ok}),
+                    TEscapeCase{"OkOnly", {TMsgButton::Ok}, TMsgButton::Ok},
+                    TEscapeCase{"ListedOkCancel",
+                                {TMsgButton::Ok, TMsgButton::Cancel},
+                                TMsgButton::Cancel,
+                                "見出し\r    a.jpg\r    b.jpg"},
+                    TEscapeCase{"ListedOkOnly", {TMsgButton::Ok}, TMsgButton::Ok, "見出し\r    a.jpg"}),
     [](const testing::TestParamInfo<TEscapeCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
