@@ -59,6 +59,24 @@ QStyle::StandardPixmap PixmapOf(TMsgKind kind) {
   return QStyle::SP_MessageBoxCritical;
 }
 
+// The list of a box's names asks for room for its longest line and for up to about twenty-five
+// rows; a screen with less room gets a smaller box, in which the list scrolls.
+class TNameList : public QListWidget {
+public:
+  using QListWidget::QListWidget;
+  QSize sizeHint() const override {
+    int width = 0;
+    for (int i = 0; i < count(); ++i)
+      width = std::max(width, QFontMetrics(item(i)->font()).horizontalAdvance(item(i)->text()));
+    const int rowHeight = std::max(sizeHintForRow(0), fontMetrics().height());
+    const int rows = std::clamp(count(), 3, 25);
+    const int frame = 2 * frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // The item's own margins on both sides: a few pixels in every style.
+    return QSize(std::clamp(width + 12 + frame + bar, 240, 900), rows * rowHeight + frame);
+  }
+};
+
 // A box whose names stand in a list that scrolls, so that a long list never pushes the
 // buttons off the screen: a label cannot scroll, and a message box grows with its text.
 class TListedBox : public QDialog {
@@ -80,7 +98,7 @@ public:
     top->addWidget(icon);
     top->addWidget(lead, 1);
 
-    FList = new QListWidget(this);
+    FList = new TNameList(this);
     FList->setObjectName(QStringLiteral("lstNames"));
     FList->setAccessibleName(QCoreApplication::translate("lorvane::MessageBoxes", "ファイルの一覧"));
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -122,23 +140,13 @@ public:
     layout->addLayout(top);
     layout->addWidget(FList, 1);
     layout->addWidget(buttons);
+    // Its whole size, not the two thirds of the screen Qt would give at most: fitting it into
+    // the screen's room as it shows (KeepOnScreen) shrinks what does not fit.
+    resize(sizeHint());
   }
 
   const std::vector<std::pair<QAbstractButton *, TMsgButton>> &Buttons() const { return FButtons; }
   QAbstractButton *ClickedButton() const { return FClicked; }
-
-  QSize sizeHint() const override {
-    // Room for the longest name and for every name up to about twenty-five rows; a screen
-    // with less room gets a smaller box, in which the list scrolls.
-    const QSize base = QDialog::sizeHint();
-    const int rows = std::min<int>(FList->count(), 25);
-    const int rowHeight = std::max(FList->sizeHintForRow(0), fontMetrics().height());
-    const int listWidth = FList->sizeHintForColumn(0) + 2 * FList->frameWidth() +
-                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-    const int extraHeight =
-        std::max(0, rows * rowHeight + 2 * FList->frameWidth() - FList->sizeHint().height());
-    return QSize(std::clamp(std::max(base.width(), listWidth), 360, 900), base.height() + extraHeight);
-  }
 
   void reject() override {
     // Esc and the close box answer as the way out: Cancel, else No, else the one button.
