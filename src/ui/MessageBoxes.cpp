@@ -104,8 +104,10 @@ public:
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const QString &line : listed.Lines) {
       if (line.isEmpty()) continue;
-      auto *item = new QListWidgetItem(line.trimmed(), FList);
-      if (!line.startsWith(QChar(' '))) { // a heading between the names
+      // A name keeps any spaces of its own past the list's indent.
+      const bool name = line.startsWith(QStringLiteral("    "));
+      auto *item = new QListWidgetItem(name ? line.mid(4) : line, FList);
+      if (!name) { // a heading between the names
         QFont bold = item->font();
         bold.setBold(true);
         item->setFont(bold);
