@@ -211,6 +211,14 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>ファイルの一覧</source>
+        <translation>List of files</translation>
+    </message>
+    <message>
+        <source>一覧をコピー(&amp;C)</source>
+        <translation>&amp;Copy list</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::Startup</name>
@@ -402,6 +410,42 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>ページ最下部に表示</source>
         <translation>Shown at the bottom of the page</translation>
     </message>
+    <message>
+        <source>HTMLファイルのオプション</source>
+        <translation>HTML file options</translation>
+    </message>
+    <message>
+        <source>タイトルのオプション</source>
+        <translation>Title options</translation>
+    </message>
+    <message>
+        <source>コメントのオプション</source>
+        <translation>Comment options</translation>
+    </message>
+    <message>
+        <source>画像情報のオプション</source>
+        <translation>Image information options</translation>
+    </message>
+    <message>
+        <source>作成者情報のオプション</source>
+        <translation>Author information options</translation>
+    </message>
+    <message>
+        <source>表の枠線幅</source>
+        <translation>Table border width</translation>
+    </message>
+    <message>
+        <source>画像のリンク枠の幅</source>
+        <translation>Image link border width</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Rows</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::THtmlColorPage</name>
@@ -498,6 +542,46 @@ Please choose a folder of its own.</translation>
     <message>
         <source>作成者情報</source>
         <translation>Author Information</translation>
+    </message>
+    <message>
+        <source>HTML背景色を選択</source>
+        <translation>Choose the page background colour</translation>
+    </message>
+    <message>
+        <source>タイトルの色を選択</source>
+        <translation>Choose the title colour</translation>
+    </message>
+    <message>
+        <source>コメントの色を選択</source>
+        <translation>Choose the comment colour</translation>
+    </message>
+    <message>
+        <source>表の枠線の色を選択</source>
+        <translation>Choose the table border colour</translation>
+    </message>
+    <message>
+        <source>表の背景色を選択</source>
+        <translation>Choose the table background colour</translation>
+    </message>
+    <message>
+        <source>画像情報の色を選択</source>
+        <translation>Choose the image information colour</translation>
+    </message>
+    <message>
+        <source>作成者情報の色を選択</source>
+        <translation>Choose the author information colour</translation>
+    </message>
+    <message>
+        <source>色の選択</source>
+        <translation>Opens the colour chooser</translation>
+    </message>
+    <message>
+        <source>出力先フォルダの選択</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ</source>
+        <translation>Output folder</translation>
     </message>
 </context>
 <context>
@@ -633,6 +717,50 @@ Please choose a folder of its own.</translation>
         <source>ピクセル以内</source>
         <translation>pixels</translation>
     </message>
+    <message>
+        <source>HTMLファイル名</source>
+        <translation>HTML file name</translation>
+    </message>
+    <message>
+        <source>HTMLファイルの拡張子</source>
+        <translation>HTML file extension</translation>
+    </message>
+    <message>
+        <source>サムネイル出力フォルダ名</source>
+        <translation>Thumbnail folder name</translation>
+    </message>
+    <message>
+        <source>元画像コピーフォルダ名</source>
+        <translation>Originals folder name</translation>
+    </message>
+    <message>
+        <source>背景イメージ名</source>
+        <translation>Background image name</translation>
+    </message>
+    <message>
+        <source>HTMLファイル名に元画像があるフォルダ名を使用</source>
+        <translation>Name the HTML file after the images&apos; folder</translation>
+    </message>
+    <message>
+        <source>サムネイル出力フォルダ名に元画像があるフォルダ名を使用</source>
+        <translation>Name the thumbnail folder after the images&apos; folder</translation>
+    </message>
+    <message>
+        <source>元画像コピーフォルダ名に元画像があるフォルダ名を使用</source>
+        <translation>Name the originals folder after the images&apos; folder</translation>
+    </message>
+    <message>
+        <source>背景イメージの指定方法</source>
+        <translation>How to give the background image</translation>
+    </message>
+    <message>
+        <source>表示用画像の幅</source>
+        <translation>Display image width</translation>
+    </message>
+    <message>
+        <source>表示用画像の高さ</source>
+        <translation>Display image height</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TSetHeader</name>
@@ -683,6 +811,10 @@ Please choose a folder of its own.</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>フォントサイズ</source>
+        <translation>Font size</translation>
     </message>
 </context>
 <context>
@@ -790,6 +922,62 @@ Please choose a folder of its own.</translation>
     <message>
         <source>%1 項目、%2 個選択（動画 %3）</source>
         <translation>%1 items, %2 selected (%3 videos)</translation>
+    </message>
+    <message>
+        <source>フォルダツリー</source>
+        <translation>Folder tree</translation>
+    </message>
+    <message>
+        <source>ファイルの一覧</source>
+        <translation>List of files</translation>
+    </message>
+    <message>
+        <source>上へ移動</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>選択したファイルを一つ上へ移動</source>
+        <translation>Moves the selected file up by one</translation>
+    </message>
+    <message>
+        <source>下へ移動</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>選択したファイルを一つ下へ移動</source>
+        <translation>Moves the selected file down by one</translation>
+    </message>
+    <message>
+        <source>サムネイルの幅</source>
+        <translation>Thumbnail width</translation>
+    </message>
+    <message>
+        <source>サムネイルの高さ</source>
+        <translation>Thumbnail height</translation>
+    </message>
+    <message>
+        <source>サムネイルの画質</source>
+        <translation>Thumbnail quality</translation>
+    </message>
+    <message>
+        <source>進行状況</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>先頭へ移動</source>
+        <translation>Move to top</translation>
+    </message>
+    <message>
+        <source>選択したファイルを先頭へ移動</source>
+        <translation>Moves the selected files to the top</translation>
+    </message>
+    <message>
+        <source>末尾へ移動</source>
+        <translation>Move to bottom</translation>
+    </message>
+    <message>
+        <source>選択したファイルを末尾へ移動</source>
+        <translation>Moves the selected files to the bottom</translation>
     </message>
 </context>
 </TS>

@@ -121,6 +121,17 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   gbMaintainer = TextGroup(this, "gbMaintainer", tr("作成者情報"), etMaintainerName, "etMaintainerName",
                            tr("ページ最下部に表示"), btnMaintainer, "btnMaintainer");
 
+  // The "..." buttons and the number fields each say what they stand for.
+  btnHTML->setAccessibleName(tr("HTMLファイルのオプション"));
+  btnTitle->setAccessibleName(tr("タイトルのオプション"));
+  btnComment->setAccessibleName(tr("コメントのオプション"));
+  btnInfo->setAccessibleName(tr("画像情報のオプション"));
+  btnMaintainer->setAccessibleName(tr("作成者情報のオプション"));
+  seBorder->setAccessibleName(tr("表の枠線幅"));
+  seImageBorder->setAccessibleName(tr("画像のリンク枠の幅"));
+  seColumn->setAccessibleName(tr("列数"));
+  seRow->setAccessibleName(tr("行数"));
+
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);

@@ -66,6 +66,7 @@ void THtmlColorPage::CreateColorGroup() {
   gbColor = Named(new QGroupBox(tr("色指定"), this), "gbColor");
   struct TRow {
     const char *Caption;
+    const char *ChooseName; // the "..." button's accessible name
     QFrame **Swatch;
     QPushButton **Button;
     QLabel **Hex;
@@ -74,19 +75,26 @@ void THtmlColorPage::CreateColorGroup() {
     const char *HexName;
   };
   const TRow rows[7] = {
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "HTML背景色："), &spBkColor, &btnBkColor, &stBkColor,
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "HTML背景色："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "HTML背景色を選択"), &spBkColor, &btnBkColor, &stBkColor,
        "spBkColor", "btnBkColor", "stBkColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "タイトル："), &spTextColor, &btnTextColor, &stTextColor,
-       "spTextColor", "btnTextColor", "stTextColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "コメント："), &spCommentColor, &btnCommentColor,
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "タイトル："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "タイトルの色を選択"), &spTextColor, &btnTextColor,
+       &stTextColor, "spTextColor", "btnTextColor", "stTextColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "コメント："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "コメントの色を選択"), &spCommentColor, &btnCommentColor,
        &stCommentColor, "spCommentColor", "btnCommentColor", "stCommentColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の枠線："), &spTableColor, &btnTableColor,
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の枠線："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の枠線の色を選択"), &spTableColor, &btnTableColor,
        &stTableColor, "spTableColor", "btnTableColor", "stTableColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の背景色："), &spTableBkColor, &btnTableBkColor,
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の背景色："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "表の背景色を選択"), &spTableBkColor, &btnTableBkColor,
        &stTableBkColor, "spTableBkColor", "btnTableBkColor", "stTableBkColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "画像情報："), &spInfoColor, &btnInfoColor, &stInfoColor,
-       "spInfoColor", "btnInfoColor", "stInfoColor"},
-      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "作成者情報："), &spPersonColor, &btnPersonColor,
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "画像情報："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "画像情報の色を選択"), &spInfoColor, &btnInfoColor,
+       &stInfoColor, "spInfoColor", "btnInfoColor", "stInfoColor"},
+      {QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "作成者情報："),
+       QT_TRANSLATE_NOOP("lorvane::THtmlColorPage", "作成者情報の色を選択"), &spPersonColor, &btnPersonColor,
        &stPersonColor, "spPersonColor", "btnPersonColor", "stPersonColor"},
   };
   auto *grid = new QGridLayout(gbColor);
@@ -101,6 +109,8 @@ void THtmlColorPage::CreateColorGroup() {
     swatch->setAutoFillBackground(true);
     auto *button = Named(new QPushButton(QStringLiteral("..."), gbColor), r.ButtonName);
     button->setFixedSize(20, 20);
+    button->setAccessibleName(tr(r.ChooseName));
+    button->setAccessibleDescription(tr("色の選択"));
     auto *hex = Named(new QLabel(QStringLiteral("-"), gbColor), r.HexName);
     hex->setMinimumWidth(56);
     *r.Swatch = swatch;
@@ -178,6 +188,8 @@ void THtmlColorPage::CreateOutputGroup() {
   etHTMLDir->setReadOnly(true);
   btnChDir = Named(new QPushButton(QStringLiteral("..."), gbOutput), "btnChDir");
   btnChDir->setToolTip(tr("フォルダの選択"));
+  btnChDir->setAccessibleName(tr("出力先フォルダの選択"));
+  etHTMLDir->setAccessibleName(tr("出力先フォルダ"));
   btnChDir->setFixedSize(20, 20);
   auto *folderRow = new QHBoxLayout;
   folderRow->addWidget(etHTMLDir, 1);

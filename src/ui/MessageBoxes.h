@@ -3,13 +3,14 @@
 // modal boxes and choosers without showing them.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
-class QMessageBox;
+class QDialog;
 class QWidget;
 
 namespace lorvane {
@@ -39,9 +40,21 @@ public:
   virtual void OpenDocument(const QString &path) = 0;
 };
 
-// The real service's box for a request, built but not shown, and its buttons' answers.
+// A message's text before its first line of names, and the lines from there on: the names
+// (indented by four spaces) and the headings and blank lines between them.
+struct TListedText {
+  QString Lead;      // its lines joined by LF
+  QStringList Lines; // empty when the text names nothing
+  QString Heading;   // the line of Lead above the first names, the list's own heading
+};
+TListedText SplitListedText(const QString &text);
+
+// The real service's box for a request, built but not shown, and its buttons' answers: a
+// message box, or for a text that names files (TListedText) a box that lists them in a list
+// that scrolls, "lstNames", with a button "btnCopyList" that copies the heading and the lines to
+// the clipboard.
 struct TBuiltBox {
-  std::unique_ptr<QMessageBox> Box;
+  std::unique_ptr<QDialog> Box;
   std::vector<std::pair<QAbstractButton *, TMsgButton>> Buttons;
   // The button pressed; TMsgButton::None when none was.
   TMsgButton Answer() const;

@@ -72,6 +72,17 @@ void TSetHTML::CreateControls() {
   btnBkImage->setAutoDefault(false);
   cbBrowse = Named(new QCheckBox(tr("ファイル作成後にブラウザで開く"), this), "cbBrowse");
   cbCopy = Named(new QCheckBox(tr("ファイル作成時，元画像をコピーする"), this), "cbCopy");
+  // The fields stand beside their labels, and the three check boxes share one caption: each
+  // says for a screen reader what it is for.
+  etHTMLName->setAccessibleName(tr("HTMLファイル名"));
+  etHTMLExt->setAccessibleName(tr("HTMLファイルの拡張子"));
+  etThumbnailName->setAccessibleName(tr("サムネイル出力フォルダ名"));
+  etOriginalName->setAccessibleName(tr("元画像コピーフォルダ名"));
+  etBkImage->setAccessibleName(tr("背景イメージ名"));
+  cbFolder2Name->setAccessibleName(tr("HTMLファイル名に元画像があるフォルダ名を使用"));
+  cbThumbnailName->setAccessibleName(tr("サムネイル出力フォルダ名に元画像があるフォルダ名を使用"));
+  cbOriginalName->setAccessibleName(tr("元画像コピーフォルダ名に元画像があるフォルダ名を使用"));
+  btnBkImage->setAccessibleName(tr("背景イメージの指定方法"));
   btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
   btnCancel = Named(new QPushButton(tr("キャンセル"), this), "btnCancel");
   btnOK->setDefault(true);
@@ -163,6 +174,8 @@ QGroupBox *TSetHTML::CreateStyleGroup() {
   plDisplay = Named(new QWidget(gbStyle), "plDisplay");
   seDisplayX = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayX");
   seDisplayY = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayY");
+  seDisplayX->setAccessibleName(tr("表示用画像の幅"));
+  seDisplayY->setAccessibleName(tr("表示用画像の高さ"));
   for (TSpinEdit *field : {seDisplayX, seDisplayY}) {
     field->setFixedWidth(64);
     field->setToolTip(QStringLiteral("%1 - %2").arg(kDisplayMin).arg(kDisplayMax));

@@ -126,6 +126,7 @@ void TSetHeader::CreateControls() {
   TrackBar->setTickInterval(1);
   TrackBar->setTickPosition(QSlider::TicksBelow);
   TrackBar->setValue(1);
+  TrackBar->setAccessibleName(tr("フォントサイズ"));
   lblMax = named(new QLabel(QStringLiteral("Max"), this), "lblMax");
   lblMin = named(new QLabel(QStringLiteral("Min"), this), "lblMin");
   btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");

@@ -14,6 +14,8 @@ TStatusLine::TStatusLine(QWidget *parent) : QLabel(parent) {
 void TStatusLine::SetFullText(const QString &text) {
   FFullText = text;
   setToolTip(text);
+  // The line may show less; a screen reader reads all of it.
+  setAccessibleName(text);
   Elide();
 }
 

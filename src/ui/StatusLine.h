@@ -9,7 +9,8 @@ class TStatusLine : public QLabel {
   Q_OBJECT
 public:
   explicit TStatusLine(QWidget *parent = nullptr);
-  // The whole text; the line shows as much of it as fits, and all of it in its tool tip.
+  // The whole text; the line shows as much of it as fits, and all of it in its tool tip and
+  // its accessible name.
   void SetFullText(const QString &text);
   const QString &FullText() const { return FFullText; }
 

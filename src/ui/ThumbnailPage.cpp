@@ -131,7 +131,9 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   ShellTreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ShellTreeView1->header()->setStretchLastSection(false);
   ShellTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ShellTreeView1->setAccessibleName(tr("フォルダツリー"));
   FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
+  FileListBox1->setAccessibleName(tr("ファイルの一覧"));
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setHandleWidth(Handle);
@@ -206,6 +208,15 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   btnUp = button("btnUp", QStringLiteral("Δ"), tr("上へ") + QStringLiteral(" (Alt+↑)"));
   btnDown = button("btnDown", QStringLiteral("∇"), tr("下へ") + QStringLiteral(" (Alt+↓)"));
   btnBottom = button("btnBottom", QStringLiteral("⤓"), tr("末尾へ") + QStringLiteral(" (Alt+End)"));
+  // The arrows are symbols: a screen reader says what they do instead.
+  btnTop->setAccessibleName(tr("先頭へ移動"));
+  btnTop->setAccessibleDescription(tr("選択したファイルを先頭へ移動"));
+  btnUp->setAccessibleName(tr("上へ移動"));
+  btnUp->setAccessibleDescription(tr("選択したファイルを一つ上へ移動"));
+  btnDown->setAccessibleName(tr("下へ移動"));
+  btnDown->setAccessibleDescription(tr("選択したファイルを一つ下へ移動"));
+  btnBottom->setAccessibleName(tr("末尾へ移動"));
+  btnBottom->setAccessibleDescription(tr("選択したファイルを末尾へ移動"));
   auto *listButtons = new QHBoxLayout;
   listButtons->setSpacing(2);
   for (QPushButton *b : {btnSelAll, btnView, btnSort})
@@ -219,6 +230,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   gbThumbSize = Named(new QGroupBox(tr("サムネイルサイズ"), this), "gbThumbSize");
   seSizeX = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeX");
   seSizeY = Named(new TSpinEdit(32, 200, 150, gbThumbSize), "seSizeY");
+  seSizeX->setAccessibleName(tr("サムネイルの幅"));
+  seSizeY->setAccessibleName(tr("サムネイルの高さ"));
   seSizeX->SetClampOnExit(false); // the size check reports and corrects these itself
   seSizeY->SetClampOnExit(false);
   seSizeX->setMaximumWidth(64);
@@ -233,6 +246,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   cbQuality = Named(new QCheckBox(tr("画質を変更"), this), "cbQuality");
   seQuality = Named(new TSpinEdit(1, 100, 85, this), "seQuality");
   seQuality->setMaximumWidth(56);
+  seQuality->setAccessibleName(tr("サムネイルの画質"));
   auto *qualityRow = new QHBoxLayout;
   qualityRow->addWidget(cbQuality);
   qualityRow->addWidget(seQuality);
@@ -271,6 +285,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
 
   pbList = Named(new QProgressBar(this), "pbList");
   pbList->setRange(0, 100);
+  pbList->setAccessibleName(tr("進行状況"));
   pbList->setValue(0);
   pbList->setTextVisible(false);
   pbList->setFixedHeight(14);

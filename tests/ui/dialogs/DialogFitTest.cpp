@@ -1,9 +1,12 @@
 // Every dialog fits the screen's room for windows at the scales a desktop uses: a screen of
 // 1280 x 1000 pixels less a 40-pixel panel gives Qt that room divided by the scale.
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -136,6 +139,65 @@ TEST(MessageBoxFitTest, ABoxWithAFewLinesLiesInTheArea) {
     ExpectFrameInside(*built.Box, screen.Area);
   }
 }
+
+// A run that left out 150 files names them all, in a box that fits a small screen: 1280 x 720
+// less a 40-pixel panel, at scale 1 and at scale 2.
+class ProblemListFitTest : public testing::TestWithParam<TScreenCase> {};
+
+TEST_P(ProblemListFitTest, ListsEveryNameWithOkAndCopyListInReach) {
+  const QRect area = GetParam().Area;
+  QString text = QStringLiteral("以下のファイルは読み込めないため除外しました。");
+  QStringList names;
+  for (int i = 1; i <= 150; ++i) {
+    names << QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QChar('0'));
+    text += QStringLiteral("\r    ") + names.back();
+  }
+  text += QStringLiteral("\r\r以下のファイルは大きすぎるため除外しました。\r    huge.tif");
+  TBuiltBox built = BuildMessageBox(
+      nullptr, TMessageRequest{TMsgKind::Warning, QStringLiteral("Lorvane"), text, {TMsgButton::Ok}});
+  QDialog &box = *built.Box;
+  box.setAttribute(Qt::WA_DontShowOnScreen);
+  box.show();
+  box.move(area.topLeft() + QPoint(50, 50));
+  FitDialogIntoArea(box, area);
+  QCoreApplication::processEvents();
+  ExpectFrameInside(box, area);
+
+  auto *ok = built.Buttons.at(0).first;
+  auto *copy = box.findChild<QPushButton *>(QStringLiteral("btnCopyList"));
+  ASSERT_NE(copy, nullptr);
+  for (QAbstractButton *b : {ok, static_cast<QAbstractButton *>(copy)}) {
+    EXPECT_TRUE(b->isVisibleTo(&box)) << b->text().toStdString();
+    EXPECT_TRUE(box.rect().contains(QRect(b->mapTo(&box, QPoint(0, 0)), b->size())))
+        << b->text().toStdString();
+  }
+  auto *list = box.findChild<QListWidget *>(QStringLiteral("lstNames"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->verticalScrollBar()->maximum(), 0); // the rest of the names scroll into view
+  EXPECT_GE(list->viewport()->height(), 3 * list->sizeHintForRow(0));
+  ASSERT_EQ(list->count(), 152); // the 151 names and the second heading
+  EXPECT_EQ(list->item(0)->text(), names.front());
+  EXPECT_EQ(list->item(150)->text(), QStringLiteral("以下のファイルは大きすぎるため除外しました。"));
+
+  QGuiApplication::clipboard()->clear();
+  copy->click();
+  EXPECT_EQ(built.Answer(), TMsgButton::None); // copying answers nothing; the box stays
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(
+      QStringLiteral("以下のファイルは読み込めないため除外しました。\n    IMG_0001.jpg\n    IMG_0002.jpg\n")))
+      << copied.left(80).toStdString();
+  EXPECT_TRUE(copied.contains(
+      QStringLiteral("    IMG_0150.jpg\n\n以下のファイルは大きすぎるため除外しました。\n    huge.tif")));
+  ok->click();
+  EXPECT_EQ(built.Answer(), TMsgButton::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallScreen, ProblemListFitTest,
+                         testing::Values(TScreenCase{"Scale1", QRect(0, 0, 1280, 680), false},
+                                         TScreenCase{"Scale2", QRect(0, 0, 640, 340), true}),
+                         [](const testing::TestParamInfo<TScreenCase> &info) {
+                           return std::string(info.param.Name);
+                         });
 
 } // namespace
 } // namespace lorvane

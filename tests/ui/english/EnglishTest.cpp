@@ -1,5 +1,6 @@
 // The window in English (LORVANE_LANG=en): a few captions, a warning, the run's closing notice,
 // and an album that is the same byte for byte as one made in Japanese.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -121,6 +122,18 @@ TEST_F(EnglishTest, AboutListsTheFormats) {
                              QString::fromStdString(ImageFormatList()) +
                              "\nTo learn how to use it, open the help with the Help button.\n\n"
                              "Free software under the GNU General Public License (GPL), version 3 or later.");
+}
+
+// A screen reader speaks the window's language too.
+TEST_F(EnglishTest, AccessibleNames) {
+  TFormMain &form = OpenOnPhotos();
+  auto said = [&form](const char *name, QAccessible::Text kind) {
+    return QAccessible::queryAccessibleInterface(W<QWidget>(form, name))->text(kind);
+  };
+  EXPECT_EQ(said("btnUp", QAccessible::Name), "Move up");
+  EXPECT_EQ(said("btnDown", QAccessible::Description), "Moves the selected file down by one");
+  EXPECT_EQ(said("seSizeY", QAccessible::Name), "Thumbnail height");
+  EXPECT_EQ(said("btnChDir", QAccessible::Name), "Choose the output folder");
 }
 
 TEST_F(EnglishTest, SizeWarning) {
