@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 #include "ExifFixture.h"
 #include "FileListBox.h"
@@ -765,7 +766,18 @@ protected:
 };
 
 TEST_F(FolderTreeKeysTest, RightDownRightDownFromADeepStoredFolderNeverJumps) {
-  const std::string l5 = Temp.File("deep/l1/l2/l3/l4/l5");
+  // Away from the system's temporary folder, whose entries other tests running at the same
+  // time add and remove: rows the tree inserts above the current one scroll it away.
+  const std::string deep =
+      (std::filesystem::current_path() / ("deep-" + std::to_string(::getpid()))).string();
+  struct TRemove {
+    std::string Path;
+    ~TRemove() {
+      std::error_code ignored;
+      std::filesystem::remove_all(Path, ignored);
+    }
+  } removeDeep{deep};
+  const std::string l5 = deep + "/l1/l2/l3/l4/l5";
   std::filesystem::create_directories(l5 + "/l6");
   std::filesystem::create_directories(l5 + "/l7");
   TFormMain &form = Open("[ThumbDirectory]\r\nDirectory=" + l5 + "\r\n");
