@@ -303,6 +303,26 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>Lorvane — 作成が終わると閉じます</source>
         <translation>Lorvane — closes when the album is made</translation>
     </message>
+    <message>
+        <source>作成を中止します (Esc)</source>
+        <translation>Stop making the album (Esc)</translation>
+    </message>
+    <message>
+        <source>作成を中止</source>
+        <translation>Stop making the album</translation>
+    </message>
+    <message>
+        <source>作成を中止しました。以前のアルバムはそのままです。</source>
+        <translation>Stopped: the earlier album is as it was.</translation>
+    </message>
+    <message>
+        <source>作成を中止しました。ページも画像も置いていません。</source>
+        <translation>Stopped: no page or image was put in place.</translation>
+    </message>
+    <message>
+        <source>中止(&amp;S)</source>
+        <translation>&amp;Stop</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::THtmlBasicPage</name>

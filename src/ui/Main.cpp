@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -24,6 +25,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <unordered_map>
 
@@ -46,6 +48,7 @@
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
+#include "StopRequest.h"
 #include "ThumbnailPage.h"
 #include "ThumbnailPipeline.h"
 #include "UserError.h"
@@ -121,9 +124,16 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   btnHelp = button("btnHelp", tr("ヘルプ(&H)"), tr("ヘルプ"));
   btnAbout = button("btnAbout", tr("ヴァージョン情報(&A)"), tr("ヴァージョン情報"));
   btnExit = button("btnExit", tr("終了(&X)"), tr("ソフトを終了"));
+  btnStop = button("btnStop", tr("中止(&S)"), tr("作成を中止します (Esc)"));
+  btnStop->setAccessibleName(tr("作成を中止"));
+  btnStop->setVisible(false);
   auto *buttons = new QHBoxLayout;
-  for (QPushButton *b : {btnSave, btnHelp, btnAbout, btnExit})
+  for (QPushButton *b : {btnSave, btnStop, btnHelp, btnAbout, btnExit})
     buttons->addWidget(b);
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (FRunning) btnStopClick();
+  });
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -163,6 +173,7 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(btnHelp, &QPushButton::clicked, this, &TFormMain::btnHelpClick);
   connect(btnAbout, &QPushButton::clicked, this, &TFormMain::btnAboutClick);
   connect(btnExit, &QPushButton::clicked, this, &TFormMain::btnExitClick);
+  connect(btnStop, &QPushButton::clicked, this, &TFormMain::btnStopClick);
 
   FormCreate();
 }
@@ -308,6 +319,9 @@ void TFormMain::SetControlsEnabled(bool on) {
   for (QWidget *w :
        std::initializer_list<QWidget *>{tsThumbnail, tsHTML1, tsHTML2, btnSave, btnHelp, btnAbout, btnExit})
     w->setEnabled(on);
+  // While the run goes, Stop stands where Make was.
+  btnSave->setVisible(on);
+  btnStop->setVisible(!on);
 }
 
 void TFormMain::SetStatusText(const QString &text) { tsThumbnail->SetStatusText(text); }
@@ -450,6 +464,7 @@ void TFormMain::btnSaveClick() {
   host.SetCopyProgressDelay(FCopyProgressDelay);
   QElapsedTimer clock;
   clock.start();
+  ClearStopRequest();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
     const TRunSummary summary =
@@ -459,6 +474,11 @@ void TFormMain::btnSaveClick() {
       const std::string page = PlanRunOutputs(entries, outputFolder, FSettings).Page;
       ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
     }
+  } catch (const ERunStopped &stopped) {
+    ClearStopRequest();
+    // What is there now: the run put nothing of its own in place.
+    ShowInformation(this, stopped.EarlierPage ? tr("作成を中止しました。以前のアルバムはそのままです。")
+                                              : tr("作成を中止しました。ページも画像も置いていません。"));
   } catch (const EUserError &e) {
     ShowErrorBox(this, Q(e.what()));
   } catch (const std::exception &e) {
@@ -577,6 +597,10 @@ void TFormMain::ComeForward() {
 void TFormMain::btnHelpClick() { OpenHelp(); }
 void TFormMain::btnAboutClick() { ShowAbout(this); }
 void TFormMain::btnExitClick() { close(); }
+
+void TFormMain::btnStopClick() {
+  if (FRunning) RequestStop(SIGINT);
+}
 
 QList<TFormPreview *> TFormMain::Viewers() const {
   QList<TFormPreview *> open;

@@ -85,6 +85,8 @@ public:
   void seSizeYExit();
   void btnSaveClick();
   void btnExitClick();
+  // Asks the run to stop (Escape too): the earlier album stays, as after SIGINT.
+  void btnStopClick();
   void btnHTMLClick();
   void btnTitleClick();
   void btnCommentClick();
@@ -153,6 +155,8 @@ private:
   QPushButton *btnHelp;
   QPushButton *btnAbout;
   QPushButton *btnExit;
+  // Shown while a run makes the album, in place of the buttons it disables.
+  QPushButton *btnStop;
   TFileListModel *FFileList;
   QItemSelectionModel *FFileSelection;
   TListHistory *FHistory;

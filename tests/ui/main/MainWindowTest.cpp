@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@
 #include "OutputLayout.h"
 #include "Preview.h"
 #include "SpinEdit.h"
+#include "StopRequest.h"
 #include "TestSupport.h"
 #include "ThumbnailPage.h"
 #include "UpdateState.h"
@@ -713,6 +715,35 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(form.Viewers().size(), 1);
   EXPECT_EQ(form.Viewers().front()->windowTitle(), QStringLiteral("写真.jpg (240×180)"));
   form.close();
+}
+
+// Stop (or Escape) during Make ends the run as SIGINT does: the earlier album byte for byte,
+// and a box that says so.
+TEST_F(MainWindowTest, StopDuringMakeLeavesTheEarlierAlbum) {
+  TFormMain &form = OpenOnPhotos();
+  form.btnSelAllClick();
+  form.btnSaveClick();
+  std::map<std::string, std::string> before;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(Photos))
+    if (e.is_regular_file()) before[e.path().string()] = FileBytes(e.path().string());
+  Boxes.Boxes.clear();
+  W<QSpinBox>(form, "seSizeX")->setValue(120); // every thumbnail would be made again
+  bool stopShown = false;
+  QTimer::singleShot(0, &form, [&] {
+    stopShown = !W<QPushButton>(form, "btnStop")->isHidden() && W<QPushButton>(form, "btnSave")->isHidden();
+    W<QPushButton>(form, "btnStop")->click();
+  });
+  form.btnSaveClick();
+  EXPECT_TRUE(stopShown) << "Stop stands where Make was while the run goes";
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("作成を中止しました。以前のアルバムはそのままです。"));
+  std::map<std::string, std::string> after;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(Photos))
+    if (e.is_regular_file()) after[e.path().string()] = FileBytes(e.path().string());
+  EXPECT_TRUE(before == after);
+  EXPECT_TRUE(W<QPushButton>(form, "btnStop")->isHidden());
+  EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
+  EXPECT_FALSE(StopRequested());
 }
 
 TEST_F(MainWindowTest, MakeListsTheImagesLeftOutInOneBox) {
