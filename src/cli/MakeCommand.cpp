@@ -27,13 +27,6 @@ namespace lorvane {
 
 namespace {
 
-// A text on one line of the terminal.
-std::string OneLine(std::string text) {
-  for (char &c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
-
 // Everything a run needs, from the options and the settings file. Throws EUserError.
 TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettings) {
   TBatchPlan plan;
@@ -160,7 +153,7 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
     const TBatchPlan plan = MakePlan(options, defaultSettings);
     // Every file of the folder the album leaves out, named with why.
     for (const TLeftOutFile &file : plan.LeftOut)
-      console.Err << "lorvane-make: left out " << TerminalText(OneLine(LeftOutFileText(file))) << "\n";
+      console.Err << "lorvane-make: left out " << TerminalText(LeftOutFileText(file)) << "\n";
     if (options.DryRun) {
       PrintDryRun(console.Out, plan);
       return esMade;

@@ -1,7 +1,5 @@
 #include "EntrySteps.h"
 
-#include <filesystem>
-
 #include "FileInfo.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -10,12 +8,6 @@
 #include "ReplaceFile.h"
 
 namespace lorvane {
-
-namespace {
-
-std::string FileNameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
-
-} // namespace
 
 TThumbEntry BeginEntry(const std::string &fileName, int position, const std::string &sourceDirectory,
                        const TItemOutputs &outputs) {

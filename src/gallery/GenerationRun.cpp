@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -80,8 +79,6 @@ private:
   TStagedFiles &FStaged;
   const std::string &FCopyFolder;
 };
-
-std::string FileNameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
 
 void ThrowIfStopped() {
   if (const int signal = StopSignal(); signal != 0) throw ERunStopped{signal};

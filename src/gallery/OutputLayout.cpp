@@ -1,5 +1,7 @@
 #include "OutputLayout.h"
 
+#include <filesystem>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -27,6 +29,8 @@ void ApplyFolderNameOptions(TAlbumSettings &settings, const std::string &sourceD
   if (settings.FolderToThumbName) settings.ThumbFolderName = base;
   if (settings.FolderToOriginalName) settings.OriginalFolderName = "_" + base;
 }
+
+std::string FileNameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
 
 std::string JoinPath(const std::string &folder, const std::string &name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;

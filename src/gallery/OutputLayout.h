@@ -19,6 +19,8 @@ void ApplyFolderNameOptions(TAlbumSettings &settings, const std::string &sourceD
 
 // folder + "/" + name, without doubling a trailing "/".
 std::string JoinPath(const std::string &folder, const std::string &name);
+// The last part of a path ("a.mp4" of "/out/picture/a.mp4").
+std::string FileNameOf(const std::string &path);
 std::string PagePath(const std::string &outputFolder, const TAlbumSettings &settings);
 std::string ThumbFolderPath(const std::string &outputFolder, const TAlbumSettings &settings);
 std::string OriginalFolderPath(const std::string &outputFolder, const TAlbumSettings &settings);

@@ -44,7 +44,6 @@
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
 #include "Preview.h"
-#include "RunOutputs.h"
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
@@ -273,7 +272,9 @@ int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows()
 
 void TFormMain::FillFileList(const QString &folder) {
   FFileSelection->clear();
-  FFileList->SetItems(ScanFolderItems(S(folder)).Entries);
+  TFolderItems items = ScanFolderItems(S(folder));
+  FFileList->SetItems(items.Entries);
+  FShownLeftOut = std::move(items.LeftOut);
   // The first entry holds the focus, unselected, as in any list just filled.
   if (FFileList->Count() > 0)
     FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
@@ -467,11 +468,11 @@ void TFormMain::btnSaveClick() {
   ClearStopRequest();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    const TRunSummary summary =
-        RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false,
-                      0, ScanFolderItems(FSettings.SourceDirectory).LeftOut);
+    const TRunSummary summary = RunGeneration(
+        entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false, 0,
+        FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>());
     if (!summary.NoSelection) {
-      const std::string page = PlanRunOutputs(entries, outputFolder, FSettings).Page;
+      const std::string page = FSettings.MakeHTML ? PagePath(outputFolder, FSettings) : std::string();
       ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
     }
   } catch (const ERunStopped &stopped) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "FolderItems.h"
 #include "FullPicture.h"
 #include "MainView.h"
 #include "RunHost.h"
@@ -166,6 +167,8 @@ private:
   TAlbumSettings FSettings;
   TFullPicture FImageFull;
   QString FShownFolder;
+  // The shown folder's files that are no item, from the scan that filled the list.
+  std::vector<TLeftOutFile> FShownLeftOut;
   // What the last run made, for the buttons beside the status line.
   QString FFinishedPage;
   QString FFinishedFolder;
