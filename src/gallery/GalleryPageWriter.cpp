@@ -224,6 +224,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
+  // The images' names are the sources' with this added: the viewer takes it off for the original.
+  if (const TImageFormat format = RunImageFormat(s); format != TImageFormat::Jpeg)
+    Put(std::string(" data-image-ext=\"") + ImageFormatExtension(format) + "\"");
   if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
     // The camera facts of every photo, in a file of their own the viewer reads when its panel
     // first opens: a page of thousands of photos stays light.
@@ -277,9 +280,17 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
     link.Data = " data-kind=motion" + Attribute("data-motion", HtmlText(BesideCopyUrl(entry.MotionName)));
     link.Plays = TMediaKind::StillWithMotion;
   }
-  if (HasOriginals() && original != entry.ImageName)
+  if (HasOriginals() && original != NameWithoutImageExtension(entry.ImageName))
     link.Data += Attribute("data-original", HtmlText(OriginalUrl(original)));
   return link;
+}
+
+std::string TGalleryPageWriter::NameWithoutImageExtension(const std::string &imageName) const {
+  const TImageFormat format = RunImageFormat(FSettings);
+  const std::string extension = format == TImageFormat::Jpeg ? "" : ImageFormatExtension(format);
+  const bool has = imageName.size() > extension.size() &&
+                   imageName.compare(imageName.size() - extension.size(), extension.size(), extension) == 0;
+  return has ? imageName.substr(0, imageName.size() - extension.size()) : imageName;
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }

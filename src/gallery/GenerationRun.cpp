@@ -208,6 +208,7 @@ struct TRun {
     Autorun.Place();
     for (const TStagedFiles::TFailure &failure : Staged.Place())
       Summary.StateSaveError = failure.Error != 0 ? failure.Error : EIO;
+    Update.RemoveFormerImages();
   }
 
   void HandleSelected(const std::string &fileName, int position) {
@@ -355,6 +356,8 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   }
   // Nothing is written before these checks pass.
   if (outputFolder.empty()) throw EUserError(NoOutputFolderText());
+  if (const TImageFormat format = RunImageFormat(run.Settings); !CanEncodeImages(format))
+    throw EUserError(ImageFormatUnavailableText(ImageFormatName(format)));
   RefuseNamesLeavingOutputFolder(run.Settings);
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "ImageFormat.h"
 #include "PageWriter.h"
 
 namespace lorvane {
@@ -42,6 +43,8 @@ struct TPageStyleEntry {
   bool OwnViewer;
   // The captions can show the date taken.
   bool ShowsDate;
+  // Its images are in the format [Gallery] ImageFormat sets; otherwise JPEG.
+  bool ImagesInGalleryFormat;
   // The file in the thumbnail folder with the photos' camera facts, which the page reads when
   // asked; nullptr: the style shows none.
   const char *CameraFile;
@@ -57,8 +60,13 @@ const TPageStyleEntry &PageStyleEntry(TPageStyle style);
 const TPageStyleEntry &RunPageStyle(const TAlbumSettings &settings);
 // nullptr for an unknown name.
 const TPageStyleEntry *PageStyleNamed(std::string_view name);
-// The style's images beyond the thumbnail and their boxes, for the update record: a change
-// makes every photo's images again. Empty for a style of thumbnails alone.
+// The format of the images a run makes of each photo (thumbnail and the style's further
+// images): the gallery's setting for a style that takes it, else JPEG.
+TImageFormat RunImageFormat(const TAlbumSettings &settings);
+// The style's images beyond the thumbnail, their boxes and their format, for the update
+// record: a change makes every photo's images again. Empty for a style of thumbnails alone.
 std::string StyleImagesKey(const TAlbumSettings &settings);
+// The format of the images of a run whose record holds that key (StyleImagesKey within it).
+TImageFormat RecordedImageFormat(const std::string &recordedKey);
 
 } // namespace lorvane

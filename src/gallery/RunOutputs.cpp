@@ -64,13 +64,15 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
   if (const char *cameraFile = RunPageStyle(settings).CameraFile; cameraFile && settings.MakeHTML)
     outputs.SupportFiles.push_back(JoinPath(outputs.ThumbFolder, cameraFile));
   if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
+  const TImageFormat format = RunImageFormat(settings);
   for (const TListEntry &entry : entries) {
     if (!entry.Selected) continue;
     TItemOutputs &photo = outputs.Items.emplace_back();
     photo.FileName = entry.FileName;
     photo.Kind = MediaKindOfName(entry.FileName);
-    // The images made are JPEG files: another format's name gets ".jpg" added.
-    const std::string imageName = ImageOutputName(entry.FileName);
+    // The images are named after the source with their format's extension (a JPEG keeps its
+    // name as a JPEG image); the full-size image beside the copy is always a JPEG.
+    const std::string imageName = ImageOutputName(entry.FileName, format);
     photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);
     for (const std::string &folder : outputs.StyleImageFolders)
       photo.StyleImages.push_back(JoinPath(folder, imageName));
@@ -81,7 +83,8 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     if (photo.Kind == TMediaKind::Video) {
       photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
     } else {
-      if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
+      if (NeedsWebVersion(entry.FileName))
+        photo.WebVersion = PathIn(outputs.CopyFolder, ImageOutputName(entry.FileName));
       if (!entry.Motion.empty()) {
         photo.Kind = TMediaKind::StillWithMotion;
         photo.MotionSource = entry.Motion;

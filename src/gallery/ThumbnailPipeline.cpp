@@ -60,6 +60,8 @@ std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
   for (const TBoxRule rule : options.Images)
     requests.push_back(RequestFor(rule, options));
   if (requests.empty()) requests.push_back(RequestFor(TBoxRule::Box, options));
+  for (TImageRequest &request : requests)
+    request.Format = options.Format;
   return requests;
 }
 

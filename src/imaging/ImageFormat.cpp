@@ -21,8 +21,8 @@ bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
 }
 
 // How far the formats' quality scales lie from JPEG's for the same SSIM (FormatQuality).
-constexpr int WebpQualityAboveJpeg = 2;
-constexpr int AvifQualityBelowJpeg = 3;
+constexpr int WebpQualityAboveJpeg = 1;
+constexpr int AvifQualityBelowJpeg = 10;
 
 } // namespace
 

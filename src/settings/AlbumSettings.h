@@ -10,6 +10,10 @@ namespace lorvane {
 enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
 // The page's style: the table page, or the gallery page with its viewer.
 enum TPageStyle { psTable = 0, psGallery = 1 };
+// The format of the gallery page's images ([Gallery] ImageFormat); the table page's are JPEG.
+enum TGalleryImageFormat { gfWebp = 0, gfJpeg = 1, gfAvif = 2 };
+// "webp", "jpeg", "avif": the setting's values.
+const char *GalleryImageFormatWord(TGalleryImageFormat format);
 
 // The side of the box the gallery's display images are fitted into by default. Phone photos
 // halve into it (12 megapixels, 4000 and 4032 pixels wide: 2000 and 2016) or quarter into it
@@ -99,6 +103,7 @@ struct TAlbumSettings {
   TPageStyle PageStyle = psTable;
   int DisplaySizeX = DefaultDisplayBox;
   int DisplaySizeY = DefaultDisplayBox;
+  TGalleryImageFormat GalleryImageFormat = gfWebp;
   // Markup of the four styled lines
   std::string TitlePrefix, TitleSuffix;
   std::string CommentPrefix, CommentSuffix;

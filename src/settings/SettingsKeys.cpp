@@ -79,6 +79,18 @@ const char *ColorHexKey(TColorSlot slot) {
   return "BackRGB";
 }
 
+const char *GalleryImageFormatWord(TGalleryImageFormat format) {
+  switch (format) {
+  case gfJpeg:
+    return "jpeg";
+  case gfAvif:
+    return "avif";
+  case gfWebp:
+    break;
+  }
+  return "webp";
+}
+
 const char *StyleSection(TStyledLine line) {
   switch (line) {
   case slTitle:

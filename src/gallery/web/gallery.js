@@ -15,6 +15,7 @@
   var captionFields = grid.getAttribute('data-caption') || '';
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
+  var imageExt = grid.getAttribute('data-image-ext') || '';
 
   // The page writes the high-density choice out for the cells of the first screens; the others
   // get theirs here as they come near, not all at once (each srcset costs the page a task),
@@ -134,7 +135,10 @@
   function originalOf(i) {
     var a = links[i];
     if (a.hasAttribute('data-original')) return a.getAttribute('data-original');
-    return originals === null ? '' : originals + fileOf(a.getAttribute('href'));
+    if (originals === null) return '';
+    var name = fileOf(a.getAttribute('href'));
+    if (imageExt && name.slice(-imageExt.length) === imageExt) name = name.slice(0, -imageExt.length);
+    return originals + name;
   }
 
   // --- zoom and pan ----------------------------------------------------------------------
