@@ -241,13 +241,15 @@ NOT_SHOWN = """(async () => {
     for (const item of (e.getAttribute('srcset') || '').split(',').filter(s => s.trim()))
       urls.add(new URL(item.trim().split(' ')[0], document.baseURI).href);
   }
-  // The gallery names an original by its folder and the display image's name unless it says.
+  // The gallery names an original by its folder and the display image's name, less the
+  // images' extension, unless it says.
   const grid = document.querySelector('.grid[data-originals]');
   if (grid)
     for (const a of grid.querySelectorAll('a[href]')) {
-      const href = a.getAttribute('href');
-      urls.add(new URL(a.getAttribute('data-original') ||
-                       grid.getAttribute('data-originals') + href.slice(href.lastIndexOf('/') + 1),
+      const href = a.getAttribute('href'), ext = grid.getAttribute('data-image-ext') || '';
+      let name = href.slice(href.lastIndexOf('/') + 1);
+      if (ext && name.endsWith(ext)) name = name.slice(0, -ext.length);
+      urls.add(new URL(a.getAttribute('data-original') || grid.getAttribute('data-originals') + name,
                        document.baseURI).href);
     }
   const failed = [];
@@ -625,7 +627,7 @@ def check_media(b, page, shots):
     clip = b.eval("(() => { const v = %s; return {poster: v.poster, src: v.src, paused: v.paused, time: v.currentTime,"
                   " autoplay: v.autoplay, controls: v.controls, inline: v.playsInline, preload: v.preload,"
                   " hash: location.hash, width: v.videoWidth}; })()" % CLIP)
-    check(clip["poster"].endswith("/thumbnail/display/clip.mov.webp") and clip["src"].endswith("/picture/clip.mov.mp4"),
+    check(clip["poster"].endswith("/thumbnail/display/clip.mov.jpg.webp") and clip["src"].endswith("/picture/clip.mov.mp4"),
           "the clip is the web version, its poster the display image: %s" % clip)
     check(clip["paused"] and clip["time"] == 0 and not clip["autoplay"],
           "the clip waits, at its start, for the viewer to play it")
