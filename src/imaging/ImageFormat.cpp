@@ -20,8 +20,7 @@ bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
                     [](char s, char n) { return s == Lower(n); });
 }
 
-// How far the formats' quality scales lie from JPEG's for the same SSIM (FormatQuality).
-constexpr int WebpQualityAboveJpeg = 1;
+// How far AVIF's quality scale lies below JPEG's for the same SSIM (FormatQuality).
 constexpr int AvifQualityBelowJpeg = 10;
 
 } // namespace
@@ -70,10 +69,11 @@ void PretendNoAvifEncoder(bool pretend) { NoAvifEncoder = pretend; }
 int FormatQuality(TImageFormat format, int jpegQuality) {
   const int q = std::clamp(jpegQuality, 1, 100);
   // Measured on photographs at the gallery's sizes (bench/README.md, "Gallery image
-  // formats"): about the quality whose mean SSIM equals JPEG's at q.
+  // formats"): about the quality whose mean SSIM over the thumbnails and their 2x equals
+  // JPEG's at q. WebP's scale meets JPEG's there.
   switch (format) {
   case TImageFormat::Webp:
-    return std::min(q + WebpQualityAboveJpeg, 100);
+    return q;
   case TImageFormat::Avif:
     return std::max(q - AvifQualityBelowJpeg, 1);
   case TImageFormat::Jpeg:

@@ -326,6 +326,7 @@ TEST(MakeCommand, DryRunOfAGalleryNamesTheSizesTheRunMakes) {
                                   "write " + f.Out / "thumbnail/2x/a.jpg.webp" + " (64x48)\n",
                                   "write " + f.Out / "thumbnail/display/a.jpg.webp" + " (64x48)\n"})
     EXPECT_TRUE(Has(out, line)) << line << "\nin\n" << out;
+  EXPECT_TRUE(Has(out, "image format: webp\n")) << out;
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 
