@@ -66,6 +66,8 @@ std::vector<uint8_t> EncodeAvif(const TBitmap24 &bitmap, int quality,
     // Parameters an encoder does not know are left at its own defaults.
     heif_encoder_set_parameter_integer(heif.Encoder, "speed", AvifSpeed);
     heif_encoder_set_parameter_string(heif.Encoder, "chroma", "420");
+    // The run's workers are its threads (--jobs): libaom starts none of its own.
+    heif_encoder_set_parameter_integer(heif.Encoder, "threads", 1);
     const int width = bitmap.Width(), height = bitmap.Height();
     if (!Ok(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                               &heif.Image)) ||
