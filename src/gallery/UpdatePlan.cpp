@@ -75,6 +75,8 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
 
 void TUpdatePlan::FindFormerImages(const TRunOutputs &outputs) {
   FFormerImages.clear();
+  // A full run reads the record only for this, and never from something other than a file.
+  if (FStateNotAFile) return;
   const std::optional<TLoadedState> loaded = FUpdate ? FOld : LoadUpdateState(StatePath(), FKey);
   if (!loaded) return;
   const TImageFormat former = RecordedImageFormat(loaded->ThumbnailsKey);
