@@ -2,6 +2,7 @@
 // gallery images (row thumbnail, its 2x, the display image) are made once, encoded in each
 // format and decoded again; each format's quality is searched that reaches the SSIM JPEG has
 // at the run's quality, and the bytes and encode times at that quality are summed.
+// The display images are encoded as the run encodes them, with its quick effort.
 //
 // image_format_bench [FOLDER [JPEG_QUALITY]]  (default /tmp/lorvane-corpus, 90)
 #include <algorithm>
@@ -82,16 +83,19 @@ struct TEncoded {
 };
 
 // Encoded at q on the format's own scale; program: at the JPEG quality q, as a run encodes.
-TEncoded EncodeAt(TImageFormat format, const TBitmap24 &image, int q, int rounds = 3, bool program = false) {
+// The display image (quick) is encoded as the run encodes it, with less effort.
+TEncoded EncodeAt(TImageFormat format, const TBitmap24 &image, int q, int rounds = 3, bool program = false,
+                  bool quick = false) {
   TEncoded e;
   e.Seconds = 1e9;
   std::vector<uint8_t> file;
   for (int i = 0; i < rounds; ++i) {
     const double start = ThreadSeconds();
     if (program)
-      file = lorvane::EncodeImage(format, image, q);
+      file = lorvane::EncodeImage(format, image, q, {},
+                                  quick ? lorvane::TEncodeEffort::Quick : lorvane::TEncodeEffort::Full);
     else if (format == TImageFormat::Webp)
-      file = lorvane::EncodeWebp(image, q);
+      file = lorvane::EncodeWebp(image, q, {}, quick);
     else if (format == TImageFormat::Avif)
       file = lorvane::EncodeAvif(image, q);
     else
@@ -145,16 +149,16 @@ int main(int argc, char **argv) {
         int low = 1, high = 100;
         while (low < high) {
           const int mid = (low + high) / 2;
-          if (EncodeAt(others[f], image, mid, 1).Ssim >= j.Ssim)
+          if (EncodeAt(others[f], image, mid, 1, false, k == 2).Ssim >= j.Ssim)
             high = mid;
           else
             low = mid + 1;
         }
-        const TEncoded m = EncodeAt(others[f], image, low);
+        const TEncoded m = EncodeAt(others[f], image, low, 3, false, k == 2);
         matchedQ[f].push_back(low);
         TSum &s = matched[f][Kinds[k]];
         s.Bytes += double(m.Bytes), s.Seconds += m.Seconds, s.Ssim += m.Ssim;
-        const TEncoded p = EncodeAt(others[f], image, jpegQuality, 3, true);
+        const TEncoded p = EncodeAt(others[f], image, jpegQuality, 3, true, k == 2);
         TSum &t = fixed[f][Kinds[k]];
         t.Bytes += double(p.Bytes), t.Seconds += p.Seconds, t.Ssim += p.Ssim;
       }

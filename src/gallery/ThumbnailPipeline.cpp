@@ -41,8 +41,13 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
     // is the display image as it is: a 4032-pixel phone photo's half-size decode gives 2016
     // pixels for the default 2000-pixel box (see DefaultDisplayBox), which a resample to 2000
     // would not show better and would cost a third of the photo's time.
+    // Opened one at a time, never on the first screen: encoded quickly.
     return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
-            false, 1, DisplayKeepsDecodedPercent};
+            false,
+            1,
+            DisplayKeepsDecodedPercent,
+            TImageFormat::Jpeg,
+            TEncodeEffort::Quick};
   case TBoxRule::Box:
     break;
   }

@@ -83,12 +83,12 @@ int FormatQuality(TImageFormat format, int jpegQuality) {
 }
 
 std::vector<uint8_t> EncodeImage(TImageFormat format, const TBitmap24 &bitmap, int jpegQuality,
-                                 const std::vector<uint8_t> &iccProfile) {
+                                 const std::vector<uint8_t> &iccProfile, TEncodeEffort effort) {
   try {
     const int quality = FormatQuality(format, jpegQuality);
     switch (format) {
     case TImageFormat::Webp:
-      return EncodeWebp(bitmap, quality, iccProfile);
+      return EncodeWebp(bitmap, quality, iccProfile, effort == TEncodeEffort::Quick);
     case TImageFormat::Avif:
       return EncodeAvif(bitmap, quality, iccProfile);
     case TImageFormat::Jpeg:
@@ -101,13 +101,13 @@ std::vector<uint8_t> EncodeImage(TImageFormat format, const TBitmap24 &bitmap, i
 }
 
 std::vector<uint8_t> EncodeImage(TImageFormat format, TBitmap24 &&bitmap, int jpegQuality,
-                                 const std::vector<uint8_t> &iccProfile) {
+                                 const std::vector<uint8_t> &iccProfile, TEncodeEffort effort) {
   TBitmap24 pixels = std::exchange(bitmap, TBitmap24());
   try {
     const int quality = FormatQuality(format, jpegQuality);
     switch (format) {
     case TImageFormat::Webp:
-      return EncodeWebp(std::move(pixels), quality, iccProfile);
+      return EncodeWebp(std::move(pixels), quality, iccProfile, effort == TEncodeEffort::Quick);
     case TImageFormat::Avif:
       return EncodeAvif(pixels, quality, iccProfile);
     case TImageFormat::Jpeg:

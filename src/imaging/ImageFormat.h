@@ -12,6 +12,11 @@ namespace lorvane {
 
 enum class TImageFormat { Jpeg, Webp, Avif };
 
+// How hard an encoder works for fewer bytes: Full for the images a page's first screen loads
+// (its thumbnails), Quick for those opened one at a time (the display images), where the
+// time counts more than the bytes. JPEG's encoder has one effort.
+enum class TEncodeEffort { Full, Quick };
+
 // ".jpg", ".webp", ".avif".
 const char *ImageFormatExtension(TImageFormat format);
 // "JPEG", "WebP", "AVIF".
@@ -37,10 +42,12 @@ int FormatQuality(TImageFormat format, int jpegQuality);
 // The bitmap (BGR) as a file of the format at the look of jpegQuality (FormatQuality),
 // carrying iccProfile when one is given; empty for an empty bitmap or any failure. Never throws.
 std::vector<uint8_t> EncodeImage(TImageFormat format, const TBitmap24 &bitmap, int jpegQuality,
-                                 const std::vector<uint8_t> &iccProfile = {});
+                                 const std::vector<uint8_t> &iccProfile = {},
+                                 TEncodeEffort effort = TEncodeEffort::Full);
 // The same, freeing the bitmap as soon as the encoder holds what it needs of it.
 std::vector<uint8_t> EncodeImage(TImageFormat format, TBitmap24 &&bitmap, int jpegQuality,
-                                 const std::vector<uint8_t> &iccProfile = {});
+                                 const std::vector<uint8_t> &iccProfile = {},
+                                 TEncodeEffort effort = TEncodeEffort::Full);
 
 // The most memory EncodeImage takes beside the bitmap's pixels while it runs, and the largest
 // file it makes, for a width x height bitmap with a profile of iccBytes.

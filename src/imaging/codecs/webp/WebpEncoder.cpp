@@ -8,13 +8,12 @@ namespace lorvane {
 
 namespace {
 
-// libwebp's effort, 0 (fastest) to 6 (bench/README.md, "Gallery image formats"). Thumbnails,
-// which the first screen loads, at libwebp's default 4: a fifth smaller than at 0 for the
-// same look. Pictures larger than LargePixels (the display images of large photos), whose
-// encoding takes most of a run's time, at 2.
+// libwebp's effort, 0 (fastest) to 6 (bench/README.md, "Gallery image formats"). The
+// thumbnails at libwebp's default 4: a fifth smaller than at 0 for the same look, in 2.5
+// times the time. A quick image (a display image, opened one at a time) at 0: the display
+// images take most of a run's encoding time.
 constexpr int WebpMethod = 4;
-constexpr int LargeWebpMethod = 2;
-constexpr uint64_t LargePixels = uint64_t(1) << 20;
+constexpr int QuickWebpMethod = 0;
 
 // The RIFF header, then a chunk's name and size before its payload (padded to an even size).
 constexpr size_t RiffHead = 12;
@@ -66,15 +65,14 @@ std::vector<uint8_t> WithProfile(const std::vector<uint8_t> &simple, int width, 
 }
 
 // takePixels (when given) is called once libwebp holds its YUV copy of the bitmap.
-std::vector<uint8_t> Encode(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc,
+std::vector<uint8_t> Encode(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc, bool quick,
                             void (*takePixels)(void *), void *pixels) {
   if (bitmap.Empty() || bitmap.Width() > WEBP_MAX_DIMENSION || bitmap.Height() > WEBP_MAX_DIMENSION)
     return {};
   WebPConfig config;
   if (!WebPConfigPreset(&config, WEBP_PRESET_PHOTO, float(quality < 0 ? 0 : quality > 100 ? 100 : quality)))
     return {};
-  config.method =
-      uint64_t(bitmap.Width()) * uint64_t(bitmap.Height()) > LargePixels ? LargeWebpMethod : WebpMethod;
+  config.method = quick ? QuickWebpMethod : WebpMethod;
   WebPPicture picture;
   if (!WebPPictureInit(&picture)) return {};
   picture.width = bitmap.Width();
@@ -103,15 +101,17 @@ std::vector<uint8_t> Encode(const TBitmap24 &bitmap, int quality, const std::vec
 
 } // namespace
 
-std::vector<uint8_t> EncodeWebp(const TBitmap24 &bitmap, int quality,
-                                const std::vector<uint8_t> &iccProfile) {
-  return Encode(bitmap, quality, iccProfile, nullptr, nullptr);
+std::vector<uint8_t> EncodeWebp(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &iccProfile,
+                                bool quick) {
+  return Encode(bitmap, quality, iccProfile, quick, nullptr, nullptr);
 }
 
-std::vector<uint8_t> EncodeWebp(TBitmap24 &&bitmap, int quality, const std::vector<uint8_t> &iccProfile) {
+std::vector<uint8_t> EncodeWebp(TBitmap24 &&bitmap, int quality, const std::vector<uint8_t> &iccProfile,
+                                bool quick) {
   TBitmap24 pixels = std::exchange(bitmap, TBitmap24());
   return Encode(
-      pixels, quality, iccProfile, [](void *p) { *static_cast<TBitmap24 *>(p) = TBitmap24(); }, &pixels);
+      pixels, quality, iccProfile, quick, [](void *p) { *static_cast<TBitmap24 *>(p) = TBitmap24(); },
+      &pixels);
 }
 
 uint64_t WebpEncodeMemory(int width, int height, size_t iccBytes) {
