@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -12,6 +14,22 @@
 namespace fs = std::filesystem;
 
 namespace lorvane::test {
+
+TTimeZone::TTimeZone(const char *zone) {
+  const char *was = std::getenv("TZ");
+  FHad = was != nullptr;
+  if (was) FWas = was;
+  ::setenv("TZ", zone, 1);
+  ::tzset();
+}
+
+TTimeZone::~TTimeZone() {
+  if (FHad)
+    ::setenv("TZ", FWas.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
 
 TTempFolder::TTempFolder() {
   std::random_device random;

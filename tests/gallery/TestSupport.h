@@ -31,6 +31,19 @@ void MakeJpeg(const std::string &path, int width, int height);
 // A small JPEG whose frame header claims width x height, marked progressive when asked: its
 // header reads as a large picture's, its data is too short to decode.
 void MakeLargeHeaderJpeg(const std::string &path, int width, int height, bool progressive);
+// The time zone of this machine (TZ), set for one test and put back after it.
+class TTimeZone {
+public:
+  explicit TTimeZone(const char *zone);
+  ~TTimeZone();
+  TTimeZone(const TTimeZone &) = delete;
+  TTimeZone &operator=(const TTimeZone &) = delete;
+
+private:
+  bool FHad = false;
+  std::string FWas;
+};
+
 // The source file the tests read, "data/<name>" beside this file.
 std::string DataPath(const std::string &name);
 

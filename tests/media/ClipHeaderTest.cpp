@@ -250,29 +250,6 @@ TEST(ClipHeader, ReadsAppleTagsOfALivePhotoClip) {
   EXPECT_EQ(header.ContentIdentifier, "5B1D7C0E-1E5A-4C38-9F1B-2A1F3C4D5E6F");
 }
 
-// The time zone of this machine, set for one test.
-class TTimeZone {
-public:
-  explicit TTimeZone(const char *zone) {
-    const char *was = std::getenv("TZ");
-    FHad = was != nullptr;
-    if (was) FWas = was;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TTimeZone() {
-    if (FHad)
-      ::setenv("TZ", FWas.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
-private:
-  bool FHad = false;
-  std::string FWas;
-};
-
 struct TDateCase {
   const char *Name;
   const char *Apple;
