@@ -1,6 +1,13 @@
 #include "CliFixture.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "Bitmap24.h"
+#include "ExifFixture.h"
+#include "JpegEncoder.h"
 
 namespace lorvane::test {
 
@@ -17,6 +24,18 @@ TCliFixture::TCliFixture() {
 }
 
 void TCliFixture::AddTooSmall(const std::string &name) { MakeJpeg(Source / name, 40, 60); }
+
+void TCliFixture::AddDated(const std::string &name, const char *date, const char *offset) {
+  TBitmap24 bitmap(64, 48);
+  const std::vector<uint8_t> jpeg = WithApp1(EncodeJpeg(bitmap, 90), ExifBlock(1, false, date, offset));
+  WriteBytes(Source / name, std::string(jpeg.begin(), jpeg.end()));
+}
+
+void TCliFixture::SetFileTime(const std::string &name, int64_t seconds) {
+  const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+  if (::utimensat(AT_FDCWD, (Source / name).c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot set the time of " + name);
+}
 
 void TCliFixture::AddSettings(const std::string &lines) { WriteBytes(Settings, ReadBytes(Settings) + lines); }
 
