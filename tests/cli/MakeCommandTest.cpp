@@ -693,5 +693,21 @@ TEST(MakeCommand, DryRunSaysTheOrder) {
   EXPECT_TRUE(Has(f.OutText.str(), "\norder: as given\n")) << f.OutText.str();
 }
 
+// A value of [Make] Order that is neither order is said after the run, as unusable colours
+// are; --order makes the file's value beside the point.
+TEST(MakeCommand, AnUnknownOrderInTheSettingsIsNamed) {
+  TCliFixture f;
+  f.AddSettings("[Make]\r\nOrder=taken\r\n");
+  TRunProblems problems;
+  problems.UnusableSettings = {"[Make] Order"};
+  std::string said = RunProblemsText(problems);
+  std::replace(said.begin(), said.end(), '\r', '\n');
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.ErrText.str(), said + "\n")) << f.ErrText.str();
+  f.ErrText.str("");
+  EXPECT_EQ(f.Run({"--overwrite", "--order", "date", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_FALSE(Has(f.ErrText.str(), "[Make] Order")) << f.ErrText.str();
+}
+
 } // namespace
 } // namespace lorvane
