@@ -130,6 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"None", {}, {}}),
     [](const testing::TestParamInfo<TOrderCase> &info) { return std::string(info.param.Name); });
 
+TEST(ItemOrder, NamesSortAsTheFolderIsListed) {
+  // Letter case aside, as the list is first filled.
+  EXPECT_EQ(NameOrder({"b.jpg", "C.jpg", "a.jpg"}), (std::vector<int>{2, 0, 1}));
+}
+
 TEST(ItemOrder, ByNameLeavesTheDatesAside) {
   const std::vector<TOrderItem> items = OrderItems({{"IMG_9999.JPG", "2024:05:01 10:00:00", "", Late},
                                                     {"IMG_0001.JPG", "2024:05:01 10:01:00", "", Late},
