@@ -59,6 +59,17 @@ int64_t SortMoment(const TSortDate &date) {
   return local == time_t(-1) ? date.FileTime : int64_t(local);
 }
 
+TSortDate EarliestDate(const std::vector<TSortDate> &dates) {
+  const TSortDate *earliest = nullptr;
+  int64_t moment = 0;
+  for (const TSortDate &date : dates)
+    if (const int64_t m = SortMoment(date); !earliest || m < moment) {
+      earliest = &date;
+      moment = m;
+    }
+  return earliest ? *earliest : TSortDate();
+}
+
 std::vector<int> NameOrder(const std::vector<std::string> &names) {
   std::vector<int> order(names.size());
   std::iota(order.begin(), order.end(), 0);

@@ -32,6 +32,10 @@ struct TOrderItem {
 // or in this machine's time zone without one; the file time when there is no date.
 int64_t SortMoment(const TSortDate &date);
 
+// Of these, the date of the earliest moment (the first of several); an empty date with a
+// file time of 0 for none. A folder of items sorts among others by it.
+TSortDate EarliestDate(const std::vector<TSortDate> &dates);
+
 // The order that sorts the names as a folder is listed: place i takes names[order[i]].
 std::vector<int> NameOrder(const std::vector<std::string> &names);
 // The order by the moment each item was taken, earliest first; items of the same moment

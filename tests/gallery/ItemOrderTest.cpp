@@ -151,6 +151,27 @@ TEST(ItemOrder, SortMomentIsTheRealMoment) {
   EXPECT_EQ(SortMoment({"", "+09:00", 1234}), 1234);
 }
 
+// A day of summer time: a date without an offset is the time the clocks showed then.
+TEST(ItemOrder, SortMomentKeepsSummerTime) {
+  const TTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  EXPECT_EQ(SortMoment({"2024:07:01 12:00:00", "", 0}), Utc(2024, 7, 1, 10, 0));
+  EXPECT_EQ(SortMoment({"2024:01:01 12:00:00", "", 0}), Utc(2024, 1, 1, 11, 0));
+}
+
+// A folder of photos sorts by its earliest one, at the real moment.
+TEST(ItemOrder, EarliestDateOfAFolder) {
+  const TTimeZone tokyo("JST-9");
+  const TSortDate first{"2024:05:01 18:00:00", "+09:00", Late}; // 09:00 in UTC
+  const TSortDate earliest = EarliestDate({{"2024:05:01 10:00:00", "+00:00", Late},
+                                           first,
+                                           {"", "", Utc(2024, 5, 1, 9, 30)},
+                                           {"2024:05:01 18:00:00", "", Late}});
+  EXPECT_EQ(earliest.DateTaken, first.DateTaken);
+  EXPECT_EQ(earliest.Offset, first.Offset);
+  EXPECT_EQ(EarliestDate({}).DateTaken, "");
+  EXPECT_EQ(EarliestDate({}).FileTime, 0);
+}
+
 void SetFileTime(const std::string &path, int64_t seconds) {
   const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
