@@ -1,9 +1,6 @@
 #include "CliFixture.h"
 
-#include <fcntl.h>
 #include <filesystem>
-#include <stdexcept>
-#include <sys/stat.h>
 
 #include "Bitmap24.h"
 #include "ExifFixture.h"
@@ -32,9 +29,7 @@ void TCliFixture::AddDated(const std::string &name, const char *date, const char
 }
 
 void TCliFixture::SetFileTime(const std::string &name, int64_t seconds) {
-  const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
-  if (::utimensat(AT_FDCWD, (Source / name).c_str(), times, 0) != 0)
-    throw std::runtime_error("cannot set the time of " + name);
+  test::SetFileTime(Source / name, seconds);
 }
 
 void TCliFixture::AddSettings(const std::string &lines) { WriteBytes(Settings, ReadBytes(Settings) + lines); }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "ExifFixture.h"
 #include "FormatFixture.h"
@@ -16,6 +14,7 @@
 namespace lorvane {
 namespace {
 
+using test::SetFileTime;
 using test::TTempFolder;
 using test::TTimeZone;
 
@@ -170,11 +169,6 @@ TEST(ItemOrder, EarliestDateOfAFolder) {
   EXPECT_EQ(earliest.Offset, first.Offset);
   EXPECT_EQ(EarliestDate({}).DateTaken, "");
   EXPECT_EQ(EarliestDate({}).FileTime, 0);
-}
-
-void SetFileTime(const std::string &path, int64_t seconds) {
-  const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 void Write(const std::string &path, const std::vector<uint8_t> &bytes) {

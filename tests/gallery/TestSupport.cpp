@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Thumbnail.h"
@@ -14,6 +16,12 @@
 namespace fs = std::filesystem;
 
 namespace lorvane::test {
+
+void SetFileTime(const std::string &path, int64_t seconds) {
+  const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot set the time of " + path);
+}
 
 TTimeZone::TTimeZone(const char *zone) {
   const char *was = std::getenv("TZ");
