@@ -147,19 +147,21 @@ bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' 
 // or the usual one when it binds none.
 std::string PrefixOf(std::string_view xml, std::string_view uri, std::string_view usual) {
   for (size_t at = xml.find("xmlns:"); at != std::string_view::npos; at = xml.find("xmlns:", at + 1)) {
-    const size_t name = at + 6, equals = xml.find('=', name);
-    if (equals == std::string_view::npos || equals - name > 64) continue;
-    size_t quote = equals + 1;
+    // The "=" is looked for a short way ahead only, so that a packet of nothing but "xmlns:"
+    // is still read in one pass.
+    const size_t name = at + 6, equals = xml.substr(name, 65).find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view prefix = xml.substr(name, equals);
+    size_t quote = name + equals + 1;
     while (quote < xml.size() && (xml[quote] == ' ' || xml[quote] == '\t'))
       ++quote;
     if (quote >= xml.size() || (xml[quote] != '"' && xml[quote] != '\'')) continue;
-    if (xml.compare(quote + 1, uri.size(), uri) == 0 && quote + 1 + uri.size() < xml.size() &&
-        xml[quote + 1 + uri.size()] == xml[quote]) {
-      std::string_view prefix = xml.substr(name, equals - name);
-      while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '\t'))
-        prefix.remove_suffix(1);
-      return std::string(prefix);
-    }
+    if (xml.compare(quote + 1, uri.size(), uri) != 0 || quote + 1 + uri.size() >= xml.size() ||
+        xml[quote + 1 + uri.size()] != xml[quote])
+      continue;
+    while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '\t'))
+      prefix.remove_suffix(1);
+    return std::string(prefix);
   }
   return std::string(usual);
 }
@@ -232,9 +234,11 @@ std::string_view AttributeOf(std::string_view tag, std::string_view name) {
 // A character reference or one of XML's five entities after the "&" at text[at]; false (and
 // the "&" taken as itself) for anything else.
 bool AddReference(TCaptionBuilder &builder, std::string_view text, size_t &at) {
-  const size_t semicolon = text.find(';', at);
-  if (semicolon == std::string_view::npos || semicolon - at > 12) return false;
-  const std::string_view name = text.substr(at + 1, semicolon - at - 1);
+  // The longest reference has a few digits; looking further would read a packet of "&" over
+  // and over.
+  const size_t semicolon = text.substr(at, 13).find(';');
+  if (semicolon == std::string_view::npos) return false;
+  const std::string_view name = text.substr(at + 1, semicolon - 1);
   char32_t c = 0;
   if (name == "lt")
     c = '<';
@@ -262,7 +266,7 @@ bool AddReference(TCaptionBuilder &builder, std::string_view text, size_t &at) {
     return false;
   }
   builder.Add(c);
-  at = semicolon + 1;
+  at += semicolon + 1;
   return true;
 }
 
@@ -282,8 +286,7 @@ std::string XmlText(std::string_view content) {
         const size_t end = TagEnd(content, at);
         at = end == std::string_view::npos ? content.size() : end;
       }
-    } else if (c == '&' && AddReference(builder, content, at)) {
-    } else {
+    } else if (c != '&' || !AddReference(builder, content, at)) {
       builder.Add(NextUtf8(content, at));
     }
   }
