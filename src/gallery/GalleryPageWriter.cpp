@@ -298,8 +298,10 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
   WriteCameraFacts(entry.Camera);
   const std::string name = HtmlText(entry.FileName);
-  // The photo's own caption names it where it has one, the file name otherwise.
+  // The photo's own caption names it where it has one, the file name otherwise; the line below
+  // the thumbnail shows the start of a long one.
   const std::string shownName = entry.Caption.empty() ? name : HtmlText(entry.Caption);
+  const std::string nameLine = entry.Caption.empty() ? name : HtmlText(CaptionLine(entry.Caption));
   const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
   const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
   // The photo's shape: the rows give each photo a share of the width in proportion to it, and
@@ -362,7 +364,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
   if (s.ShowName) {
     // One line: a line break in a name shows as a space.
-    std::string oneLine = shownName;
+    std::string oneLine = nameLine;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     line(oneLine);

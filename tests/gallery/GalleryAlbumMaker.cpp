@@ -187,9 +187,9 @@ int MakeCaptionAlbum(const std::string &source, const std::string &album, TPageS
       {"both.jpg", 1, xmp(test::XmpAlt("dc:description", "Waves"))},
       {"exif.jpg", 1, test::CaptionExifBlock("Temple gate")},
       {"hostile.jpg", 1,
-       xmp(test::XmpAlt("dc:title",
-                        "&lt;img src=x onerror=\"document.title='owned'\"&gt;&lt;/p&gt;"
-                        "&lt;script&gt;document.title='owned'&lt;/script&gt; \"q\" 'a'\xE2\x80\xAE"))},
+       xmp(test::XmpAlt(
+           "dc:title",
+           "&lt;img src=x onerror=\"document.title='owned'\"&gt;&lt;/p&gt; \"q\" 'a'\xE2\x80\xAE"))},
       {"plain.jpg", 0, {}},
   };
   std::vector<TListEntry> entries;

@@ -392,6 +392,21 @@ const TOwnCaptionCase OwnCaptionCases[] = {
      "c\"",
      "a b [31m\xEF\xBF\xBD"
      "c"},
+    {"LongDescription",
+     [](const std::vector<uint8_t> &j) {
+       return test::WithAppSegment(
+           j, 1,
+           test::XmpApp1(test::XmpPacket(test::XmpAlt(
+               "dc:description", "The harbour at dawn, with the fishing boats coming back and the gulls "
+                                 "following them all the way in"))));
+     },
+     "alt=\"The harbour at dawn, with the fishing boats coming back and the gulls following them all the way "
+     "in\"",
+     "The harbour at dawn, with the fishing boats coming back and the gulls\xE2\x80\xA6"},
+    {"LongMarkupCutAsText",
+     [](const std::vector<uint8_t> &j) { return WithXmpTitle(j, std::string(69, 'x') + "&amp;&lt;b&gt;"); },
+     "alt=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx&amp;&lt;b&gt;",
+     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx&amp;\xE2\x80\xA6"},
     {"None", [](const std::vector<uint8_t> &j) { return j; }, "alt=a.jpg", "a.jpg"},
 };
 

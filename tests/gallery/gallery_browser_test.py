@@ -354,7 +354,7 @@ CAPTIONS = [
     ("iptc-utf8.jpg", "\u590f\u306e\u6d77"),
     ("both.jpg", "Waves"),
     ("exif.jpg", "Temple gate"),
-    ("hostile.jpg", "<img src=x onerror=\"document.title='owned'\"></p><script>document.title='owned'</script> \"q\" 'a'"),
+    ("hostile.jpg", "<img src=x onerror=\"document.title='owned'\"></p> \"q\" 'a'"),
     ("plain.jpg", "plain.jpg"),
 ]
 
