@@ -162,6 +162,26 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size) {
   return facts;
 }
 
+TExifCaptionTags ExifCaptionTags(const uint8_t *app1, size_t size) {
+  TExifCaptionTags tags;
+  TExifData exif;
+  if (!Load(exif, app1, size)) return tags;
+  // ASCII, or UTF-8 as newer writers mark it (format 129, which libexif keeps as it is).
+  if (const ExifEntry *entry = Find(exif, EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION);
+      entry && (entry->format == EXIF_FORMAT_ASCII || entry->format == ExifFormat(129)) && entry->data) {
+    const char *text = reinterpret_cast<const char *>(entry->data);
+    tags.Description.assign(text, strnlen(text, entry->size));
+  }
+  const auto bytes = [&exif](ExifTag tag) {
+    const ExifEntry *entry = Find(exif, EXIF_IFD_0, tag);
+    if (!entry || entry->format != EXIF_FORMAT_BYTE || !entry->data) return std::string();
+    return std::string(reinterpret_cast<const char *>(entry->data), entry->size);
+  };
+  tags.XpTitle = bytes(EXIF_TAG_XP_TITLE);
+  tags.XpComment = bytes(EXIF_TAG_XP_COMMENT);
+  return tags;
+}
+
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size) {
   TExifData exif;
   if (!Load(exif, app1, size)) return std::string();

@@ -48,6 +48,15 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 // Live Photo carries too; empty when there is none.
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size);
 
+// The tags of IFD0 that may hold a caption, as stored: ImageDescription up to its first NUL,
+// XPTitle and XPComment (UTF-16LE) whole; each empty when missing or of another format.
+struct TExifCaptionTags {
+  std::string Description;
+  std::string XpTitle;
+  std::string XpComment;
+};
+TExifCaptionTags ExifCaptionTags(const uint8_t *app1, size_t size);
+
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 

@@ -64,6 +64,9 @@ struct TImageHeader {
   std::string DateOffset;
   // The camera's settings from the EXIF block; empty when absent.
   TCameraFacts Camera;
+  // The photo's own title or description (EmbeddedCaption), one line of UTF-8; empty when it
+  // has none.
+  std::string Caption;
   // A Live Photo still's content identifier (ExifAppleContentIdentifier); empty for none.
   std::string ContentIdentifier;
   // The scales the source decodes at, finest (1) first, each with its memory.

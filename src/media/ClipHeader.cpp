@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "ClipDemux.h"
+#include "EmbeddedCaption.h"
 #include "ImageSource.h"
 
 namespace lorvane {
@@ -211,6 +212,7 @@ bool TClipDemux::ReadHeader(TClipHeader &header, bool analyse, TReadRefusal &why
   const std::string appleDate = Tag(FFormat->metadata, "com.apple.quicktime.creationdate");
   header.DateTaken = ClipDateTaken(appleDate, created);
   header.DateOffset = ClipDateOffset(appleDate, created);
+  header.Title = CaptionText(Tag(FFormat->metadata, "title"));
   header.VideoCodec = avcodec_get_name(codec->codec_id);
   if (codec->format >= 0) {
     const AVPixFmtDescriptor *format = av_pix_fmt_desc_get(AVPixelFormat(codec->format));

@@ -31,6 +31,8 @@ struct TClipHeader {
   // DateTaken's offset from UTC as EXIF writes OffsetTimeOriginal ("+09:00"); empty for a
   // time written without a zone.
   std::string DateOffset;
+  // The container's title tag as a caption (CaptionText); empty when it has none.
+  std::string Title;
   std::string VideoCodec;  // FFmpeg's names: "h264", "hevc", "vp9", "mjpeg"
   std::string AudioCodec;  // "aac", "opus"; empty without sound
   std::string PixelFormat; // "yuv420p", "yuv420p10le"; empty when unknown
