@@ -385,45 +385,32 @@ void TGalleryPageWriter::Finish(int) {
     Put(UserMarkup(s.MaintainerName));
     Put("</div></footer>\n");
   }
-  Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
-  Put(words.Viewer);
-  Put("\" hidden>\n<div class=\"stage\" tabindex=\"-1\"><div class=\"spinner\" role=\"status\" "
-      "aria-label=\"");
-  Put(words.Loading);
-  Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
-  Put(words.Missing);
-  Put("</p></div>\n<div class=\"info\" id=\"viewer-info\" hidden><dl>");
-  for (const char *fact : words.Facts)
-    Put(std::string("<div><dt>") + fact + "</dt><dd></dd></div>");
-  Put(std::string("</dl><p>") + words.NoFacts + "</p></div>\n");
-  Put("<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
-  Put(words.Previous);
-  Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
-  Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>");
-  // A page without a still's motion has no use for its button.
-  if (FMotions)
-    Put(std::string("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" aria-label=\"") +
-        words.PlayMotion + "\" hidden>" + words.Live + "</button>");
-  Put("<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
-  Put(words.Original);
-  Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
-  Put(words.Slideshow);
-  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-info-button\" aria-controls=\"viewer-info\" "
-      "aria-expanded=\"false\" aria-label=\"");
-  Put(words.Information);
-  // Drawn as the usual information sign, a small i in a ring.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><circle cx=\"12\" "
-      "cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\"/><path d=\"M12 11v6M12 "
-      "7v.5\" stroke=\"currentColor\" stroke-width=\"2.4\" stroke-linecap=\"round\"/></svg></button>"
-      "<button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
-  Put(words.FullScreen);
-  // Drawn, not a character: few fonts have a full-screen sign.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "
-      "4h5v5M20 15v5h-5M9 20H4v-5\" fill=\"none\" stroke=\"currentColor\" "
-      "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
-  Put(words.Close);
-  Put("\">&#215;</button></div>\n</div>\n<script>\n");
+  // The viewer: its markup is the template's, with the page's words; a page without a still's
+  // motion has no use for its button.
+  const std::vector<std::pair<std::string_view, std::string>> values = {
+      {"Viewer", HtmlText(words.Viewer)},
+      {"Loading", HtmlText(words.Loading)},
+      {"Missing", HtmlText(words.Missing)},
+      {"FactCamera", HtmlText(words.Facts[0])},
+      {"FactLens", HtmlText(words.Facts[1])},
+      {"FactFocalLength", HtmlText(words.Facts[2])},
+      {"FactAperture", HtmlText(words.Facts[3])},
+      {"FactExposure", HtmlText(words.Facts[4])},
+      {"FactIso", HtmlText(words.Facts[5])},
+      {"NoFacts", HtmlText(words.NoFacts)},
+      {"Previous", HtmlText(words.Previous)},
+      {"Next", HtmlText(words.Next)},
+      {"PlayMotion", HtmlText(words.PlayMotion)},
+      {"Live", HtmlText(words.Live)},
+      {"Original", HtmlText(words.Original)},
+      {"Slideshow", HtmlText(words.Slideshow)},
+      {"Information", HtmlText(words.Information)},
+      {"FullScreen", HtmlText(words.FullScreen)},
+      {"Close", HtmlText(words.Close)}};
+  std::vector<std::string_view> parts;
+  if (FMotions) parts.push_back("Motions");
+  Put(FillTemplate(GalleryViewer, values, parts));
+  Put("<script>\n");
   // A page of pictures alone is carried without the part of the script that plays clips.
   Put(FMedia ? GalleryScript : GalleryScriptWithoutMedia);
   Put("</script>\n</body>\n</html>\n");

@@ -3,6 +3,7 @@
 // here as the run hands them over.
 #include "GalleryPageWriter.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,24 @@ TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
     EXPECT_NE(page.find(std::string("<script>\n") + GalleryScriptWithoutMedia + "</script>"),
               std::string::npos)
         << e.FileName;
+  }
+}
+
+// The viewer's markup in the page's language: every name of its template filled in, and the
+// English page free of Japanese (a word without its English would stay Japanese).
+TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
+  for (const TLanguage language : {lgEnglish, lgJapanese}) {
+    const std::string page = RenderGalleryPage(WorkedSettings(), {Entry("a.jpg", 1), Motion(true)}, language);
+    const size_t from = page.find("<div id=\"viewer\""), to = page.find("<script>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string viewer = page.substr(from, to - from);
+    EXPECT_EQ(viewer.find_first_of("{}"), std::string::npos) << viewer;
+    if (language == lgEnglish)
+      EXPECT_TRUE(std::all_of(viewer.begin(), viewer.end(), [](char c) { return (unsigned char)c < 0x80; }))
+          << viewer;
+    else
+      EXPECT_NE(viewer.find("aria-label=\"閉じる\""), std::string::npos) << viewer;
   }
 }
 
