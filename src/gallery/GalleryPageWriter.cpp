@@ -17,18 +17,21 @@ namespace lorvane {
 
 namespace {
 
+// The measures the page, its style sheet and its script share: written here once, given to the
+// style sheet and the script as custom properties of :root (SettingsProperties).
 // Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
 // The thumbnails of a phone's first screen load at once, those below it as they come near:
 // five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
 constexpr double kEagerShapes = 15;
 // The cells that get their high-density choice in the page: those the style sheet lays out at
-// once (it renders the others only as they come near), about two phone screens below the first.
-// The script gives the others theirs as they come near; were it to give these too, the browser
-// would fetch their thumbnails before it runs and again after.
+// once (it renders the others, from the one marked "later" on, only as they come near), about
+// two phone screens below the first. The script gives the others theirs as they come near;
+// were it to give these too, the browser would fetch their thumbnails before it runs and again
+// after.
 constexpr int kSrcsetCells = 48;
-// Below this width the rows' height is a third of the page's width (the style sheet's rule):
-// three photos of the box's shape fit a row on a phone.
+// Below this width the rows' height is a third of the page's width less its padding: three
+// photos of the box's shape fit a row on a phone.
 constexpr int kRowsAcross = 3;
 constexpr int kPagePadding = 32;
 
@@ -178,7 +181,9 @@ std::string TGalleryPageWriter::SettingsProperties() const {
          ";--info-color:" + Color(s.InfoColor, "#000000");
   if (s.BkImageOn && !s.BkImageName.empty())
     css += ";--page-image:" + CssUrl((IsOwnPlace(s.BkImageName) ? "" : FBack) + s.BkImageName);
-  css += ";--row-height:" + std::to_string(RowHeight()) + "px";
+  css += ";--row-height:" + std::to_string(RowHeight()) + "px;--rows-across:" + std::to_string(kRowsAcross) +
+         ";--page-padding:" + std::to_string(kPagePadding) +
+         "px;--caption-min:" + std::to_string(kMinCaptionPixels) + "px";
   // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
   css += ";--caption-lines:" +
          std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
@@ -221,7 +226,6 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   // high-density thumbnails and the originals.
   Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
-  Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
   if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
@@ -315,8 +319,9 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   // attribute values; the viewer reads the caption, the folders from the list and the name
   // from the image's text.
   const TCellLink link = CellLink(entry);
-  Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
-      Attribute("href", link.Href) + link.Data);
+  // From this cell on the style sheet lays out the cells only as they come near.
+  Put(std::string("<li") + (FCells == kSrcsetCells + 1 ? " class=later" : "") +
+      Attribute("style", std::string("--r:") + ratio) + "><a" + Attribute("href", link.Href) + link.Data);
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
   Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.

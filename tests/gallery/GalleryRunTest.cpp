@@ -84,7 +84,8 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-row=\"40\" data-thumbs2x=\"2x/\" "
+  EXPECT_NE(page.find(";--row-height:40px;"), std::string::npos) << page;
+  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
                       "data-originals=\"../picture/\" data-camera=\"photo-info.js\">"),
             std::string::npos)
       << page;

@@ -6,8 +6,87 @@
 // motion (data-kind=motion, data-motion) plays its motion, muted, over the still while it is
 // held or hovered or its LIVE button is pressed. The part that plays them is marked below: a
 // page without videos and motions is carried without it.
+// The first section holds the pure functions (texts, the thumbnails' choice, the names of the
+// address); Node.js loads the file as a module to test them, the page runs the rest.
 (function () {
   'use strict';
+
+  // --- pure functions: no page, no browser -----------------------------------------------
+  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
+  // wrote its offset) in the given language; the text as written when it is no such date.
+  function readableDate(text, lang) {
+    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
+    if (!m || typeof Intl === 'undefined') return text;
+    var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
+    var date;
+    if (m[7]) {
+      date = new Date(m[1] + '-' + m[2] + '-' + m[3] + 'T' + m[4] + ':' + m[5] + ':' + (m[6] || '00') +
+                      (m[7] === 'Z' ? 'Z' : m[7]));
+      // The time as it was where the photo was taken.
+      var sign = m[7] === 'Z' ? 0 : (m[7][0] === '-' ? -1 : 1);
+      var minutes = m[7] === 'Z' ? 0 : sign * (parseInt(m[7].substr(1, 2), 10) * 60 + parseInt(m[7].substr(4, 2), 10));
+      date = new Date(date.getTime() + minutes * 60000);
+      options.timeZone = 'UTC';
+    } else {
+      date = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0));
+    }
+    if (isNaN(date.getTime())) return text;
+    try {
+      return new Intl.DateTimeFormat(lang || undefined, options).format(date);
+    } catch (e) {
+      return text;
+    }
+  }
+  // The viewer's caption: the name, and the cell's caption lines (text, one a line) as the page
+  // shows them: the size with the date taken when there is one, the bytes. fields: the page's
+  // caption lines, "n" the name, "s" the size (and date), "b" the bytes.
+  function captionText(name, text, fields, lang) {
+    var lines = text ? text.replace(/\n$/, '').split('\n') : [];
+    var parts = [name];
+    for (var k = 0, field = 0; k < lines.length && field < fields.length; k++, field++) {
+      var kind = fields[field];
+      if (kind === 'n') continue;
+      // A size or a date is not broken across lines.
+      parts.push(lines[k].replace(/ /g, '\u00A0'));
+      if (kind === 's' && k + 1 < lines.length && lines.length > fields.length) {
+        parts.push(readableDate(lines[++k], lang).replace(/ /g, '\u00A0'));
+      }
+    }
+    return parts.join(' \u00B7 ');
+  }
+  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
+  // A thumbnail's choice of its two sizes (srcset, sizes) from the rows' shape: shown about as
+  // wide as made (shape times the row's height); on a narrow screen the rows are `across` rows'
+  // heights of its width, less the page's padding. w2: the high-density thumbnail's width, 0
+  // when there is none, twice the width when not given; src and src2x their addresses.
+  function thumbChoice(rows, shape, src, src2x, w2) {
+    var width = Math.round(shape * rows.height);
+    if (w2 === undefined) w2 = 2 * width;
+    var narrow = rows.across * rows.height + rows.padding;
+    return {
+      sizes: '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / rows.across) + 'vw, ' + width + 'px',
+      srcset: src + ' ' + width + 'w' + (w2 > width ? ', ' + src2x + ' ' + w2 + 'w' : '')
+    };
+  }
+  // The photo a fragment names among the photos' keys (their encoded names): as written, or as
+  // the same text in another encoding; -1 for none.
+  function decoded(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+  function keyIndex(keys, hash) {
+    if (!hash) return -1;
+    for (var i = 0; i < keys.length; i++) {
+      if (keys[i] === hash || decoded(keys[i]) === decoded(hash)) return i;
+    }
+    return -1;
+  }
+  if (typeof module === 'object') {
+    module.exports = {readableDate: readableDate, captionText: captionText, fileOf: fileOf, thumbChoice: thumbChoice,
+                      keyIndex: keyIndex};
+    return;
+  }
+
+  // --- the page ---------------------------------------------------------------------------
   var grid = document.querySelector('.grid');
   var links = Array.prototype.slice.call(document.querySelectorAll('.grid a'));
   var viewer = document.getElementById('viewer');
@@ -15,21 +94,22 @@
   var captionFields = grid.getAttribute('data-caption') || '';
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
+  // The rows' measures, as the page writer gives them to the style sheet.
+  function measure(name) { return parseFloat(getComputedStyle(grid).getPropertyValue(name)) || 1; }
+  var rows = {height: measure('--row-height'), across: measure('--rows-across'), padding: measure('--page-padding')};
 
   // The page writes the high-density choice out for the cells of the first screens; the others
   // get theirs here as they come near, not all at once (each srcset costs the page a task),
   // from the rows' shape: twice the width unless the page says otherwise.
-  var rowHeight = +grid.getAttribute('data-row') || 150;
-  var narrow = 3 * rowHeight + 32;
   function giveSrcset(a) {
     var img = a.firstElementChild;
     if (!img || img.hasAttribute('srcset')) return;
     var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
-    var width = Math.round(shape * rowHeight);
-    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * width;
     var src = img.getAttribute('src');
-    img.sizes = '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / 3) + 'vw, ' + width + 'px';
-    img.srcset = src + ' ' + width + 'w' + (w2 > width ? ', ' + thumbs2x + fileOf(src) + ' ' + w2 + 'w' : '');
+    var choice = thumbChoice(rows, shape, src, thumbs2x + fileOf(src),
+                             img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : undefined);
+    img.sizes = choice.sizes;
+    img.srcset = choice.srcset;
   }
   var later = links.filter(function (a) {
     return a.firstElementChild && !a.firstElementChild.hasAttribute('srcset');
@@ -47,7 +127,6 @@
   } else {
     later.forEach(giveSrcset);
   }
-  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
   var stage = viewer.querySelector('.stage');
   // Made here: an image without an address is no valid element of the page itself.
   var image = document.createElement('img');
@@ -69,67 +148,37 @@
   var behind = Array.prototype.filter.call(document.body.children, function (e) {
     return e !== viewer && e.tagName !== 'SCRIPT';
   });
-  var current = -1;   // the photo asked for
-  var shown = -1;     // the photo whose image is on the stage
-  var pushed = false;
-  var loader = null;  // the image being loaded for the photo asked for
-  var slideshow = 0;  // the timer of the running slideshow
   var SLIDE_MS = 4000;
+  // The viewer's state, all of it.
+  var state = {
+    // The photo asked for, the photo whose image is on the stage, opening pushed a history
+    // entry, the image being loaded for the photo asked for, the running slideshow's timer.
+    current: -1, shown: -1, pushed: false, loader: null, slideshow: 0,
+    // The photo's fit into the stage, its zoom over that and its place.
+    fit: 1, zoom: 1, panX: 0, panY: 0,
+    // The motion is playing; a touch on a still with motion that may be held ({x, y, timer});
+    // the touch was held long enough, so its end is no tap.
+    moving: false, hold: null, held: false,
+    // The camera facts once read; false when they cannot be.
+    facts: null,
+    // The pointers down on the stage, the one that started a drag or a swipe, the pinch and
+    // the time of the last tap.
+    pointers: {}, start: null, pinch: null, lastTap: 0
+  };
   // The part that plays videos and motions, on a page that has them (below).
   var media = null;
   // The video elements of a video's clip and of a still's motion over it, made when first needed.
   var clip = null, motion = null;
-  // The motion is playing; a touch on a still with motion that may be held ({x, y, timer}); the
-  // touch was held long enough, so its end is no tap.
-  var moving = false, hold = null, held = false;
 
   // --- the photo's texts ---------------------------------------------------------------
-  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
-  // wrote its offset) in the page's language; the text as written when it is no such date.
-  function readableDate(text) {
-    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
-    if (!m || typeof Intl === 'undefined') return text;
-    var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
-    var date;
-    if (m[7]) {
-      date = new Date(m[1] + '-' + m[2] + '-' + m[3] + 'T' + m[4] + ':' + m[5] + ':' + (m[6] || '00') +
-                      (m[7] === 'Z' ? 'Z' : m[7]));
-      // The time as it was where the photo was taken.
-      var sign = m[7] === 'Z' ? 0 : (m[7][0] === '-' ? -1 : 1);
-      var minutes = m[7] === 'Z' ? 0 : sign * (parseInt(m[7].substr(1, 2), 10) * 60 + parseInt(m[7].substr(4, 2), 10));
-      date = new Date(date.getTime() + minutes * 60000);
-      options.timeZone = 'UTC';
-    } else {
-      date = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0));
-    }
-    if (isNaN(date.getTime())) return text;
-    try {
-      return new Intl.DateTimeFormat(document.documentElement.lang || undefined, options).format(date);
-    } catch (e) {
-      return text;
-    }
-  }
   function nameOf(i) { return links[i].firstElementChild.alt; }
   function kindOf(i) { return links[i].getAttribute('data-kind') || ''; }
   function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
   // The picture the viewer shows: a video's poster, else what the cell links.
   function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
-  // The name, and the cell's caption lines as the page shows them: the size with the date
-  // taken when there is one, the bytes.
   function describe(i) {
     var p = links[i].nextElementSibling;
-    var lines = p ? p.textContent.replace(/\n$/, '').split('\n') : [];
-    var parts = [nameOf(i)];
-    for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
-      var kind = captionFields[field];
-      if (kind === 'n') continue;
-      // A size or a date is not broken across lines.
-      parts.push(lines[k].replace(/ /g, '\u00A0'));
-      if (kind === 's' && k + 1 < lines.length && lines.length > captionFields.length) {
-        parts.push(readableDate(lines[++k]).replace(/ /g, '\u00A0'));
-      }
-    }
-    return parts.join(' \u00B7 ');
+    return captionText(nameOf(i), p ? p.textContent : '', captionFields, document.documentElement.lang);
   }
   function originalOf(i) {
     var a = links[i];
@@ -140,46 +189,45 @@
   // --- zoom and pan ----------------------------------------------------------------------
   // The photo at its display image's pixels on this screen is the most it is enlarged; fitted
   // into the stage it is never larger than that.
-  var fit = 1, zoom = 1, panX = 0, panY = 0;
   function natural() {
     var density = window.devicePixelRatio || 1;
     return {w: (image.naturalWidth || 1) / density, h: (image.naturalHeight || 1) / density};
   }
   function layout() {
     var n = natural(), sw = stage.clientWidth, sh = stage.clientHeight;
-    fit = Math.min(1, sw / n.w, sh / n.h);
-    var w = n.w * fit * zoom, h = n.h * fit * zoom;
-    panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, panX));
-    panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, panY));
+    state.fit = Math.min(1, sw / n.w, sh / n.h);
+    var w = n.w * state.fit * state.zoom, h = n.h * state.fit * state.zoom;
+    state.panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, state.panX));
+    state.panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, state.panY));
     image.style.width = w + 'px';
     image.style.height = h + 'px';
-    image.style.transform = 'translate(' + panX + 'px,' + panY + 'px)';
+    image.style.transform = 'translate(' + state.panX + 'px,' + state.panY + 'px)';
     if (motion) motion.style.cssText = image.style.cssText;
-    viewer.classList.toggle('zoomed', zoom > 1.001);
+    viewer.classList.toggle('zoomed', state.zoom > 1.001);
   }
-  function maxZoom() { return 1 / fit; }
+  function maxZoom() { return 1 / state.fit; }
   // Zooms to the factor, keeping the photo's point under (x, y) of the stage in place.
   function zoomTo(factor, x, y) {
     // A clip is not zoomed: the style sheet fits it into the stage.
     if (image.hidden) return;
     factor = Math.max(1, Math.min(maxZoom(), factor));
     var n = natural();
-    var oldW = n.w * fit * zoom;
-    var newW = n.w * fit * factor;
+    var oldW = n.w * state.fit * state.zoom;
+    var newW = n.w * state.fit * factor;
     if (x === undefined) { x = stage.clientWidth / 2; y = stage.clientHeight / 2; }
-    panX = x - (x - panX) * newW / oldW;
-    panY = y - (y - panY) * newW / oldW;
-    zoom = factor;
+    state.panX = x - (x - state.panX) * newW / oldW;
+    state.panY = y - (y - state.panY) * newW / oldW;
+    state.zoom = factor;
     layout();
   }
-  function toggleZoom(x, y) { zoomTo(zoom > 1.001 ? 1 : maxZoom(), x, y); }
+  function toggleZoom(x, y) { zoomTo(state.zoom > 1.001 ? 1 : maxZoom(), x, y); }
   function stagePoint(e) {
     var r = stage.getBoundingClientRect();
     return {x: e.clientX - r.left, y: e.clientY - r.top};
   }
   function onImage(p) {
     var w = parseFloat(image.style.width) || 0, h = parseFloat(image.style.height) || 0;
-    return p.x >= panX && p.x <= panX + w && p.y >= panY && p.y <= panY + h;
+    return p.x >= state.panX && p.x <= state.panX + w && p.y >= state.panY && p.y <= state.panY + h;
   }
 
   // --- showing a photo -------------------------------------------------------------------
@@ -189,7 +237,7 @@
   }
   // ok: the picture loaded (a video's poster: the clip may still play).
   function place(i, ok) {
-    shown = i;
+    state.shown = i;
     viewer.classList.remove('loading');
     message.hidden = ok || isVideo(i);
     image.hidden = !ok || isVideo(i);
@@ -204,10 +252,10 @@
     } else {
       original.hidden = true;
     }
-    zoom = 1;
+    state.zoom = 1;
     if (ok) layout();
     fillInfo();
-    if (slideshow) planSlide();
+    if (state.slideshow) planSlide();
   }
   function preload(i) {
     if (i < 0 || i >= links.length) return;
@@ -215,9 +263,9 @@
     im.src = imageOf(i);
   }
   function show(i) {
-    var opening = current < 0;
-    if (media && i !== current) media.leave();
-    current = i;
+    var opening = state.current < 0;
+    if (media && i !== state.current) media.leave();
+    state.current = i;
     setControls(i);
     if (opening) {
       viewer.hidden = false;
@@ -228,16 +276,16 @@
     // The photo shown stays, with its caption and counter, until the next one is there.
     viewer.classList.add('loading');
     var im = new Image();
-    loader = im;
+    state.loader = im;
     im.onload = function () {
-      if (loader !== im) return;
-      loader = null;
+      if (state.loader !== im) return;
+      state.loader = null;
       image.src = im.src;
       place(i, true);
     };
     im.onerror = function () {
-      if (loader !== im) return;
-      loader = null;
+      if (state.loader !== im) return;
+      state.loader = null;
       image.removeAttribute('src');
       place(i, false);
     };
@@ -246,14 +294,14 @@
     preload(i - 1);
   }
   function hide() {
-    if (current < 0) return;
-    var a = links[current];
+    if (state.current < 0) return;
+    var a = links[state.current];
     stopSlideshow();
     if (media) media.leave();
     if (clip) clip.hidden = true;
     if (fullscreenElement()) exitFullscreen();
-    current = shown = -1;
-    loader = null;
+    state.current = state.shown = -1;
+    state.loader = null;
     viewer.hidden = true;
     viewer.classList.remove('loading', 'zoomed');
     image.removeAttribute('src');
@@ -264,39 +312,30 @@
   }
 
   // --- the address ---------------------------------------------------------------------
-  function decoded(text) {
-    try { return decodeURIComponent(text); } catch (e) { return text; }
-  }
   var keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); });
   function key(i) { return keys[i]; }
-  function indexOfHash() {
-    var hash = location.hash.slice(1);
-    if (!hash) return -1;
-    for (var i = 0; i < links.length; i++)
-      if (key(i) === hash || decoded(key(i)) === decoded(hash)) return i;
-    return -1;
-  }
+  function indexOfHash() { return keyIndex(keys, location.hash.slice(1)); }
   function sync() {
     var i = indexOfHash();
-    if (i >= 0) { if (i !== current) show(i); } else hide();
+    if (i >= 0) { if (i !== state.current) show(i); } else hide();
   }
   function open(i) {
     if (indexOfHash() === i) { show(i); return; }
-    pushed = true;
+    state.pushed = true;
     location.hash = key(i);
   }
   function go(i) {
-    if (current < 0 || i < 0 || i >= links.length || i === current) return false;
+    if (state.current < 0 || i < 0 || i >= links.length || i === state.current) return false;
     // From the page's own address: a relative one would resolve against the base.
     history.replaceState(history.state, '', location.pathname + location.search + '#' + key(i));
     show(i);
     return true;
   }
-  function step(by) { return go(current + by); }
+  function step(by) { return go(state.current + by); }
   function close() {
-    if (current < 0) return;
-    if (pushed) {
-      pushed = false;
+    if (state.current < 0) return;
+    if (state.pushed) {
+      state.pushed = false;
       history.back();
     } else {
       history.replaceState(history.state, '', location.pathname + location.search);
@@ -311,32 +350,31 @@
   var info = document.getElementById('viewer-info');
   var infoButton = document.getElementById('viewer-info-button');
   var factsUrl = grid.getAttribute('data-camera');
-  var facts = null; // the list once read; false when it cannot be
   window.lorvaneCameraFacts = function (list) {
-    facts = Array.isArray(list) ? list : false;
+    state.facts = Array.isArray(list) ? list : false;
     fillInfo();
   };
   function readFacts() {
-    if (facts !== null || document.getElementById('viewer-facts')) return;
+    if (state.facts !== null || document.getElementById('viewer-facts')) return;
     var script = document.createElement('script');
     script.id = 'viewer-facts';
     script.src = factsUrl;
-    script.onerror = function () { facts = false; fillInfo(); };
+    script.onerror = function () { state.facts = false; fillInfo(); };
     document.head.appendChild(script);
   }
   function fillInfo() {
-    if (info.hidden || shown < 0) return;
-    var photo = facts && facts[shown];
-    var rows = info.querySelectorAll('dl > div');
+    if (info.hidden || state.shown < 0) return;
+    var photo = state.facts && state.facts[state.shown];
+    var lines = info.querySelectorAll('dl > div');
     var any = false;
-    for (var k = 0; k < rows.length; k++) {
+    for (var k = 0; k < lines.length; k++) {
       var text = (photo && typeof photo[k] === 'string') ? photo[k] : '';
-      rows[k].lastElementChild.textContent = text;
-      rows[k].hidden = !text;
+      lines[k].lastElementChild.textContent = text;
+      lines[k].hidden = !text;
       any = any || !!text;
     }
     // "No information" once the facts are read (or cannot be) and this photo has none.
-    info.lastElementChild.hidden = any || facts === null;
+    info.lastElementChild.hidden = any || state.facts === null;
   }
   function toggleInfo() {
     if (!factsUrl) return;
@@ -347,34 +385,34 @@
       fillInfo();
     }
     // The photo is fitted into the stage the panel leaves.
-    if (shown >= 0 && !image.hidden) layout();
+    if (state.shown >= 0 && !image.hidden) layout();
   }
   if (!factsUrl) infoButton.hidden = true;
 
   // --- slideshow and full screen ---------------------------------------------------------
   function planSlide() {
-    clearTimeout(slideshow);
-    slideshow = setTimeout(function () {
+    clearTimeout(state.slideshow);
+    state.slideshow = setTimeout(function () {
       // A clip someone plays is not cut short: the slideshow goes on after it.
       if (clip && !clip.hidden && !clip.paused && !clip.ended) { planSlide(); return; }
-      if (current >= links.length - 1 || !step(1)) stopSlideshow();
+      if (state.current >= links.length - 1 || !step(1)) stopSlideshow();
     }, SLIDE_MS);
   }
   function startSlideshow() {
-    if (current >= links.length - 1) return;
+    if (state.current >= links.length - 1) return;
     play.setAttribute('aria-pressed', 'true');
     viewer.classList.add('playing');
-    slideshow = -1;
+    state.slideshow = -1;
     planSlide();
   }
   function stopSlideshow() {
-    if (!slideshow) return;
-    clearTimeout(slideshow);
-    slideshow = 0;
+    if (!state.slideshow) return;
+    clearTimeout(state.slideshow);
+    state.slideshow = 0;
     play.setAttribute('aria-pressed', 'false');
     viewer.classList.remove('playing');
   }
-  function toggleSlideshow() { if (slideshow) stopSlideshow(); else startSlideshow(); }
+  function toggleSlideshow() { if (state.slideshow) stopSlideshow(); else startSlideshow(); }
   function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
   function exitFullscreen() {
     (document.exitFullscreen || document.webkitExitFullscreen || function () {}).call(document);
@@ -404,13 +442,13 @@
   infoButton.addEventListener('click', toggleInfo);
   closeButton.addEventListener('click', close);
   document.addEventListener('keydown', function (e) {
-    if (current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (state.current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
     var k = e.key;
     // A key ends the slideshow; P starts and ends it.
     if (k === 'p' || k === 'P') { toggleSlideshow(); e.preventDefault(); return; }
     if (k !== 'Tab' && k !== 'Shift') stopSlideshow();
     var onButton = document.activeElement && /^(BUTTON|A)$/.test(document.activeElement.tagName);
-    if (k === ' ' && isVideo(current) && !onButton) {
+    if (k === ' ' && isVideo(state.current) && !onButton) {
       // Space plays and pauses a video, as in every player; the clip itself does so when it
       // has the focus.
       if (document.activeElement === clip) return;
@@ -422,8 +460,8 @@
     else if (k === 'Escape') close();
     else if (k === 'f' || k === 'F') toggleFullscreen();
     else if (k === 'i' || k === 'I') toggleInfo();
-    else if (k === '+' || k === '=') zoomTo(zoom * 1.5);
-    else if (k === '-') zoomTo(zoom / 1.5);
+    else if (k === '+' || k === '=') zoomTo(state.zoom * 1.5);
+    else if (k === '-') zoomTo(state.zoom / 1.5);
     else if (k === 'Tab') {
       // Focus stays inside the viewer: the page behind is inert.
       var stops = Array.prototype.filter.call(viewer.querySelectorAll('button, a[href], video[controls]'),
@@ -438,7 +476,7 @@
     if (image.hidden || !image.src) return;
     e.preventDefault();
     var p = stagePoint(e);
-    zoomTo(zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
+    zoomTo(state.zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
   }, {passive: false});
   stage.addEventListener('dblclick', function (e) {
     var p = stagePoint(e);
@@ -447,54 +485,53 @@
 
   // Pointers: one drags a zoomed photo or swipes to the next; two pinch; a tap on the margin
   // closes; two taps on the photo zoom. A clip's own controls take the pointers on it.
-  var pointers = {}, start = null, pinch = null, lastTap = 0;
-  function pointerList() { return Object.keys(pointers).map(function (id) { return pointers[id]; }); }
+  function pointerList() { return Object.keys(state.pointers).map(function (id) { return state.pointers[id]; }); }
   stage.addEventListener('pointerdown', function (e) {
     if (e.button !== 0 || (clip && e.target === clip)) return;
-    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+    state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
     var list = pointerList();
     if (list.length === 1) {
-      start = {x: e.clientX, y: e.clientY, panX: panX, panY: panY, moved: false, point: stagePoint(e)};
+      state.start = {x: e.clientX, y: e.clientY, panX: state.panX, panY: state.panY, moved: false, point: stagePoint(e)};
     } else if (list.length === 2) {
       var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
-      pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: zoom};
-      if (start) start.moved = true;
+      state.pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: state.zoom};
+      if (state.start) state.start.moved = true;
     }
   });
   stage.addEventListener('pointermove', function (e) {
-    if (!pointers[e.pointerId]) return;
-    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+    if (!state.pointers[e.pointerId]) return;
+    state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     var list = pointerList();
-    if (list.length === 2 && pinch) {
+    if (list.length === 2 && state.pinch) {
       var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
       var r = stage.getBoundingClientRect();
-      zoomTo(pinch.zoom * Math.sqrt(dx * dx + dy * dy) / pinch.distance,
+      zoomTo(state.pinch.zoom * Math.sqrt(dx * dx + dy * dy) / state.pinch.distance,
              (list[0].x + list[1].x) / 2 - r.left, (list[0].y + list[1].y) / 2 - r.top);
-    } else if (list.length === 1 && start) {
-      var mx = e.clientX - start.x, my = e.clientY - start.y;
-      if (Math.abs(mx) + Math.abs(my) > 6) start.moved = true;
-      if (zoom > 1.001) {
-        panX = start.panX + mx;
-        panY = start.panY + my;
+    } else if (list.length === 1 && state.start) {
+      var mx = e.clientX - state.start.x, my = e.clientY - state.start.y;
+      if (Math.abs(mx) + Math.abs(my) > 6) state.start.moved = true;
+      if (state.zoom > 1.001) {
+        state.panX = state.start.panX + mx;
+        state.panY = state.start.panY + my;
         layout();
       }
     }
   });
   function pointerEnd(e) {
-    if (!pointers[e.pointerId]) return;
-    delete pointers[e.pointerId];
+    if (!state.pointers[e.pointerId]) return;
+    delete state.pointers[e.pointerId];
     if (pointerList().length > 0) return;
-    pinch = null;
-    var s = start;
-    start = null;
+    state.pinch = null;
+    var s = state.start;
+    state.start = null;
     // The end of a touch held on a still with motion: nothing else happens.
-    if (held) return;
+    if (state.held) return;
     if (!s || e.type === 'pointercancel') return;
     var mx = e.clientX - s.x, my = e.clientY - s.y;
     if (s.moved) {
       // A swipe across an unzoomed photo steps.
-      if (zoom <= 1.001 && Math.abs(mx) > 40 && Math.abs(mx) > Math.abs(my)) {
+      if (state.zoom <= 1.001 && Math.abs(mx) > 40 && Math.abs(mx) > Math.abs(my)) {
         stopSlideshow();
         step(mx < 0 ? 1 : -1);
       }
@@ -503,7 +540,7 @@
     if (!onImage(s.point)) { close(); return; }
     if (e.pointerType === 'touch') {
       var now = Date.now();
-      if (now - lastTap < 350) { toggleZoom(s.point.x, s.point.y); lastTap = 0; } else lastTap = now;
+      if (now - state.lastTap < 350) { toggleZoom(s.point.x, s.point.y); state.lastTap = 0; } else state.lastTap = now;
     }
   }
   stage.addEventListener('pointerup', pointerEnd);
@@ -524,7 +561,7 @@
     clip.controls = true;
     clip.preload = 'metadata';
     clip.addEventListener('error', function () {
-      if (!isVideo(shown) || !clip.hasAttribute('src')) return;
+      if (!isVideo(state.shown) || !clip.hasAttribute('src')) return;
       clip.hidden = true;
       message.hidden = false;
     });
@@ -537,7 +574,7 @@
     motion.muted = motion.defaultMuted = true;
     motion.preload = 'auto';
     motion.setAttribute('aria-hidden', 'true');
-    motion.addEventListener('playing', function () { if (moving) motion.hidden = false; });
+    motion.addEventListener('playing', function () { if (state.moving) motion.hidden = false; });
     motion.addEventListener('ended', stopMotion);
     motion.style.cssText = image.style.cssText;
     return motion;
@@ -552,9 +589,9 @@
     }
   }
   function playMotion() {
-    if (shown < 0 || kindOf(shown) !== 'motion' || moving || image.hidden) return;
+    if (state.shown < 0 || kindOf(state.shown) !== 'motion' || state.moving || image.hidden) return;
     var m = motionElement();
-    moving = true;
+    state.moving = true;
     if (live) live.setAttribute('aria-pressed', 'true');
     m.currentTime = 0;
     var started = m.play();
@@ -562,7 +599,7 @@
   }
   // Back to the still.
   function stopMotion() {
-    moving = false;
+    state.moving = false;
     if (live) live.setAttribute('aria-pressed', 'false');
     if (!motion) return;
     motion.pause();
@@ -606,36 +643,36 @@
   // A touch held on the still plays its motion until it ends; a touch that moves is a swipe, a
   // second one a pinch. (The viewer's own handlers of these events run first.)
   function letGo() {
-    if (hold) clearTimeout(hold.timer);
-    hold = null;
-    if (held) stopMotion();
-    held = false;
+    if (state.hold) clearTimeout(state.hold.timer);
+    state.hold = null;
+    if (state.held) stopMotion();
+    state.held = false;
   }
   stage.addEventListener('pointerdown', function (e) {
     letGo();
-    if (e.pointerType === 'mouse' || kindOf(current) !== 'motion' || pointerList().length > 1 ||
+    if (e.pointerType === 'mouse' || kindOf(state.current) !== 'motion' || pointerList().length > 1 ||
         !onImage(stagePoint(e))) return;
-    hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { held = true; playMotion(); }, 300)};
+    state.hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { state.held = true; playMotion(); }, 300)};
   });
   stage.addEventListener('pointermove', function (e) {
-    if (hold && !held && Math.abs(e.clientX - hold.x) + Math.abs(e.clientY - hold.y) > 6) letGo();
+    if (state.hold && !state.held && Math.abs(e.clientX - state.hold.x) + Math.abs(e.clientY - state.hold.y) > 6) letGo();
   });
   stage.addEventListener('pointerup', letGo);
   stage.addEventListener('pointercancel', letGo);
   image.addEventListener('pointerenter', function (e) {
-    if (e.pointerType === 'mouse' && !start && !(calm && calm.matches)) playMotion();
+    if (e.pointerType === 'mouse' && !state.start && !(calm && calm.matches)) playMotion();
   });
   image.addEventListener('pointerleave', function (e) {
-    if (e.pointerType === 'mouse' && !held) stopMotion();
+    if (e.pointerType === 'mouse' && !state.held) stopMotion();
   });
   stage.addEventListener('contextmenu', function (e) {
-    if (kindOf(current) === 'motion' && e.target === image) e.preventDefault();
+    if (kindOf(state.current) === 'motion' && e.target === image) e.preventDefault();
   });
-  if (live) live.addEventListener('click', function () { if (moving) stopMotion(); else playMotion(); });
+  if (live) live.addEventListener('click', function () { if (state.moving) stopMotion(); else playMotion(); });
   media = {place: placeMedia, leave: leaveMedia, toggle: togglePlay, play: playMotion, stop: stopMotion};
   //end Media
 
-  window.addEventListener('resize', function () { if (shown >= 0 && !image.hidden) layout(); });
+  window.addEventListener('resize', function () { if (state.shown >= 0 && !image.hidden) layout(); });
   window.addEventListener('hashchange', sync);
   window.addEventListener('popstate', sync);
   sync();
