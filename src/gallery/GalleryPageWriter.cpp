@@ -237,6 +237,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                   "lorvaneCameraFacts([\n");
     Put(" data-camera=\"" + HtmlText(FThumbs + UrlComponent(cameraFile)) + "\"");
   }
+  // The display images' box: the viewer gives a photo's thumbnail the display image's size
+  // while that loads.
+  Put(" data-display=\"" + std::to_string(s.DisplaySizeX) + "x" + std::to_string(s.DisplaySizeY) + "\"");
   Put(">\n");
 }
 
