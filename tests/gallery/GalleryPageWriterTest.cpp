@@ -140,14 +140,14 @@ TEST(GalleryPageWriter, AVideosAddressesKeepItsNameWhole) {
 TEST(GalleryPageWriter, TheMotionsButtonIsOnAPageWithAMotion) {
   const TAlbumSettings s = WorkedSettings();
   EXPECT_NE(RenderGalleryPage(s, {Entry("a.jpg", 1), Motion(true)})
-                .find("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" "
+                .find("<button type=button id=viewer-live aria-pressed=false "
                       "aria-label=\"LIVE: play the motion\" hidden>LIVE</button>"),
             std::string::npos);
   EXPECT_NE(
       RenderGalleryPage(s, {Motion(true)}, lgJapanese).find("aria-label=\"LIVE：動きを再生\" hidden>LIVE<"),
       std::string::npos);
   for (const TThumbEntry &other : {Entry("a.jpg", 1), Video(true), Gif(), Motion(false)})
-    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=\"viewer-live\""), std::string::npos) << other.FileName;
+    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=viewer-live"), std::string::npos) << other.FileName;
 }
 
 // The script's part that plays clips and motions is carried by a page that has them; a page of
@@ -174,7 +174,7 @@ TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
 TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
   for (const TLanguage language : {lgEnglish, lgJapanese}) {
     const std::string page = RenderGalleryPage(WorkedSettings(), {Entry("a.jpg", 1), Motion(true)}, language);
-    const size_t from = page.find("<div id=\"viewer\""), to = page.find("<script>");
+    const size_t from = page.find("<div id=viewer "), to = page.find("<script>");
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     const std::string viewer = page.substr(from, to - from);
