@@ -80,9 +80,42 @@
     }
     return -1;
   }
+  // The viewer's measures. A photo is enlarged at most this much over its fit into the stage.
+  var MAX_ZOOM = 4;
+  // A size written "2000x1250" (the display box, as the page writer gives it) or "1500 × 1000"
+  // (a caption's size line); null for a text that is no size.
+  function sizeOf(text) {
+    var m = /^(\d+) ?[x\u00D7] ?(\d+)$/.exec(text || '');
+    return m && +m[1] && +m[2] ? {w: +m[1], h: +m[2]} : null;
+  }
+  // The display image's size in CSS pixels before it arrives: the picture (or, its size
+  // unknown, its shape) fitted into the display box, never enlarged, at the screen's density.
+  function displaySize(box, shape, picture, density) {
+    var w = picture ? picture.w : box.w * 1e3, h = picture ? picture.h : box.w * 1e3 / shape;
+    var scale = Math.min(1, box.w / w, box.h / h);
+    return {w: Math.max(1, Math.round(w * scale)) / density, h: Math.max(1, Math.round(h * scale)) / density};
+  }
+  function clampZoom(factor) { return Math.max(1, Math.min(MAX_ZOOM, factor)); }
+  // The zoom of a double click or a double tap, over the photo's fit (fit: the photo's fit
+  // into the stage, 1 at its own pixels): its own pixels, or 2.5 times when those are hardly
+  // larger than the fitted photo.
+  function doubleTapZoom(fit) { return clampZoom(1 / fit >= 1.5 ? 1 / fit : 2.5); }
+  // Two taps (their times) are a double tap when the second comes soon after the first.
+  function isDoubleTap(first, second) { return second - first < 350; }
+  // What a gesture of one pointer was, from how far it moved (dx, dy), whether the photo was
+  // zoomed, and the stage's height: 'tap', 'next', 'previous', 'close' (dragged down), or ''
+  // (a pan of the zoomed photo, or too little to mean anything).
+  function classifyGesture(dx, dy, zoomed, height) {
+    var ax = Math.abs(dx), ay = Math.abs(dy);
+    if (ax + ay <= 6) return 'tap';
+    if (zoomed) return '';
+    if (ax > 40 && ax > ay) return dx < 0 ? 'next' : 'previous';
+    if (dy > Math.max(60, height * 0.12) && ay > ax) return 'close';
+    return '';
+  }
   if (typeof module === 'object') {
-    module.exports = {readableDate: readableDate, captionText: captionText, fileOf: fileOf, thumbChoice: thumbChoice,
-                      keyIndex: keyIndex};
+    [readableDate, captionText, fileOf, thumbChoice, keyIndex, sizeOf, displaySize, clampZoom, doubleTapZoom,
+     isDoubleTap, classifyGesture].forEach(function (f) { module.exports[f.name] = f; });
     return;
   }
 
@@ -94,6 +127,7 @@
   var captionFields = grid.getAttribute('data-caption') || '';
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
+  var displayBox = sizeOf(grid.getAttribute('data-display')) || {w: 2000, h: 2000};
   // The rows' measures, as the page writer gives them to the style sheet.
   function measure(name) { return parseFloat(getComputedStyle(grid).getPropertyValue(name)) || 1; }
   var rows = {height: measure('--row-height'), across: measure('--rows-across'), padding: measure('--page-padding')};
@@ -127,43 +161,64 @@
   } else {
     later.forEach(giveSrcset);
   }
+  // The viewer's parts by their names ("caption": #viewer-caption), and its events.
+  function part(name) { return document.getElementById('viewer-' + name); }
+  function on(target, type, handler) { target.addEventListener(type, handler); }
   var stage = viewer.querySelector('.stage');
-  // Made here: an image without an address is no valid element of the page itself.
-  var image = document.createElement('img');
+  // Made here: an image without an address is no valid element of the page itself. Under the
+  // display image the photo's thumbnail stands in for it, enlarged, until it arrives.
+  function stageImage() {
+    var im = document.createElement('img');
+    im.alt = '';
+    im.draggable = false;
+    stage.appendChild(im);
+    return im;
+  }
+  var standIn = stageImage();
+  standIn.className = 'stand-in';
+  standIn.hidden = true;
+  var image = stageImage();
   image.id = 'viewer-image';
-  image.alt = '';
-  image.draggable = false;
-  stage.appendChild(image);
-  var caption = document.getElementById('viewer-caption');
-  var counter = document.getElementById('viewer-counter');
-  var message = document.getElementById('viewer-message');
-  var prev = document.getElementById('viewer-prev');
-  var next = document.getElementById('viewer-next');
-  var play = document.getElementById('viewer-play');
-  var full = document.getElementById('viewer-fullscreen');
-  var closeButton = document.getElementById('viewer-close');
-  var original = document.getElementById('viewer-original');
+  var caption = part('caption');
+  var counter = part('counter');
+  var message = part('message');
+  var prev = part('prev');
+  var next = part('next');
+  var play = part('play');
+  var full = part('fullscreen');
+  var closeButton = part('close');
+  // The original's link, made here as well: the page holds its word, and a link without an
+  // address is none.
+  var original = document.createElement('a'), originalWord = part('original');
+  original.id = originalWord.id;
+  original.target = '_blank';
+  original.rel = 'noopener';
+  original.textContent = originalWord.textContent;
+  originalWord.replaceWith(original);
   // On a page with a still's motion only.
-  var live = document.getElementById('viewer-live');
+  var live = part('live');
   var behind = Array.prototype.filter.call(document.body.children, function (e) {
     return e !== viewer && e.tagName !== 'SCRIPT';
   });
   var SLIDE_MS = 4000;
   // The viewer's state, all of it.
   var state = {
-    // The photo asked for, the photo whose image is on the stage, opening pushed a history
-    // entry, the image being loaded for the photo asked for, the running slideshow's timer.
-    current: -1, shown: -1, pushed: false, loader: null, slideshow: 0,
-    // The photo's fit into the stage, its zoom over that and its place.
-    fit: 1, zoom: 1, panX: 0, panY: 0,
+    // The photo asked for, the photo whose display image is on the stage, opening pushed a
+    // history entry, the image being loaded for the photo asked for, the neighbours' images
+    // loaded ahead, the running slideshow's timer.
+    current: -1, shown: -1, pushed: false, loader: null, ahead: [], slideshow: 0,
+    // The size of the picture on the stage (CSS pixels at its own pixels), its fit into the
+    // stage, its zoom over that, its place, and how far it is dragged down to close.
+    size: {w: 1, h: 1}, fit: 1, zoom: 1, panX: 0, panY: 0, dropY: 0,
     // The motion is playing; a touch on a still with motion that may be held ({x, y, timer});
     // the touch was held long enough, so its end is no tap.
     moving: false, hold: null, held: false,
     // The camera facts once read; false when they cannot be.
     facts: null,
-    // The pointers down on the stage, the one that started a drag or a swipe, the pinch and
-    // the time of the last tap.
-    pointers: {}, start: null, pinch: null, lastTap: 0
+    // The pointers down on the stage, the one that started a drag or a swipe, the pinch, the
+    // time of the last tap and the kind of the last pointer (a touch's double tap is no double
+    // click).
+    pointers: {}, start: null, pinch: null, lastTap: 0, pointerType: ''
   };
   // The part that plays videos and motions, on a page that has them (below).
   var media = null;
@@ -176,9 +231,9 @@
   function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
   // The picture the viewer shows: a video's poster, else what the cell links.
   function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
-  function describe(i) {
+  function captionOf(i) {
     var p = links[i].nextElementSibling;
-    return captionText(nameOf(i), p ? p.textContent : '', captionFields, document.documentElement.lang);
+    return p ? p.textContent : '';
   }
   function originalOf(i) {
     var a = links[i];
@@ -187,31 +242,28 @@
   }
 
   // --- zoom and pan ----------------------------------------------------------------------
-  // The photo at its display image's pixels on this screen is the most it is enlarged; fitted
-  // into the stage it is never larger than that.
-  function natural() {
-    var density = window.devicePixelRatio || 1;
-    return {w: (image.naturalWidth || 1) / density, h: (image.naturalHeight || 1) / density};
-  }
+  // Fitted into the stage the photo is never larger than its display image's pixels on this
+  // screen (state.size); zoomed, up to MAX_ZOOM times that.
+  function onStage() { return !image.hidden || !standIn.hidden; }
   function layout() {
-    var n = natural(), sw = stage.clientWidth, sh = stage.clientHeight;
+    var n = state.size, sw = stage.clientWidth, sh = stage.clientHeight;
     state.fit = Math.min(1, sw / n.w, sh / n.h);
     var w = n.w * state.fit * state.zoom, h = n.h * state.fit * state.zoom;
     state.panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, state.panX));
     state.panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, state.panY));
     image.style.width = w + 'px';
     image.style.height = h + 'px';
-    image.style.transform = 'translate(' + state.panX + 'px,' + state.panY + 'px)';
+    image.style.transform = 'translate(' + state.panX + 'px,' + (state.panY + state.dropY) + 'px)';
+    standIn.style.cssText = image.style.cssText;
     if (motion) motion.style.cssText = image.style.cssText;
     viewer.classList.toggle('zoomed', state.zoom > 1.001);
   }
-  function maxZoom() { return 1 / state.fit; }
   // Zooms to the factor, keeping the photo's point under (x, y) of the stage in place.
   function zoomTo(factor, x, y) {
     // A clip is not zoomed: the style sheet fits it into the stage.
-    if (image.hidden) return;
-    factor = Math.max(1, Math.min(maxZoom(), factor));
-    var n = natural();
+    if (!onStage()) return;
+    factor = clampZoom(factor);
+    var n = state.size;
     var oldW = n.w * state.fit * state.zoom;
     var newW = n.w * state.fit * factor;
     if (x === undefined) { x = stage.clientWidth / 2; y = stage.clientHeight / 2; }
@@ -220,7 +272,7 @@
     state.zoom = factor;
     layout();
   }
-  function toggleZoom(x, y) { zoomTo(state.zoom > 1.001 ? 1 : maxZoom(), x, y); }
+  function toggleZoom(x, y) { zoomTo(state.zoom > 1.001 ? 1 : doubleTapZoom(state.fit), x, y); }
   function stagePoint(e) {
     var r = stage.getBoundingClientRect();
     return {x: e.clientX - r.left, y: e.clientY - r.top};
@@ -235,37 +287,61 @@
     prev.disabled = i === 0;
     next.disabled = i === links.length - 1;
   }
+  // The photo's texts and its original, at once.
+  function describeOnStage(i) {
+    image.alt = nameOf(i);
+    caption.textContent = captionText(nameOf(i), captionOf(i), captionFields, document.documentElement.lang);
+    counter.textContent = (i + 1) + ' / ' + links.length;
+    var copy = originalOf(i);
+    if (copy) original.href = copy;
+    original.hidden = !copy;
+    fillInfo();
+  }
+  // The photo's thumbnail, loaded for the grid already, in the display image's place.
+  function standInFor(i) {
+    var thumb = links[i].firstElementChild;
+    image.hidden = message.hidden = true;
+    if (clip) clip.hidden = true;
+    standIn.src = thumb.currentSrc || thumb.src;
+    standIn.hidden = false;
+    // Its place is the display image's: the picture's size (or shape) in the display box.
+    state.size = displaySize(displayBox, parseFloat(links[i].parentNode.style.getPropertyValue('--r')) || 1,
+                             sizeOf(captionOf(i).split('\n')[captionFields.indexOf('s')]),
+                             window.devicePixelRatio || 1);
+    layout();
+  }
   // ok: the picture loaded (a video's poster: the clip may still play).
   function place(i, ok) {
     state.shown = i;
     viewer.classList.remove('loading');
     message.hidden = ok || isVideo(i);
     image.hidden = !ok || isVideo(i);
+    // The thumbnail goes once the display image over it is drawn.
+    if (!ok || isVideo(i)) standIn.hidden = true;
     if (media) media.place(i, ok ? image.src : '');
-    image.alt = nameOf(i);
-    caption.textContent = describe(i);
-    counter.textContent = (i + 1) + ' / ' + links.length;
-    var copy = originalOf(i);
-    if (copy) {
-      original.href = copy;
-      original.hidden = false;
-    } else {
-      original.hidden = true;
+    if (ok) {
+      var density = window.devicePixelRatio || 1;
+      state.size = {w: image.naturalWidth / density, h: image.naturalHeight / density};
+      layout();
     }
-    state.zoom = 1;
-    if (ok) layout();
-    fillInfo();
     if (state.slideshow) planSlide();
+    loadAhead(i);
   }
-  function preload(i) {
-    if (i < 0 || i >= links.length) return;
-    var im = new Image();
-    im.src = imageOf(i);
+  on(image, 'load', function () { standIn.hidden = true; });
+  // The next and the previous photos' display images, once the photo's own is there.
+  function loadAhead(i) {
+    state.ahead = [i + 1, i - 1].map(function (k) {
+      var im = new Image();
+      if (links[k]) im.src = imageOf(k);
+      return im;
+    });
   }
   function show(i) {
     var opening = state.current < 0;
     if (media && i !== state.current) media.leave();
     state.current = i;
+    state.zoom = 1;
+    state.dropY = 0;
     setControls(i);
     if (opening) {
       viewer.hidden = false;
@@ -273,8 +349,7 @@
       behind.forEach(function (e) { e.inert = true; e.setAttribute('aria-hidden', 'true'); });
       stage.focus();
     }
-    // The photo shown stays, with its caption and counter, until the next one is there.
-    viewer.classList.add('loading');
+    describeOnStage(i);
     var im = new Image();
     state.loader = im;
     im.onload = function () {
@@ -290,8 +365,13 @@
       place(i, false);
     };
     im.src = imageOf(i);
-    preload(i + 1);
-    preload(i - 1);
+    // A display image loaded ahead is shown at once; another has its thumbnail stand in.
+    if (im.complete && im.naturalWidth > 0) {
+      im.onload();
+      return;
+    }
+    viewer.classList.add('loading');
+    standInFor(i);
   }
   function hide() {
     if (state.current < 0) return;
@@ -302,9 +382,12 @@
     if (fullscreenElement()) exitFullscreen();
     state.current = state.shown = -1;
     state.loader = null;
+    state.ahead = [];
+    state.dropY = 0;
     viewer.hidden = true;
     viewer.classList.remove('loading', 'zoomed');
     image.removeAttribute('src');
+    standIn.hidden = true;
     document.documentElement.classList.remove('viewing');
     behind.forEach(function (e) { e.inert = false; e.removeAttribute('aria-hidden'); });
     a.focus();
@@ -347,15 +430,15 @@
   // The camera facts come from a file of their own, read when the panel first opens, so the
   // page of thousands of photos stays light. The file calls lorvaneCameraFacts with one entry a
   // photo in the page's order: [camera, lens, focal length, aperture, exposure, ISO] or 0.
-  var info = document.getElementById('viewer-info');
-  var infoButton = document.getElementById('viewer-info-button');
+  var info = part('info');
+  var infoButton = part('info-button');
   var factsUrl = grid.getAttribute('data-camera');
   window.lorvaneCameraFacts = function (list) {
     state.facts = Array.isArray(list) ? list : false;
     fillInfo();
   };
   function readFacts() {
-    if (state.facts !== null || document.getElementById('viewer-facts')) return;
+    if (state.facts !== null || part('facts')) return;
     var script = document.createElement('script');
     script.id = 'viewer-facts';
     script.src = factsUrl;
@@ -363,8 +446,8 @@
     document.head.appendChild(script);
   }
   function fillInfo() {
-    if (info.hidden || state.shown < 0) return;
-    var photo = state.facts && state.facts[state.shown];
+    if (info.hidden || state.current < 0) return;
+    var photo = state.facts && state.facts[state.current];
     var lines = info.querySelectorAll('dl > div');
     var any = false;
     for (var k = 0; k < lines.length; k++) {
@@ -385,7 +468,7 @@
       fillInfo();
     }
     // The photo is fitted into the stage the panel leaves.
-    if (state.shown >= 0 && !image.hidden) layout();
+    if (state.current >= 0 && onStage()) layout();
   }
   if (!factsUrl) infoButton.hidden = true;
 
@@ -429,19 +512,19 @@
 
   // --- input -------------------------------------------------------------------------------
   links.forEach(function (a, i) {
-    a.addEventListener('click', function (e) {
+    on(a, 'click', function (e) {
       if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
       e.preventDefault();
       open(i);
     });
   });
-  prev.addEventListener('click', function () { stopSlideshow(); step(-1); });
-  next.addEventListener('click', function () { stopSlideshow(); step(1); });
-  play.addEventListener('click', toggleSlideshow);
-  full.addEventListener('click', toggleFullscreen);
-  infoButton.addEventListener('click', toggleInfo);
-  closeButton.addEventListener('click', close);
-  document.addEventListener('keydown', function (e) {
+  on(prev, 'click', function () { stopSlideshow(); step(-1); });
+  on(next, 'click', function () { stopSlideshow(); step(1); });
+  on(play, 'click', toggleSlideshow);
+  on(full, 'click', toggleFullscreen);
+  on(infoButton, 'click', toggleInfo);
+  on(closeButton, 'click', close);
+  on(document, 'keydown', function (e) {
     if (state.current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
     var k = e.key;
     // A key ends the slideshow; P starts and ends it.
@@ -473,33 +556,42 @@
     e.preventDefault();
   });
   stage.addEventListener('wheel', function (e) {
-    if (image.hidden || !image.src) return;
+    if (!onStage()) return;
     e.preventDefault();
     var p = stagePoint(e);
     zoomTo(state.zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
   }, {passive: false});
-  stage.addEventListener('dblclick', function (e) {
+  // A mouse's double click zooms; a touch's double tap is taken below, and the double click the
+  // browser makes of it would undo that.
+  on(stage, 'dblclick', function (e) {
+    if (state.pointerType === 'touch') return;
     var p = stagePoint(e);
     if (onImage(p)) toggleZoom(p.x, p.y);
   });
 
-  // Pointers: one drags a zoomed photo or swipes to the next; two pinch; a tap on the margin
-  // closes; two taps on the photo zoom. A clip's own controls take the pointers on it.
+  // Pointers: one drags a zoomed photo, swipes an unzoomed one to the next or drags it down to
+  // close; two pinch; a tap on the margin closes; two taps on the photo zoom. A clip's own
+  // controls take the pointers on it.
   function pointerList() { return Object.keys(state.pointers).map(function (id) { return state.pointers[id]; }); }
-  stage.addEventListener('pointerdown', function (e) {
+  function startDrag(x, y, moved, point) {
+    state.start = {x: x, y: y, panX: state.panX, panY: state.panY, moved: moved, point: point};
+  }
+  on(stage, 'pointerdown', function (e) {
+    state.pointerType = e.pointerType;
     if (e.button !== 0 || (clip && e.target === clip)) return;
     state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
     var list = pointerList();
     if (list.length === 1) {
-      state.start = {x: e.clientX, y: e.clientY, panX: state.panX, panY: state.panY, moved: false, point: stagePoint(e)};
+      startDrag(e.clientX, e.clientY, false, stagePoint(e));
     } else if (list.length === 2) {
       var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
       state.pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: state.zoom};
+      state.dropY = 0;
       if (state.start) state.start.moved = true;
     }
   });
-  stage.addEventListener('pointermove', function (e) {
+  on(stage, 'pointermove', function (e) {
     if (!state.pointers[e.pointerId]) return;
     state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     var list = pointerList();
@@ -515,36 +607,58 @@
         state.panX = state.start.panX + mx;
         state.panY = state.start.panY + my;
         layout();
+      } else if (state.start.moved && onStage()) {
+        // Dragged down, the photo follows: let go, it closes.
+        state.dropY = my > Math.abs(mx) ? my : 0;
+        layout();
       }
     }
   });
   function pointerEnd(e) {
     if (!state.pointers[e.pointerId]) return;
     delete state.pointers[e.pointerId];
-    if (pointerList().length > 0) return;
+    var left = pointerList();
+    if (left.length === 1 && state.pinch) {
+      // The pinch's other finger drags on from where it is.
+      state.pinch = null;
+      startDrag(left[0].x, left[0].y, true, null);
+    }
+    if (left.length > 0) return;
     state.pinch = null;
     var s = state.start;
     state.start = null;
+    var dropped = state.dropY;
+    if (dropped) {
+      state.dropY = 0;
+      layout();
+    }
     // The end of a touch held on a still with motion: nothing else happens.
     if (state.held) return;
     if (!s || e.type === 'pointercancel') return;
-    var mx = e.clientX - s.x, my = e.clientY - s.y;
-    if (s.moved) {
-      // A swipe across an unzoomed photo steps.
-      if (state.zoom <= 1.001 && Math.abs(mx) > 40 && Math.abs(mx) > Math.abs(my)) {
-        stopSlideshow();
-        step(mx < 0 ? 1 : -1);
-      }
+    var gesture = s.moved ? classifyGesture(e.clientX - s.x, e.clientY - s.y, state.zoom > 1.001, stage.clientHeight)
+                          : 'tap';
+    if (gesture === 'next' || gesture === 'previous') {
+      stopSlideshow();
+      step(gesture === 'next' ? 1 : -1);
       return;
     }
+    if (gesture === 'close' && dropped) {
+      close();
+      return;
+    }
+    if (gesture !== 'tap' || !s.point) return;
     if (!onImage(s.point)) { close(); return; }
     if (e.pointerType === 'touch') {
       var now = Date.now();
-      if (now - state.lastTap < 350) { toggleZoom(s.point.x, s.point.y); state.lastTap = 0; } else state.lastTap = now;
+      if (isDoubleTap(state.lastTap, now)) {
+        toggleZoom(s.point.x, s.point.y);
+        now = 0;
+      }
+      state.lastTap = now;
     }
   }
-  stage.addEventListener('pointerup', pointerEnd);
-  stage.addEventListener('pointercancel', pointerEnd);
+  on(stage, 'pointerup', pointerEnd);
+  on(stage, 'pointercancel', pointerEnd);
   // --- videos and motion ------------------------------------------------------------------
   //begin Media
   function stageVideo(className) {
@@ -560,7 +674,7 @@
     clip = stageVideo('clip');
     clip.controls = true;
     clip.preload = 'metadata';
-    clip.addEventListener('error', function () {
+    on(clip, 'error', function () {
       if (!isVideo(state.shown) || !clip.hasAttribute('src')) return;
       clip.hidden = true;
       message.hidden = false;
@@ -574,8 +688,8 @@
     motion.muted = motion.defaultMuted = true;
     motion.preload = 'auto';
     motion.setAttribute('aria-hidden', 'true');
-    motion.addEventListener('playing', function () { if (state.moving) motion.hidden = false; });
-    motion.addEventListener('ended', stopMotion);
+    on(motion, 'playing', function () { if (state.moving) motion.hidden = false; });
+    on(motion, 'ended', stopMotion);
     motion.style.cssText = image.style.cssText;
     return motion;
   }
@@ -589,7 +703,8 @@
     }
   }
   function playMotion() {
-    if (state.shown < 0 || kindOf(state.shown) !== 'motion' || state.moving || image.hidden) return;
+    if (state.shown < 0 || state.shown !== state.current || kindOf(state.shown) !== 'motion' || state.moving ||
+        image.hidden) return;
     var m = motionElement();
     state.moving = true;
     if (live) live.setAttribute('aria-pressed', 'true');
@@ -648,32 +763,32 @@
     if (state.held) stopMotion();
     state.held = false;
   }
-  stage.addEventListener('pointerdown', function (e) {
+  on(stage, 'pointerdown', function (e) {
     letGo();
     if (e.pointerType === 'mouse' || kindOf(state.current) !== 'motion' || pointerList().length > 1 ||
         !onImage(stagePoint(e))) return;
     state.hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { state.held = true; playMotion(); }, 300)};
   });
-  stage.addEventListener('pointermove', function (e) {
+  on(stage, 'pointermove', function (e) {
     if (state.hold && !state.held && Math.abs(e.clientX - state.hold.x) + Math.abs(e.clientY - state.hold.y) > 6) letGo();
   });
-  stage.addEventListener('pointerup', letGo);
-  stage.addEventListener('pointercancel', letGo);
-  image.addEventListener('pointerenter', function (e) {
+  on(stage, 'pointerup', letGo);
+  on(stage, 'pointercancel', letGo);
+  on(image, 'pointerenter', function (e) {
     if (e.pointerType === 'mouse' && !state.start && !(calm && calm.matches)) playMotion();
   });
-  image.addEventListener('pointerleave', function (e) {
+  on(image, 'pointerleave', function (e) {
     if (e.pointerType === 'mouse' && !state.held) stopMotion();
   });
-  stage.addEventListener('contextmenu', function (e) {
+  on(stage, 'contextmenu', function (e) {
     if (kindOf(state.current) === 'motion' && e.target === image) e.preventDefault();
   });
-  if (live) live.addEventListener('click', function () { if (state.moving) stopMotion(); else playMotion(); });
+  if (live) on(live, 'click', function () { if (state.moving) stopMotion(); else playMotion(); });
   media = {place: placeMedia, leave: leaveMedia, toggle: togglePlay, play: playMotion, stop: stopMotion};
   //end Media
 
-  window.addEventListener('resize', function () { if (state.shown >= 0 && !image.hidden) layout(); });
-  window.addEventListener('hashchange', sync);
-  window.addEventListener('popstate', sync);
+  on(window, 'resize', function () { if (state.current >= 0 && onStage()) layout(); });
+  on(window, 'hashchange', sync);
+  on(window, 'popstate', sync);
   sync();
 })();

@@ -79,3 +79,58 @@ table('keyIndex', script.keyIndex, [
   ['no name', [keys, ''], -1],
   ['a name not on the page', [keys, 'photo02.jpg'], -1],
 ]);
+
+table('sizeOf', script.sizeOf, [
+  ['the page writer\'s display box', ['2000x1250'], {w: 2000, h: 1250}],
+  ['a caption\'s size line', ['1500 × 1000'], {w: 1500, h: 1000}],
+  ['a size of nothing', ['0x1250'], null],
+  ['a name', ['a.jpg'], null],
+  ['a size in a longer line', ['photo 1 × 1.jpg'], null],
+  ['no text', [undefined], null],
+]);
+
+const box = {w: 2000, h: 1250};
+table('displaySize', script.displaySize, [
+  ['a large photo fills the box\'s width', [box, 1.6, {w: 4000, h: 2500}, 1], {w: 2000, h: 1250}],
+  ['a portrait photo fills its height', [box, 0.75, {w: 3000, h: 4000}, 1], {w: 938, h: 1250}],
+  ['a small photo is not enlarged', [box, 1.5, {w: 900, h: 600}, 1], {w: 900, h: 600}],
+  ['in CSS pixels at the screen\'s density', [box, 1.5, {w: 900, h: 600}, 3], {w: 300, h: 200}],
+  // Without the picture's size, its shape in the box: a photo larger than the box.
+  ['the shape alone', [box, 2, null, 2], {w: 1000, h: 500}],
+  ['a tall shape alone', [box, 0.5, null, 1], {w: 625, h: 1250}],
+]);
+
+table('clampZoom', script.clampZoom, [
+  ['within', [2], 2],
+  ['never below the fit', [0.5], 1],
+  // A pinch reaches 4 times the fitted photo.
+  ['never past the most', [9], 4],
+]);
+
+table('doubleTapZoom', script.doubleTapZoom, [
+  ['to the photo\'s own pixels', [0.5], 2],
+  // On a phone the display image is often about the stage's size: it still zooms.
+  ['a photo shown at its own pixels', [1], 2.5],
+  ['own pixels hardly larger', [0.8], 2.5],
+  ['own pixels past the most', [0.1], 4],
+]);
+
+table('isDoubleTap', script.isDoubleTap, [
+  ['soon', [1000, 1250], true],
+  ['too late', [1000, 1400], false],
+  ['no tap before', [0, 1000], false],
+]);
+
+table('classifyGesture', script.classifyGesture, [
+  ['a tap', [3, -2, false, 800], 'tap'],
+  ['a tap on a zoomed photo', [3, 3, true, 800], 'tap'],
+  ['a swipe to the left', [-120, 10, false, 800], 'next'],
+  ['a swipe to the right', [90, -20, false, 800], 'previous'],
+  ['a drag down', [10, 200, false, 800], 'close'],
+  ['a drag down too short', [0, 50, false, 800], ''],
+  ['a drag up', [0, -200, false, 800], ''],
+  ['a drag down mostly sideways', [150, 120, false, 800], 'previous'],
+  // The zoomed photo is panned, never stepped nor closed.
+  ['a pan to the left', [-120, 0, true, 800], ''],
+  ['a pan down', [0, 300, true, 800], ''],
+]);
