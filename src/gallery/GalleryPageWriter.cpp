@@ -274,19 +274,29 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
         link.Data += Attribute("data-original", HtmlText(OriginalUrl(entry.FileName)));
       return link;
     }
-  // The original where its name is not the display image's: a source browsers do not show is
-  // linked as its full-size JPEG beside the copy, or as itself here.
-  const std::string &original = FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName;
   // A picture that moves is shown as itself: its display image would stand still.
-  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName)) return {HtmlText(OriginalUrl(original)), ""};
+  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName))
+    return {HtmlText(OriginalUrl(FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName)), ""};
   TCellLink link{display, ""};
   if (entry.Kind == TMediaKind::StillWithMotion && !entry.MotionName.empty()) {
     link.Data = " data-kind=motion" + Attribute("data-motion", HtmlText(BesideCopyUrl(entry.MotionName)));
     link.Plays = TMediaKind::StillWithMotion;
   }
-  if (HasOriginals() && original != entry.ImageName)
-    link.Data += Attribute("data-original", HtmlText(OriginalUrl(original)));
+  // The original where it is not what the viewer finds by the display image's name.
+  if (const std::string original = StillOriginalUrl(entry);
+      HasOriginals() && original != HtmlText(OriginalUrl(entry.ImageName)))
+    link.Data += Attribute("data-original", original);
   return link;
+}
+
+std::string TGalleryPageWriter::StillOriginalUrl(const TThumbEntry &entry) const {
+  // A source browsers do not show is linked as its full-size JPEG beside the copy (also for a
+  // page viewed here, which links the other sources where they lie), else as the display
+  // image: never as a file the browser cannot show.
+  if (entry.HasWebVersion()) return HtmlText(BesideCopyUrl(entry.LinkName));
+  if (FSettings.PageKind == pkLocal && NeedsWebVersion(entry.FileName))
+    return ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  return HtmlText(OriginalUrl(entry.FileName));
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }

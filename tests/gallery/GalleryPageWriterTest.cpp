@@ -35,6 +35,14 @@ TThumbEntry Motion(bool clip) {
   return e;
 }
 
+// A HEIC photo, with its full-size JPEG beside the copies or without one.
+TThumbEntry Heic(bool jpeg) {
+  TThumbEntry e = Entry("a.heic", 1);
+  e.ImageName = "a.heic.jpg";
+  e.LinkName = jpeg ? e.ImageName : e.FileName;
+  return e;
+}
+
 TThumbEntry Gif() {
   TThumbEntry e = Entry("anim.gif", 1);
   e.ImageName = "anim.gif.jpg";
@@ -112,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"MotionWithCopies", [] { return Motion(true); }, pkWeb, true,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4>",
                   "<span class=live>LIVE</span>"},
+        // Here too a HEIC's original is its full-size JPEG: browsers do not show the source.
         TKindCase{"MotionHere", [] { return Motion(true); }, pkLocal, false,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4 "
-                  "data-original=file:///photos/Trip/live.heic>",
+                  "data-original=../picture/live.heic.jpg>",
                   "<span class=live>LIVE</span>"},
         TKindCase{"MotionNotMade", [] { return Motion(false); }, pkWeb, true,
                   "<a href=display/live.heic.jpg>", ""},
@@ -122,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"GifWithCopies", Gif, pkWeb, true, "<a href=../picture/anim.gif>", ""},
         TKindCase{"GifHere", Gif, pkLocal, false, "<a href=file:///photos/Trip/anim.gif>", ""},
         TKindCase{"GifWithoutCopies", Gif, pkWeb, false, "<a href=display/anim.gif.jpg>", ""},
+        TKindCase{"HeicWithCopies", [] { return Heic(true); }, pkWeb, true, "<a href=display/a.heic.jpg>",
+                  ""},
+        TKindCase{"HeicHere", [] { return Heic(true); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=../picture/a.heic.jpg>", ""},
+        // Without its full-size JPEG, the display image is the most the browser can show.
+        TKindCase{"HeicHereWithoutItsJpeg", [] { return Heic(false); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=display/a.heic.jpg>", ""},
+        TKindCase{"StillHere", [] { return Entry("a.jpg", 1); }, pkLocal, false, "<a href=display/a.jpg>",
+                  ""},
         TKindCase{"Still", [] { return Entry("a.jpg", 1); }, pkWeb, true, "<a href=display/a.jpg>", ""}),
     [](const auto &info) { return std::string(info.param.Name); });
 

@@ -197,7 +197,7 @@ def main():
         browser = Browser(os.path.join(work, "profile"))
         try:
             run_checks(browser, page, shots)
-            for style in ("table", "gallery"):
+            for style in ("table", "gallery", "local"):
                 mixed = os.path.join(work, "mixed-" + style)
                 made = subprocess.call([maker, mixed, "mixed", style])
                 if made == 77:
@@ -270,11 +270,23 @@ def check_every_picture_shows(b, page, style):
     check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
     check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
     original = "picture/a.HEIC.jpg"
-    if style == "gallery":
+    if style != "table":
         b.open("about:blank")
         b.open(page + "#a.HEIC")
         linked = b.wait_for("document.getElementById('viewer-original').href.endsWith(%s)"
                             % json.dumps("/album/" + original))
+        # The Original opens as a JPEG picture the browser shows.
+        shown = b.eval("""new Promise(done => {
+          const i = new Image(), a = document.getElementById('viewer-original');
+          i.onload = () => done([i.naturalWidth, a.href]);
+          i.onerror = () => done([0, a.href]);
+          i.src = a.href;
+        })""")
+        check(shown[0] == 480 and not shown[1].lower().endswith(".heic"),
+              "the %s viewer's HEIC Original is a picture the browser shows at full size: %s" % (style, shown))
+        if style == "local":
+            # The other originals are the sources, where they lie.
+            linked = linked and b.eval("document.querySelector('.grid').dataset.originals.startsWith('file:///')")
     else:
         linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
     check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
