@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
 <context>
+    <name>GalleryPage</name>
+    <message>
+        <source>前の写真</source>
+        <translation>Previous photo</translation>
+    </message>
+    <message>
+        <source>次の写真</source>
+        <translation>Next photo</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>元の写真</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>写真</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>読み込み中</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>この写真は表示できません。ファイルが見つかりません。</source>
+        <translation>This photo cannot be shown: its file is missing.</translation>
+    </message>
+    <message>
+        <source>スライドショー</source>
+        <translation>Slideshow</translation>
+    </message>
+    <message>
+        <source>全画面表示</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>撮影情報</source>
+        <translation>Photo information</translation>
+    </message>
+    <message>
+        <source>カメラ</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>レンズ</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>焦点距離</source>
+        <translation>Focal length</translation>
+    </message>
+    <message>
+        <source>絞り値</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>露出時間</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>ISO感度</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>この写真には撮影情報がありません。</source>
+        <translation>This photo carries no camera information.</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <source>LIVE：動きを再生</source>
+        <translation>LIVE: play the motion</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>ファイルを選択して下さい。</source>

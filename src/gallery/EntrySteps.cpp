@@ -47,7 +47,7 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
     options.Images.push_back(image.Rule);
   options.DisplayWidth = settings.DisplaySizeX;
   options.DisplayHeight = settings.DisplaySizeY;
-  options.WebVersions = CopiesOriginals(settings);
+  options.WebVersions = MakesFullSizeJpegs(settings);
   options.Clips.MaxSize = settings.VideoMaxSize;
   options.Clips.Crf = settings.VideoCrf;
   options.Clips.Preset = settings.VideoPreset;

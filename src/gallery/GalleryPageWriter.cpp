@@ -17,18 +17,21 @@ namespace lorvane {
 
 namespace {
 
+// The measures the page, its style sheet and its script share: written here once, given to the
+// style sheet and the script as custom properties of :root (SettingsProperties).
 // Captions stay readable on a phone (the style sheet's smallest caption size).
 constexpr int kMinCaptionPixels = 12;
 // The thumbnails of a phone's first screen load at once, those below it as they come near:
 // five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
 constexpr double kEagerShapes = 15;
 // The cells that get their high-density choice in the page: those the style sheet lays out at
-// once (it renders the others only as they come near), about two phone screens below the first.
-// The script gives the others theirs as they come near; were it to give these too, the browser
-// would fetch their thumbnails before it runs and again after.
+// once (it renders the others, from the one marked "later" on, only as they come near), about
+// two phone screens below the first. The script gives the others theirs as they come near;
+// were it to give these too, the browser would fetch their thumbnails before it runs and again
+// after.
 constexpr int kSrcsetCells = 48;
-// Below this width the rows' height is a third of the page's width (the style sheet's rule):
-// three photos of the box's shape fit a row on a phone.
+// Below this width the rows' height is a third of the page's width less its padding: three
+// photos of the box's shape fit a row on a phone.
 constexpr int kRowsAcross = 3;
 constexpr int kPagePadding = 32;
 
@@ -178,7 +181,9 @@ std::string TGalleryPageWriter::SettingsProperties() const {
          ";--info-color:" + Color(s.InfoColor, "#000000");
   if (s.BkImageOn && !s.BkImageName.empty())
     css += ";--page-image:" + CssUrl((IsOwnPlace(s.BkImageName) ? "" : FBack) + s.BkImageName);
-  css += ";--row-height:" + std::to_string(RowHeight()) + "px";
+  css += ";--row-height:" + std::to_string(RowHeight()) + "px;--rows-across:" + std::to_string(kRowsAcross) +
+         ";--page-padding:" + std::to_string(kPagePadding) +
+         "px;--caption-min:" + std::to_string(kMinCaptionPixels) + "px";
   // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
   css += ";--caption-lines:" +
          std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
@@ -221,7 +226,6 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   // high-density thumbnails and the originals.
   Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
-  Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
   if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
@@ -233,6 +237,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                   "lorvaneCameraFacts([\n");
     Put(" data-camera=\"" + HtmlText(FThumbs + UrlComponent(cameraFile)) + "\"");
   }
+  // The display images' box: the viewer gives a photo's thumbnail the display image's size
+  // while that loads.
+  Put(" data-display=\"" + std::to_string(s.DisplaySizeX) + "x" + std::to_string(s.DisplaySizeY) + "\"");
   Put(">\n");
 }
 
@@ -267,19 +274,29 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
         link.Data += Attribute("data-original", HtmlText(OriginalUrl(entry.FileName)));
       return link;
     }
-  // The original where its name is not the display image's: a source browsers do not show is
-  // linked as its full-size JPEG beside the copy, or as itself here.
-  const std::string &original = FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName;
   // A picture that moves is shown as itself: its display image would stand still.
-  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName)) return {HtmlText(OriginalUrl(original)), ""};
+  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName))
+    return {HtmlText(OriginalUrl(FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName)), ""};
   TCellLink link{display, ""};
   if (entry.Kind == TMediaKind::StillWithMotion && !entry.MotionName.empty()) {
     link.Data = " data-kind=motion" + Attribute("data-motion", HtmlText(BesideCopyUrl(entry.MotionName)));
     link.Plays = TMediaKind::StillWithMotion;
   }
-  if (HasOriginals() && original != entry.ImageName)
-    link.Data += Attribute("data-original", HtmlText(OriginalUrl(original)));
+  // The original where it is not what the viewer finds by the display image's name.
+  if (const std::string original = StillOriginalUrl(entry);
+      HasOriginals() && original != HtmlText(OriginalUrl(entry.ImageName)))
+    link.Data += Attribute("data-original", original);
   return link;
+}
+
+std::string TGalleryPageWriter::StillOriginalUrl(const TThumbEntry &entry) const {
+  // A source browsers do not show is linked as its full-size JPEG beside the copy (also for a
+  // page viewed here, which links the other sources where they lie), else as the display
+  // image: never as a file the browser cannot show.
+  if (entry.HasWebVersion()) return HtmlText(BesideCopyUrl(entry.LinkName));
+  if (FSettings.PageKind == pkLocal && NeedsWebVersion(entry.FileName))
+    return ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  return HtmlText(OriginalUrl(entry.FileName));
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }
@@ -319,8 +336,9 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   // attribute values; the viewer reads the caption, the folders from the list and the name
   // from the image's text.
   const TCellLink link = CellLink(entry);
-  Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
-      Attribute("href", link.Href) + link.Data);
+  // From this cell on the style sheet lays out the cells only as they come near.
+  Put(std::string("<li") + (FCells == kSrcsetCells + 1 ? " class=later" : "") +
+      Attribute("style", std::string("--r:") + ratio) + "><a" + Attribute("href", link.Href) + link.Data);
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
   Put("><img" + Attribute("src", thumbUrl));
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
@@ -392,45 +410,32 @@ void TGalleryPageWriter::Finish(int) {
     Put(UserMarkup(s.MaintainerName));
     Put("</div></footer>\n");
   }
-  Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
-  Put(words.Viewer);
-  Put("\" hidden>\n<div class=\"stage\" tabindex=\"-1\"><div class=\"spinner\" role=\"status\" "
-      "aria-label=\"");
-  Put(words.Loading);
-  Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
-  Put(words.Missing);
-  Put("</p></div>\n<div class=\"info\" id=\"viewer-info\" hidden><dl>");
-  for (const char *fact : words.Facts)
-    Put(std::string("<div><dt>") + fact + "</dt><dd></dd></div>");
-  Put(std::string("</dl><p>") + words.NoFacts + "</p></div>\n");
-  Put("<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
-  Put(words.Previous);
-  Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
-  Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>");
-  // A page without a still's motion has no use for its button.
-  if (FMotions)
-    Put(std::string("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" aria-label=\"") +
-        words.PlayMotion + "\" hidden>" + words.Live + "</button>");
-  Put("<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
-  Put(words.Original);
-  Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
-  Put(words.Slideshow);
-  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-info-button\" aria-controls=\"viewer-info\" "
-      "aria-expanded=\"false\" aria-label=\"");
-  Put(words.Information);
-  // Drawn as the usual information sign, a small i in a ring.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><circle cx=\"12\" "
-      "cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\"/><path d=\"M12 11v6M12 "
-      "7v.5\" stroke=\"currentColor\" stroke-width=\"2.4\" stroke-linecap=\"round\"/></svg></button>"
-      "<button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
-  Put(words.FullScreen);
-  // Drawn, not a character: few fonts have a full-screen sign.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "
-      "4h5v5M20 15v5h-5M9 20H4v-5\" fill=\"none\" stroke=\"currentColor\" "
-      "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
-  Put(words.Close);
-  Put("\">&#215;</button></div>\n</div>\n<script>\n");
+  // The viewer: its markup is the template's, with the page's words; a page without a still's
+  // motion has no use for its button.
+  const std::vector<std::pair<std::string_view, std::string>> values = {
+      {"Viewer", HtmlText(words.Viewer)},
+      {"Loading", HtmlText(words.Loading)},
+      {"Missing", HtmlText(words.Missing)},
+      {"FactCamera", HtmlText(words.Facts[0])},
+      {"FactLens", HtmlText(words.Facts[1])},
+      {"FactFocalLength", HtmlText(words.Facts[2])},
+      {"FactAperture", HtmlText(words.Facts[3])},
+      {"FactExposure", HtmlText(words.Facts[4])},
+      {"FactIso", HtmlText(words.Facts[5])},
+      {"NoFacts", HtmlText(words.NoFacts)},
+      {"Previous", HtmlText(words.Previous)},
+      {"Next", HtmlText(words.Next)},
+      {"PlayMotion", HtmlText(words.PlayMotion)},
+      {"Live", HtmlText(words.Live)},
+      {"Original", HtmlText(words.Original)},
+      {"Slideshow", HtmlText(words.Slideshow)},
+      {"Information", HtmlText(words.Information)},
+      {"FullScreen", HtmlText(words.FullScreen)},
+      {"Close", HtmlText(words.Close)}};
+  std::vector<std::string_view> parts;
+  if (FMotions) parts.push_back("Motions");
+  Put(FillTemplate(GalleryViewer, values, parts));
+  Put("<script>\n");
   // A page of pictures alone is carried without the part of the script that plays clips.
   Put(FMedia ? GalleryScript : GalleryScriptWithoutMedia);
   Put("</script>\n</body>\n</html>\n");

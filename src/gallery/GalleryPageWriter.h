@@ -66,6 +66,8 @@ private:
     TMediaKind Plays = TMediaKind::Still;
   };
   TCellLink CellLink(const TThumbEntry &entry) const;
+  // The address of a still's original as the viewer opens it, as HTML text.
+  std::string StillOriginalUrl(const TThumbEntry &entry) const;
   // The address of a photo's image of the given box, as HTML text.
   std::string ImageUrl(TBoxRule rule, const std::string &name) const;
 

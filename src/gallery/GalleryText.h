@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Language.h"
 
@@ -21,7 +23,16 @@ struct TGalleryWords {
   // motion, and that button's name for a screen reader (the mark first, as the eye reads it).
   const char *Live, *PlayMotion;
 };
+// The words are msg::page's (MessageIds.h): the Japanese source texts, their English from the
+// translation file.
 const TGalleryWords &GalleryWords(TLanguage language);
+
+// A template of the web files (viewer.html) filled in: "{Name}" becomes the value of that name
+// (HTML text already), "{?Part}...{/Part}" stays, without its marks, only for the parts given.
+// A "{...}" that names nothing given stays as it is.
+std::string FillTemplate(std::string_view text,
+                         const std::vector<std::pair<std::string_view, std::string>> &values,
+                         const std::vector<std::string_view> &parts);
 
 // Bytes that are not UTF-8 become U+FFFD, so the page stays valid UTF-8.
 std::string ValidUtf8(std::string_view text);

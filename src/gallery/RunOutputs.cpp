@@ -75,13 +75,14 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     for (const std::string &folder : outputs.StyleImageFolders)
       photo.StyleImages.push_back(JoinPath(folder, imageName));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
-    // A clip's MP4 and a still's motion go beside the copies, in the copies' folder made for
-    // them alone without copies: the page (on every target) addresses them there.
+    // A clip's MP4, a still's full-size JPEG and its motion go beside the copies, in the copies'
+    // folder made for them alone without copies: the page (on every target) addresses them there.
     const std::string clipFolder = OriginalFolderPath(outputFolder, settings);
     if (photo.Kind == TMediaKind::Video) {
       photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
     } else {
-      if (NeedsWebVersion(entry.FileName)) photo.WebVersion = PathIn(outputs.CopyFolder, imageName);
+      if (NeedsWebVersion(entry.FileName) && MakesFullSizeJpegs(settings))
+        photo.WebVersion = JoinPath(clipFolder, imageName);
       if (!entry.Motion.empty()) {
         photo.Kind = TMediaKind::StillWithMotion;
         photo.MotionSource = entry.Motion;
@@ -93,7 +94,7 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     }
   }
   for (const TItemOutputs &item : outputs.Items)
-    if (!item.Motion.empty() || item.Kind == TMediaKind::Video)
+    if (!item.Motion.empty() || !item.WebVersion.empty())
       outputs.ClipFolder = OriginalFolderPath(outputFolder, settings);
   return outputs;
 }

@@ -36,8 +36,8 @@ struct TRunOutputs {
   std::string ThumbFolder;
   std::vector<std::string> StyleImageFolders; // of the style's further images, in its order
   std::string CopyFolder;                     // empty: no copies
-  // The clips' MP4s (a video's web version, a still's motion) go into the copies' folder,
-  // made for them alone without copies; empty when the run has no clip.
+  // The web versions (a still's full-size JPEG, a video's MP4) and a still's motion go into
+  // the copies' folder, made for them alone without copies; empty when the run has none.
   std::string ClipFolder;
   std::string Page;                      // empty: no page
   std::vector<std::string> SupportFiles; // files the page needs beside it

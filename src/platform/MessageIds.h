@@ -111,6 +111,38 @@ inline constexpr TMessageId ReasonTooLarge{LORVANE_MESSAGE("Message", "1 MiB を
 // The page or the help document could not be handed to its program; %1 its path.
 inline constexpr TMessageId CannotOpenDocument{
     LORVANE_MESSAGE("Message", "%1 を既定のプログラムで開けませんでした")};
+
+// The gallery page's own words: the viewer's buttons and messages, the grid's marks. The page
+// speaks its own language, so these are looked up by the page writer, not by MessageText: their
+// English is read from translations/lorvane_en.ts (context "GalleryPage") at build time.
+namespace page {
+inline constexpr TMessageId Previous{LORVANE_MESSAGE("GalleryPage", "前の写真")};
+inline constexpr TMessageId Next{LORVANE_MESSAGE("GalleryPage", "次の写真")};
+inline constexpr TMessageId Close{LORVANE_MESSAGE("GalleryPage", "閉じる")};
+// The viewer's link to the photo's original file.
+inline constexpr TMessageId Original{LORVANE_MESSAGE("GalleryPage", "元の写真")};
+// The viewer's name for a screen reader.
+inline constexpr TMessageId Viewer{LORVANE_MESSAGE("GalleryPage", "写真")};
+inline constexpr TMessageId Loading{LORVANE_MESSAGE("GalleryPage", "読み込み中")};
+inline constexpr TMessageId Missing{
+    LORVANE_MESSAGE("GalleryPage", "この写真は表示できません。ファイルが見つかりません。")};
+inline constexpr TMessageId Slideshow{LORVANE_MESSAGE("GalleryPage", "スライドショー")};
+inline constexpr TMessageId FullScreen{LORVANE_MESSAGE("GalleryPage", "全画面表示")};
+// The information panel's button, its lines (the camera facts) and what it says of a photo
+// without them.
+inline constexpr TMessageId Information{LORVANE_MESSAGE("GalleryPage", "撮影情報")};
+inline constexpr TMessageId FactCamera{LORVANE_MESSAGE("GalleryPage", "カメラ")};
+inline constexpr TMessageId FactLens{LORVANE_MESSAGE("GalleryPage", "レンズ")};
+inline constexpr TMessageId FactFocalLength{LORVANE_MESSAGE("GalleryPage", "焦点距離")};
+inline constexpr TMessageId FactAperture{LORVANE_MESSAGE("GalleryPage", "絞り値")};
+inline constexpr TMessageId FactExposure{LORVANE_MESSAGE("GalleryPage", "露出時間")};
+inline constexpr TMessageId FactIso{LORVANE_MESSAGE("GalleryPage", "ISO感度")};
+inline constexpr TMessageId NoFacts{LORVANE_MESSAGE("GalleryPage", "この写真には撮影情報がありません。")};
+// The mark of a still with motion, on its cell and on the viewer's button that plays it, and
+// that button's name for a screen reader (the mark first, as the eye reads it).
+inline constexpr TMessageId Live{LORVANE_MESSAGE("GalleryPage", "LIVE")};
+inline constexpr TMessageId PlayMotion{LORVANE_MESSAGE("GalleryPage", "LIVE：動きを再生")};
+} // namespace page
 } // namespace msg
 
 } // namespace lorvane

@@ -106,6 +106,9 @@ std::set<std::string> Referenced(std::string page) {
   static const std::regex baseTag(R"re(<base href="([^"]*)">)re");
   std::smatch found;
   std::string base;
+  // The markup's addresses: the script's text is no markup.
+  for (size_t at = page.find("<script>"); at != std::string::npos; at = page.find("<script>", at))
+    page.erase(at, page.find("</script>", at) - at);
   if (std::regex_search(page, found, baseTag)) {
     base = found[1].str();
     page.erase(size_t(found.position(0)), size_t(found.length(0)));

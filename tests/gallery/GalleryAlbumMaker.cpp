@@ -2,7 +2,8 @@
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
-// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
+// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE (or "local": a gallery page for
+// viewing here, without copies); "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
 // command is missing or fails); "captions" one of photos whose own captions (XMP, IPTC, EXIF, hostile
 // text among them) name them, as the browser test's table of them says.
@@ -51,8 +52,9 @@ void MakePhoto(const std::string &path, int width, int height, int index,
   test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// One photo of each format with the copies the page links, in the style given.
-int MakeMixedAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+// One photo of each format with the copies the page links, in the style given; or, local, a
+// gallery page for viewing here, which links the sources where they lie.
+int MakeMixedAlbum(const std::string &source, const std::string &album, TPageStyle style, bool local) {
   const test::TRgbaPicture picture = test::TestPicture(480, 320);
   std::vector<uint8_t> heic, avif;
   test::THeifOptions avifOptions;
@@ -72,6 +74,8 @@ int MakeMixedAlbum(const std::string &source, const std::string &album, TPageSty
   TAlbumSettings settings;
   settings.PageStyle = style;
   settings.CopyOriginals = true;
+  if (local) settings.PageKind = pkLocal;
+  settings.SourceDirectory = source;
   test::TRecordingHost host;
   const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
   return summary.Made == int(entries.size()) ? 0 : 1;
@@ -219,7 +223,7 @@ int MakeCaptionAlbum(const std::string &source, const std::string &album, TPageS
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|captions table|gallery]\n");
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|captions table|gallery|local]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -229,7 +233,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(source);
   std::filesystem::create_directories(album);
   if (argc == 4 && std::string(argv[2]) == "mixed")
-    return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+    return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery,
+                          std::string(argv[3]) == "local");
   if (argc == 4 && std::string(argv[2]) == "captions")
     return MakeCaptionAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")

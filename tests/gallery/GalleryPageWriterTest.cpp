@@ -3,6 +3,7 @@
 // here as the run hands them over.
 #include "GalleryPageWriter.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,14 @@ TThumbEntry Motion(bool clip) {
   e.ImageName = e.LinkName = "live.heic.jpg";
   if (clip) e.MotionName = "live.heic.mov.mp4";
   e.Duration = 2.8;
+  return e;
+}
+
+// A HEIC photo, with its full-size JPEG beside the copies or without one.
+TThumbEntry Heic(bool jpeg) {
+  TThumbEntry e = Entry("a.heic", 1);
+  e.ImageName = "a.heic.jpg";
+  e.LinkName = jpeg ? e.ImageName : e.FileName;
   return e;
 }
 
@@ -111,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"MotionWithCopies", [] { return Motion(true); }, pkWeb, true,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4>",
                   "<span class=live>LIVE</span>"},
+        // Here too a HEIC's original is its full-size JPEG: browsers do not show the source.
         TKindCase{"MotionHere", [] { return Motion(true); }, pkLocal, false,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4 "
-                  "data-original=file:///photos/Trip/live.heic>",
+                  "data-original=../picture/live.heic.jpg>",
                   "<span class=live>LIVE</span>"},
         TKindCase{"MotionNotMade", [] { return Motion(false); }, pkWeb, true,
                   "<a href=display/live.heic.jpg>", ""},
@@ -121,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"GifWithCopies", Gif, pkWeb, true, "<a href=../picture/anim.gif>", ""},
         TKindCase{"GifHere", Gif, pkLocal, false, "<a href=file:///photos/Trip/anim.gif>", ""},
         TKindCase{"GifWithoutCopies", Gif, pkWeb, false, "<a href=display/anim.gif.jpg>", ""},
+        TKindCase{"HeicWithCopies", [] { return Heic(true); }, pkWeb, true, "<a href=display/a.heic.jpg>",
+                  ""},
+        TKindCase{"HeicHere", [] { return Heic(true); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=../picture/a.heic.jpg>", ""},
+        // Without its full-size JPEG, the display image is the most the browser can show.
+        TKindCase{"HeicHereWithoutItsJpeg", [] { return Heic(false); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=display/a.heic.jpg>", ""},
+        TKindCase{"StillHere", [] { return Entry("a.jpg", 1); }, pkLocal, false, "<a href=display/a.jpg>",
+                  ""},
         TKindCase{"Still", [] { return Entry("a.jpg", 1); }, pkWeb, true, "<a href=display/a.jpg>", ""}),
     [](const auto &info) { return std::string(info.param.Name); });
 
@@ -139,14 +158,14 @@ TEST(GalleryPageWriter, AVideosAddressesKeepItsNameWhole) {
 TEST(GalleryPageWriter, TheMotionsButtonIsOnAPageWithAMotion) {
   const TAlbumSettings s = WorkedSettings();
   EXPECT_NE(RenderGalleryPage(s, {Entry("a.jpg", 1), Motion(true)})
-                .find("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" "
+                .find("<button type=button id=viewer-live aria-pressed=false "
                       "aria-label=\"LIVE: play the motion\" hidden>LIVE</button>"),
             std::string::npos);
   EXPECT_NE(
       RenderGalleryPage(s, {Motion(true)}, lgJapanese).find("aria-label=\"LIVE：動きを再生\" hidden>LIVE<"),
       std::string::npos);
   for (const TThumbEntry &other : {Entry("a.jpg", 1), Video(true), Gif(), Motion(false)})
-    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=\"viewer-live\""), std::string::npos) << other.FileName;
+    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=viewer-live"), std::string::npos) << other.FileName;
 }
 
 // The script's part that plays clips and motions is carried by a page that has them; a page of
@@ -165,6 +184,24 @@ TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
     EXPECT_NE(page.find(std::string("<script>\n") + GalleryScriptWithoutMedia + "</script>"),
               std::string::npos)
         << e.FileName;
+  }
+}
+
+// The viewer's markup in the page's language: every name of its template filled in, and the
+// English page free of Japanese (a word without its English would stay Japanese).
+TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
+  for (const TLanguage language : {lgEnglish, lgJapanese}) {
+    const std::string page = RenderGalleryPage(WorkedSettings(), {Entry("a.jpg", 1), Motion(true)}, language);
+    const size_t from = page.find("<div id=viewer "), to = page.find("<script>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string viewer = page.substr(from, to - from);
+    EXPECT_EQ(viewer.find_first_of("{}"), std::string::npos) << viewer;
+    if (language == lgEnglish)
+      EXPECT_TRUE(std::all_of(viewer.begin(), viewer.end(), [](char c) { return (unsigned char)c < 0x80; }))
+          << viewer;
+    else
+      EXPECT_NE(viewer.find("aria-label=\"閉じる\""), std::string::npos) << viewer;
   }
 }
 

@@ -85,9 +85,11 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-row=\"40\" data-thumbs2x=\"2x/\" "
-                      "data-originals=\"../picture/\" data-camera=\"photo-info.js\">"),
-            std::string::npos)
+  EXPECT_NE(page.find(";--row-height:40px;"), std::string::npos) << page;
+  EXPECT_NE(
+      page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
+                "data-originals=\"../picture/\" data-camera=\"photo-info.js\" data-display=\"2000x2000\">"),
+      std::string::npos)
       << page;
   // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
   // own size) has more pixels. The caption's lines, the name first.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace lorvane {
 namespace {
@@ -156,6 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
                          Times(Sun, CaptionLineCharacters) + Ellipsis},
         TCaptionLineCase{"SpaceRightAfterTheLine", std::string(CaptionLineCharacters, 'x') + " more",
                          std::string(CaptionLineCharacters, 'x') + Ellipsis}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+struct TTemplateCase {
+  const char *Name;
+  const char *Template;
+  std::vector<std::string_view> Parts;
+  const char *Filled;
+};
+
+void PrintTo(const TTemplateCase &c, std::ostream *os) { *os << c.Name; }
+
+class FillTemplateTest : public ::testing::TestWithParam<TTemplateCase> {};
+
+TEST_P(FillTemplateTest, FillsNamesAndKeepsThePartsGiven) {
+  const TTemplateCase &c = GetParam();
+  EXPECT_EQ(FillTemplate(c.Template, {{"A", "&lt;a&gt;"}, {"B", "b"}}, c.Parts), c.Filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, FillTemplateTest,
+    ::testing::Values(TTemplateCase{"Names",
+                                    "<p>{A}</p><p title=\"{B}\">{B}</p>",
+                                    {},
+                                    "<p>&lt;a&gt;</p><p title=\"b\">b</p>"},
+                      TTemplateCase{"PartKept", "x{?P}<b>{A}</b>{/P}y", {"P"}, "x<b>&lt;a&gt;</b>y"},
+                      TTemplateCase{"PartLeftOut", "x{?P}<b>{A}</b>{/P}y", {"Q"}, "xy"},
+                      TTemplateCase{"TwoParts", "{?P}1{/P}{?Q}2{/Q}{?P}3{/P}", {"P"}, "13"},
+                      // Braces that name nothing given stay text: a style rule, a lone brace.
+                      TTemplateCase{"OtherBraces", "a{color:red} {C} {", {}, "a{color:red} {C} {"},
+                      TTemplateCase{"PartWithoutEnd", "a{?P}b", {}, "ab"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

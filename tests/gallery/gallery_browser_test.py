@@ -198,7 +198,7 @@ def main():
         browser = Browser(os.path.join(work, "profile"))
         try:
             run_checks(browser, page, shots)
-            for style in ("table", "gallery"):
+            for style in ("table", "gallery", "local"):
                 mixed = os.path.join(work, "mixed-" + style)
                 made = subprocess.call([maker, mixed, "mixed", style])
                 if made == 77:
@@ -275,11 +275,23 @@ def check_every_picture_shows(b, page, style):
     check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
     check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
     original = "picture/a.HEIC.jpg"
-    if style == "gallery":
+    if style != "table":
         b.open("about:blank")
         b.open(page + "#a.HEIC")
         linked = b.wait_for("document.getElementById('viewer-original').href.endsWith(%s)"
                             % json.dumps("/album/" + original))
+        # The Original opens as a JPEG picture the browser shows.
+        shown = b.eval("""new Promise(done => {
+          const i = new Image(), a = document.getElementById('viewer-original');
+          i.onload = () => done([i.naturalWidth, a.href]);
+          i.onerror = () => done([0, a.href]);
+          i.src = a.href;
+        })""")
+        check(shown[0] == 480 and not shown[1].lower().endswith(".heic"),
+              "the %s viewer's HEIC Original is a picture the browser shows at full size: %s" % (style, shown))
+        if style == "local":
+            # The other originals are the sources, where they lie.
+            linked = linked and b.eval("document.querySelector('.grid').dataset.originals.startsWith('file:///')")
     else:
         linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
     check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
@@ -487,6 +499,152 @@ def check_viewer(b, page):
     b.key("Escape", 27)
 
 
+# The viewer's stand-in: the photo's thumbnail (the grid's own image) shown in the display
+# image's place, and where both are.
+STAND_IN = """(() => {
+  const s = document.querySelector('#viewer .stand-in'), i = document.getElementById('viewer-image');
+  const cell = document.querySelector('.grid li:nth-child(%d) img');
+  const r = s.getBoundingClientRect();
+  return {shown: !s.hidden && s.complete && s.naturalWidth > 0, same: s.src === (cell.currentSrc || cell.src),
+          image: !i.hidden && !!i.getAttribute('src'), box: [r.left, r.top, r.width, r.height],
+          counter: document.getElementById('viewer-counter').textContent,
+          caption: document.getElementById('viewer-caption').textContent};
+})()"""
+IMAGE_BOX = ("(() => { const r = document.getElementById('viewer-image').getBoundingClientRect();"
+             " return [r.left, r.top, r.width, r.height]; })()")
+# Two animation frames: what the browser does after an input (a double click made of two taps)
+# has happened by then.
+FRAMES = "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"
+
+
+def paused_display(b, timeout=20):
+    """The name of the next display image asked for, held by the browser until let go."""
+    event = b.wait_event("Fetch.requestPaused", timeout)["params"]
+    return urllib.parse.unquote(event["request"]["url"]).rsplit("/", 1)[1], event["requestId"]
+
+
+def check_viewer_at_once(b, page):
+    """The thumbnail stands in while the display image loads; the neighbours load ahead."""
+    # Photos not opened before: the browser keeps the images it has loaded.
+    for width, height, mobile, first in ((390, 844, True, 21), (1280, 900, False, 41)):
+        b.size(width, height, mobile)
+        b.open("about:blank")
+        # The display images are held until let go, as on a slow line (from the page's start:
+        # the browser asks for the page's files as the page began).
+        b.call("Fetch.enable", patterns=[{"urlPattern": "*/thumbnail/display/*"}])
+        try:
+            b.open(page)
+            where = "%d x %d" % (width, height)
+            cell = ".grid li:nth-child(%d)" % first
+            b.eval("document.querySelector(%s).scrollIntoView({block: 'center'})" % json.dumps(cell))
+            check(b.wait_for("document.querySelector(%s).complete" % json.dumps(cell + " img")),
+                  "%s: the thumbnail of photo %d is in the grid" % (where, first))
+            b.click(cell + " a")
+            name, request = paused_display(b)
+            check(name == "photo%02d.jpg" % first, "opening asks for the photo's display image first (%s)" % name)
+            check(b.wait_for("(() => { const s = document.querySelector('#viewer .stand-in');"
+                             " return !!s && !s.hidden && s.complete; })()"), "the stand-in is drawn")
+            early = b.eval(STAND_IN % first)
+            check(early["shown"] and early["same"] and not early["image"],
+                  "%s: the thumbnail shows at once while the display image loads: %s" % (where, early))
+            check(early["counter"] == "%d / %d" % (first, PHOTOS) and
+                  early["caption"].startswith("photo%02d.jpg \u00b7 " % first),
+                  "%s: counter and caption show at once: %s" % (where, early))
+            b.call("Fetch.continueRequest", requestId=request)
+            check(shows(b, "photo%02d.jpg" % first), "%s: the display image arrives" % where)
+            late = b.eval(STAND_IN % first)
+            box = b.eval(IMAGE_BOX)
+            check(not late["shown"], "%s: the display image replaces the thumbnail" % where)
+            miss = max(abs(p - q) for p, q in zip(box, early["box"]))
+            check(miss < 1.5, "%s: the thumbnail stood where the display image is (%s, %s)"
+                  % (where, early["box"], box))
+            # Then the neighbours, for the steps to come.
+            ahead = set()
+            for _ in range(2):
+                name, request = paused_display(b)
+                ahead.add(name)
+                b.call("Fetch.continueRequest", requestId=request)
+            expected = {"photo%02d.jpg" % (first - 1), "photo%02d.jpg" % (first + 1)}
+            check(ahead == expected,
+                  "%s: the next and previous display images are loaded ahead: %s" % (where, sorted(ahead)))
+            b.key("ArrowRight", 39)
+            check(shows(b, "photo%02d.jpg" % (first + 1)) and
+                  b.eval("document.querySelector('#viewer .stand-in').hidden"),
+                  "%s: a step to a photo loaded ahead shows its display image" % where)
+            name, request = paused_display(b)
+            b.call("Fetch.continueRequest", requestId=request)
+            check(name == "photo%02d.jpg" % (first + 2), "%s: the step loads the one after ahead (%s)" % (where, name))
+        finally:
+            b.call("Fetch.disable")
+        b.key("Escape", 27)
+        b.wait_for("document.getElementById('viewer').hidden")
+
+
+def tap(b, x, y):
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def drag(b, points):
+    """One finger from the first point through the others."""
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": points[0][0], "y": points[0][1]}])
+    for x, y in points[1:]:
+        b.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def check_touch(b, page):
+    """A phone: double tap, pinch to 4 times, pan, drag down to close."""
+    b.size(390, 844, True)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+    try:
+        b.open("about:blank")
+        b.open(page + "#photo02.jpg")
+        check(shows(b, "photo02.jpg"), "page#photo02.jpg opens the viewer on a phone")
+        fitted = b.eval(IMAGE_WIDTH)
+        x, y = b.centre("#viewer-image")
+        tap(b, x, y)
+        tap(b, x, y)
+        b.eval(FRAMES)
+        zoomed = b.eval(IMAGE_WIDTH)
+        check(zoomed > fitted * 1.5, "a double tap zooms the photo in (%.0f to %.0f)" % (fitted, zoomed))
+        tap(b, x, y)
+        tap(b, x, y)
+        b.eval(FRAMES)
+        check(abs(b.eval(IMAGE_WIDTH) - fitted) < 1.5, "a second double tap zooms it out again")
+        check(b.eval("!document.getElementById('viewer').hidden"), "double taps leave the viewer open")
+
+        # Two fingers spread far apart: 4 times the fitted photo, no further.
+        steps = 8
+        for k in range(steps + 1):
+            spread = 10 + 170 * k / steps
+            points = [{"x": x - spread, "y": y - spread * 1.6, "id": 1}, {"x": x + spread, "y": y + spread * 1.6, "id": 2}]
+            b.call("Input.dispatchTouchEvent", type="touchStart" if k == 0 else "touchMove", touchPoints=points)
+        b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        pinched = b.eval(IMAGE_WIDTH)
+        check(abs(pinched - 4 * fitted) < 2, "a pinch zooms to 4 times the fitted photo (%.0f of %.0f)"
+              % (pinched, fitted))
+        left = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left")
+        drag(b, [(x, y), (x + 20, y), (x + 40, y + 10), (x + 60, y + 20)])
+        moved = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left") - left
+        check(moved > 30, "a finger pans the zoomed photo (%.0f pixels)" % moved)
+        check(b.eval("!document.getElementById('viewer').hidden"), "panning down does not close the viewer")
+
+        # Unzoomed, a short drag down springs back; a long one closes.
+        b.key("ArrowRight", 39)
+        check(shows(b, "photo03.jpg"), "the next photo, unzoomed")
+        top = b.eval(IMAGE_BOX)[1]
+        drag(b, [(x, 300), (x, 310), (x, 320), (x, 330)])
+        check(b.eval("!document.getElementById('viewer').hidden") and abs(b.eval(IMAGE_BOX)[1] - top) < 0.5,
+              "a short drag down leaves the viewer open, the photo back in its place")
+        drag(b, [(x, 300), (x + 5, 350), (x + 5, 420), (x + 10, 500), (x + 10, 560)])
+        check(b.wait_for("document.getElementById('viewer').hidden"), "dragging the photo down closes the viewer")
+        check(b.wait_for("location.hash === '' && document.activeElement === document.querySelector('.grid li:nth-child(3) a')"),
+              "closed by a drag, the address names no photo and the focus is on its thumbnail")
+    finally:
+        b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
 def check_info(b, page, shots):
     """The information panel: I opens it with the photo's camera facts, read from their file."""
     b.open("about:blank")
@@ -585,6 +743,8 @@ def run_checks(b, page, shots):
     check(b.wait_for("document.activeElement === document.querySelector('.grid li:nth-child(1) a')"),
           "focus is on the first thumbnail after Back")
 
+    check_viewer_at_once(b, page)
+    check_touch(b, page)
     check_viewer(b, page)
     check_info(b, page, shots)
 
