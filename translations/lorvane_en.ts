@@ -323,6 +323,13 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>中止(&amp;S)</source>
         <translation>&amp;Stop</translation>
     </message>
+    <message numerus="yes">
+        <source>作成できた項目はありません：選択した %n 項目のどれからもサムネイルを作れませんでした</source>
+        <translation>
+            <numerusform>Nothing was made: no thumbnail could be made of the %n item selected</numerusform>
+            <numerusform>Nothing was made: no thumbnail could be made of any of the %n items selected</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>lorvane::THtmlBasicPage</name>
@@ -613,6 +620,18 @@ Please choose a folder of its own.</translation>
     <message>
         <source>元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。</source>
         <translation>Copying the original images was stopped. %1 of %2 files were copied.</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 秒</source>
+        <translation>%1 of %2 — about %3 s left</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 分</source>
+        <translation>%1 of %2 — about %3 min left</translation>
     </message>
 </context>
 <context>

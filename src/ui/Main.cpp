@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -328,6 +327,7 @@ void TFormMain::SetControlsEnabled(bool on) {
 void TFormMain::SetStatusText(const QString &text) { tsThumbnail->SetStatusText(text); }
 void TFormMain::SetProgressRange(int min, int max) { tsThumbnail->SetProgressRange(min, max); }
 void TFormMain::SetProgressPosition(int position) { tsThumbnail->SetProgressPosition(position); }
+void TFormMain::SetProgressText(const QString &text) { tsThumbnail->SetProgressText(text); }
 
 void TFormMain::FileListBox1Click() {
   const int row = CurrentRow();
@@ -461,19 +461,24 @@ void TFormMain::btnSaveClick() {
   FSettings = CollectSettings();
   const std::vector<TListEntry> entries = ListEntries();
   const std::string outputFolder = S(OutputFolder());
-  TMainRunHost host(*this);
+  TMainRunHost host(*this, FRunClock);
   host.SetCopyProgressDelay(FCopyProgressDelay);
-  QElapsedTimer clock;
-  clock.start();
   ClearStopRequest();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
     const TRunSummary summary = RunGeneration(
         entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false, 0,
         FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>());
-    if (!summary.NoSelection) {
+    const int made = summary.Made + summary.Reused;
+    if (summary.NoSelection) {
+      // Asked for files: nothing ran.
+    } else if (made == 0) {
+      // Every item was left out (its box said why): there is no album to look at.
+      ShowNothingMade(summary.Selected);
+    } else {
       const std::string page = FSettings.MakeHTML ? PagePath(outputFolder, FSettings) : std::string();
-      ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
+      ShowRunFinished(made, host.Clock().Elapsed(), page, outputFolder);
+      if (!host.PageToOpen().isEmpty()) Messages().OpenDocument(host.PageToOpen());
     }
   } catch (const ERunStopped &stopped) {
     ClearStopRequest();
@@ -510,6 +515,14 @@ void TFormMain::ShowRunFinished(int photos, qint64 milliseconds, const std::stri
                                  .arg(seconds, QFileInfo(FFinishedPage).fileName());
   tsThumbnail->ShowRunFinished(text, QDir::toNativeSeparators(FFinishedPage),
                                QDir::toNativeSeparators(FFinishedFolder));
+}
+
+void TFormMain::ShowNothingMade(int selected) {
+  FFinishedPage.clear();
+  FFinishedFolder.clear();
+  tsThumbnail->SetStatusText(
+      tr("作成できた項目はありません：選択した %n 項目のどれからもサムネイルを作れませんでした", nullptr,
+         selected));
 }
 
 void TFormMain::btnOpenPageClick() {

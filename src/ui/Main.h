@@ -2,6 +2,7 @@
 // The main window: it holds the settings and the three pages and wires them together.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
   void SetStatusText(const QString &text) override;
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
+  void SetProgressText(const QString &text) override;
   // Shows a made thumbnail: preview, full picture and status text. False when the result
   // failed (nothing changes) or the full picture could not be read back.
   bool ShowThumbnail(const TThumbnailResult &result, bool withStatus = true) override;
@@ -115,6 +117,8 @@ public:
   // How long a run's copy of the originals goes before its progress box (and its Cancel)
   // shows, in milliseconds.
   void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
+  // Where a run's time comes from (milliseconds, steady); a steady clock when empty.
+  void SetRunClock(std::function<qint64()> now) { FRunClock = std::move(now); }
 
 signals:
   // A sort by date has put the list in order (or found it changed and left it).
@@ -141,6 +145,8 @@ private:
   // The status line's word that a run is done: how many photos the page shows, in how long.
   void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
                        const std::string &outputFolder);
+  // The status line's word that a run made no item at all.
+  void ShowNothingMade(int selected);
   void MoveCurrent(int delta);
   void MoveSelectedTo(bool top);
   void UpdateCounts();
@@ -175,6 +181,7 @@ private:
   QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
   qint64 FCopyProgressDelay = 500;
+  std::function<qint64()> FRunClock;
   bool FSaved = false;
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.

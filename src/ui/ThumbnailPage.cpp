@@ -288,7 +288,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setAccessibleName(tr("進行状況"));
   pbList->setValue(0);
   pbList->setTextVisible(false);
-  pbList->setFixedHeight(14);
+  // High enough for its words during a run.
+  pbList->setFixedHeight(std::max(14, pbList->fontMetrics().height() + 2));
   // The row keeps the buttons' height, shown or not: nothing moves when they come and go.
   auto *progressRow = new QHBoxLayout;
   progressRow->setSpacing(4);
@@ -467,8 +468,18 @@ void TThumbnailPage::ShowOpenButtons(bool page, bool folder) {
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
 
 void TThumbnailPage::SetProgressPosition(int position) {
-  if (position < pbList->minimum()) pbList->setRange(0, pbList->maximum());
+  if (position < pbList->minimum()) {
+    pbList->setRange(0, pbList->maximum());
+    SetProgressText(QString());
+  }
   pbList->setValue(position);
+}
+
+void TThumbnailPage::SetProgressText(const QString &text) {
+  pbList->setFormat(text);
+  pbList->setTextVisible(!text.isEmpty());
+  // A screen reader hears the words, not only the percentage.
+  pbList->setAccessibleDescription(text);
 }
 
 QSize TThumbnailPage::sizeHint() const {

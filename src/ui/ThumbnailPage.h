@@ -80,8 +80,10 @@ public:
   // one, else page is "") and its folder, until the next text replaces it.
   void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
   void SetProgressRange(int min, int max);
-  // A position below the range's start empties the bar.
+  // A position below the range's start empties the bar and takes its text away.
   void SetProgressPosition(int position);
+  // The words on the bar ("3 / 40 — 残り約 20 秒"), until the bar is emptied.
+  void SetProgressText(const QString &text);
 
 signals:
   // The tree's selected node changed.
