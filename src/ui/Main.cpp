@@ -43,6 +43,7 @@
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "PreviewLoader.h"
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
@@ -147,6 +148,11 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   FFileList = new TFileListModel(this);
   FFileSelection = new QItemSelectionModel(FFileList, this);
   FHistory = new TListHistory(FFileList, FFileSelection, this);
+  FPreviewLoader = new TPreviewLoader(this);
+  connect(FPreviewLoader, &TPreviewLoader::Ready, this, [this](const TThumbnailResult &result) {
+    // A file that cannot be read leaves the preview as it was.
+    ShowThumbnail(result);
+  });
   TThumbnailPage *t = tsThumbnail;
   t->SetFileList(FFileList, FFileSelection);
   connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
@@ -291,13 +297,21 @@ void TFormMain::ShellTreeView1Change() {
   if (FSettings.FolderToTitle) tsHTML1->SetTitle(Q(base));
   if (FSettings.FolderToThumbName) FSettings.ThumbFolderName = base;
   if (FSettings.FolderToOriginalName) FSettings.OriginalFolderName = "_" + base;
+  FPreviewLoader->Cancel(); // a preview of the folder before is never shown
   tsThumbnail->ClearPreview();
   FImageFull = TFullPicture();
 }
 
-bool TFormMain::MakeThumbnail(const std::string &fileName) {
+void TFormMain::PreviewFile(const std::string &fileName) {
   tsThumbnail->FitPreviewBox(); // before decoding, as a failure leaves it
-  return ShowThumbnail(MakeItemThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
+  FPreviewLoader->Request(fileName, tsThumbnail->ThumbnailOptions());
+}
+
+bool TFormMain::PreviewPending() const { return FPreviewLoader->Busy(); }
+
+void TFormMain::SetPreviewMaker(
+    std::function<TThumbnailResult(const std::string &, const TThumbnailOptions &)> maker) {
+  FPreviewLoader->SetMaker(std::move(maker));
 }
 
 bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
@@ -305,10 +319,10 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
   const TBitmap24 &bmp = result.Thumb;
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
   tsThumbnail->ShowPreview(image.copy());
-  FImageFull = TFullPicture();
-  // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
-  if (!FImageFull.LoadFromFile(result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation))
-    return false;
+  // Only the file's name is kept: the viewer reads the picture when it opens. A file gone
+  // since it was decoded leaves the new thumbnail shown and no full picture.
+  FImageFull = TFullPicture::Of(result);
+  if (FImageFull.Empty()) return false;
   if (withStatus) tsThumbnail->SetStatusText(Q(result.StatusText));
   return true;
 }
@@ -332,7 +346,7 @@ void TFormMain::SetProgressText(const QString &text) { tsThumbnail->SetProgressT
 void TFormMain::FileListBox1Click() {
   const int row = CurrentRow();
   if (row < 0 || !FFileSelection->isRowSelected(row, QModelIndex())) return;
-  MakeThumbnail(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
+  PreviewFile(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
 }
 
 void TFormMain::btnSelAllClick() {
@@ -353,7 +367,13 @@ void TFormMain::btnViewClick() {
     Messages().OpenDocument(QString::fromStdString(path));
     return;
   }
-  if (FImageFull.Empty()) MakeThumbnail(path);
+  if (FImageFull.Path != path) {
+    // A preview still being made, or none yet: the header gives the picture's size, and the
+    // viewer reads the picture itself.
+    if (FImageFull.Empty()) PreviewFile(path);
+    FImageFull = TFullPicture::OfFile(path);
+    if (FImageFull.Empty()) return;
+  }
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, FFileList->ShownName(row));
@@ -459,6 +479,7 @@ void TFormMain::btnSaveClick() {
   // The run disables the pages, which takes the focus away; it comes back here after.
   const QPointer<QWidget> focusBefore = QApplication::focusWidget();
   FSettings = CollectSettings();
+  FPreviewLoader->Cancel(); // the run's thumbnails take the preview
   const std::vector<TListEntry> entries = ListEntries();
   const std::string outputFolder = S(OutputFolder());
   TMainRunHost host(*this, FRunClock);

@@ -26,6 +26,7 @@ class TThumbnailPage;
 class TFormPreview;
 class TFileListModel;
 class TListHistory;
+class TPreviewLoader;
 
 class TFormMain : public QWidget, public TMainView {
   Q_OBJECT
@@ -52,8 +53,13 @@ public:
   // The tree's selected folder; "" when none.
   QString SelectedFolder() const;
 
-  // The window's thumbnail maker: makes the thumbnail of one file and shows it.
-  bool MakeThumbnail(const std::string &fileName);
+  // Asks for the preview of one file, made off this thread; it shows once made, unless
+  // another was asked for meanwhile.
+  void PreviewFile(const std::string &fileName);
+  // A preview is being made.
+  bool PreviewPending() const;
+  // What makes the preview's thumbnails (the item's own maker unless replaced).
+  void SetPreviewMaker(std::function<TThumbnailResult(const std::string &, const TThumbnailOptions &)> maker);
 
   // The view a run talks to.
   void ShowThumbnailPage() override;
@@ -167,6 +173,7 @@ private:
   TFileListModel *FFileList;
   QItemSelectionModel *FFileSelection;
   TListHistory *FHistory;
+  TPreviewLoader *FPreviewLoader;
   QThread *FDateReader = nullptr;
 
   std::string FIniPath;

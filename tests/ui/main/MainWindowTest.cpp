@@ -29,17 +29,22 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
+#include "ClipItems.h"
 #include "ExifFixture.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
+#include "FullPicture.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "JpegEncoder.h"
@@ -71,6 +76,18 @@ void WriteJpeg(const std::string &path, int width, int height) {
 
 void WriteText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Turns the event loop until the preview asked for has been made and shown (or dropped).
+void WaitForPreview(const TFormMain &form) {
+  while (form.PreviewPending())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Turns the event loop until the viewer has decoded its picture.
+void WaitForPicture(const TFormPreview &viewer) {
+  while (viewer.Decoding())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A widget of the window by its object name.
@@ -200,6 +217,7 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
 
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
@@ -219,6 +237,7 @@ TEST_F(MainWindowTest, VideoIsListedAndPreviewedByItsPoster) {
   EXPECT_EQ(form.ListEntries().back().FileName, "e.mp4");
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels  0:01"));
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
   EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
@@ -235,14 +254,126 @@ TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
 }
 
+// Every text the status line is given, in order: its tool tip follows its whole text.
+class TStatusTexts : public QObject {
+public:
+  explicit TStatusTexts(QLabel *line) : FLine(line) { line->installEventFilter(this); }
+  QStringList Texts;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FLine && event->type() == QEvent::ToolTipChange) Texts << FLine->toolTip();
+    return false;
+  }
+
+private:
+  QLabel *FLine;
+};
+
+// The preview is made on a worker: the window goes on processing events while a slow file
+// decodes, and a preview asked for before the current entry changed is never shown.
+TEST_F(MainWindowTest, PreviewIsMadeOffTheWindowsThreadAndAStaleOneIsDropped) {
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::string> made;
+  std::mutex madeLock;
+  // The first file decodes until the test lets it go.
+  std::atomic<bool> first{true};
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    if (first.exchange(false)) {
+      started.set_value();
+      released.wait();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(madeLock);
+      made.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return MakeItemThumbnail(path, options);
+  });
+  TStatusTexts status(W<QLabel>(form, "plStatusBar"));
+  Select({0}, 0); // a.jpeg
+  form.FileListBox1Click();
+  started.get_future().wait();
+  bool eventsProcessed = false;
+  QTimer::singleShot(0, &form, [&] { eventsProcessed = true; });
+  while (!eventsProcessed)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_TRUE(form.PreviewPending()) << "the slow decode is still under way";
+  Select({1}, 1); // b.JPG, while a.jpeg is still being made
+  form.FileListBox1Click();
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_EQ(made, (std::vector<std::string>{"a.jpeg", "b.JPG"}));
+  EXPECT_EQ(status.Texts, QStringList{QStringLiteral(" 400×300 Pixels")}) << "a.jpeg's preview never shows";
+  EXPECT_EQ(form.ImageFull().Width, 400);
+}
+
+TEST_F(MainWindowTest, PreviewAskedForBeforeTheFolderChangedIsNeverShown) {
+  const std::string other = Temp.File("other");
+  std::filesystem::create_directories(other);
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    started.set_value();
+    released.wait();
+    return MakeItemThumbnail(path, options);
+  });
+  Select({0}, 0);
+  form.FileListBox1Click();
+  started.get_future().wait();
+  ASSERT_TRUE(form.SelectFolder(QString::fromStdString(other)));
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_TRUE(form.ImageFull().Empty());
+}
+
+struct TFullSizeCase {
+  const char *Name;
+  qreal Ratio;   // device pixels per window pixel
+  QSize Logical; // the 400 x 300 picture in window pixels
+};
+
+void PrintTo(const TFullSizeCase &c, std::ostream *os) { *os << c.Name; }
+
+class FullSizeTest : public MainWindowTest, public testing::WithParamInterface<TFullSizeCase> {};
+
+// Full Size is one picture pixel to one device pixel, whatever the screen's scale.
+TEST_P(FullSizeTest, ShowsOnePicturePixelPerDevicePixel) {
+  const TFullSizeCase &c = GetParam();
+  QWidget owner;
+  auto *viewer = new TFormPreview(&owner);
+  viewer->SetDevicePixelRatio(c.Ratio);
+  viewer->ShowPicture(TFullPicture::OfFile(Photos + "/b.JPG"), QStringLiteral("b.JPG"));
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("b.JPG (400×300)"));
+  WaitForPicture(*viewer);
+  const QPixmap shown = viewer->Image->pixmap();
+  EXPECT_EQ(shown.size(), QSize(400, 300)) << "every pixel of the picture";
+  EXPECT_EQ(shown.devicePixelRatio(), c.Ratio);
+  EXPECT_EQ(viewer->Image->size(), c.Logical);
+  EXPECT_EQ(viewer->size(), c.Logical);
+  delete viewer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FullSizeTest,
+                         testing::Values(TFullSizeCase{"Unscaled", 1.0, QSize(400, 300)},
+                                         TFullSizeCase{"Double", 2.0, QSize(200, 150)},
+                                         TFullSizeCase{"OneAndAHalf", 1.5, QSize(267, 200)}),
+                         [](const testing::TestParamInfo<TFullSizeCase> &info) { return info.param.Name; });
+
 TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   const QString status = W<QLabel>(form, "plStatusBar")->text();
   WriteText(Photos + "/b.JPG", "broken");
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
@@ -252,6 +383,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   Select({0}, 0);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &down);
+  WaitForPreview(form);
   EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   // A key that changes nothing makes nothing.
@@ -259,6 +391,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   W<QLabel>(form, "plStatusBar")->clear();
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &shift);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
 }
 
@@ -270,10 +403,12 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
   QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &right);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &left);
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
 }
 
@@ -332,6 +467,7 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
 
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   form.btnViewClick();
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
@@ -682,6 +818,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 200×320 Pixels"));
   const QPixmap preview = W<QLabel>(form, "ImageView")->pixmap();
   EXPECT_EQ(preview.size(), QSize(93, 150));
@@ -693,6 +830,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
   EXPECT_EQ(viewer->windowTitle(), QStringLiteral("e.jpg (200×320)"));
+  WaitForPicture(*viewer);
   const QPixmap full = viewer->Image->pixmap();
   EXPECT_EQ(full.size(), QSize(200, 320));
   ExpectUpright(full.toImage());
@@ -708,6 +846,7 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 240×180 Pixels"));
   EXPECT_FALSE(form.ImageFull().Empty());
   EXPECT_EQ(form.ListEntries().back().FileName, name);
@@ -1006,6 +1145,7 @@ TEST_F(MainWindowTest, DroppedFolderOpensAndDroppedPhotosAreSelected) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &drop);
+  WaitForPreview(form);
   EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(other));
   EXPECT_EQ(SelectedNames(), (QStringList{"x.jpg", "z.jpg"}));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 80×60 Pixels")); // the first dropped
@@ -1347,6 +1487,7 @@ TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) 
   EXPECT_EQ(Counts(), QStringLiteral("5 項目"));
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(Counts(), QStringLiteral("5 項目、1 個選択"));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   form.FileList().SetFiles({"a.jpg", "b.mp4", "c.MOV", "d.jpg"});
