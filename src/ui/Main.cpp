@@ -339,6 +339,7 @@ void TFormMain::SetControlsEnabled(bool on) {
 }
 
 void TFormMain::SetStatusText(const QString &text) { tsThumbnail->SetStatusText(text); }
+void TFormMain::SetStatusTextLater(const QString &text) { tsThumbnail->SetStatusText(text, false); }
 void TFormMain::SetProgressRange(int min, int max) { tsThumbnail->SetProgressRange(min, max); }
 void TFormMain::SetProgressPosition(int position) { tsThumbnail->SetProgressPosition(position); }
 void TFormMain::SetProgressText(const QString &text) { tsThumbnail->SetProgressText(text); }

@@ -65,6 +65,7 @@ public:
   void ShowThumbnailPage() override;
   void SetControlsEnabled(bool on) override;
   void SetStatusText(const QString &text) override;
+  void SetStatusTextLater(const QString &text) override;
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
   void SetProgressText(const QString &text) override;

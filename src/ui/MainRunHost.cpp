@@ -16,6 +16,10 @@ namespace lorvane {
 namespace {
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
+// How often a run paints the window at most (milliseconds): each paint costs the run's
+// thread about a millisecond, and a fast run makes a thumbnail in less.
+constexpr qint64 kFrameMs = 20;
+
 // The progress of the item at position (1-based) of count, with the time the rest needs once
 // it can be told.
 QString ProgressText(int position, int count, qint64 leftMs) {
@@ -78,8 +82,19 @@ bool TMainRunHost::CopyCancelled() const {
   return FCancelled;
 }
 
-void TMainRunHost::SetStatusText(const std::string &text) { FView.SetStatusText(Q(text)); }
-void TMainRunHost::ClearStatusText() { FView.SetStatusText(QString()); }
+bool TMainRunHost::FrameDue() const { return !FFrame.isValid() || FFrame.elapsed() >= kFrameMs; }
+void TMainRunHost::Painted() { FFrame.start(); }
+
+void TMainRunHost::SetStatusText(const std::string &text) {
+  // An item that takes longer than a frame shows its name while it is made; faster ones
+  // show at the next frame.
+  if (FrameDue())
+    FView.SetStatusText(Q(text));
+  else
+    FView.SetStatusTextLater(Q(text));
+}
+// The next item's text follows at once; the empty line would only flicker.
+void TMainRunHost::ClearStatusText() { FView.SetStatusTextLater(QString()); }
 void TMainRunHost::ShowClipProgress(const std::string &fileName, double done, double total) {
   FView.SetStatusText(Q(ClipProgressText(fileName, done, total)));
 }
@@ -95,11 +110,20 @@ void TMainRunHost::SetProgressPosition(int position) {
 }
 void TMainRunHost::ShowThumbnail(const TThumbnailResult &result) { FView.ShowThumbnail(result, false); }
 
-void TMainRunHost::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+// Once a frame: the window paints and takes Stop and Escape at that pace, which is what the
+// eye and the hand notice, instead of after every item.
+void TMainRunHost::ProcessPendingEvents() {
+  if (!FrameDue()) return;
+  QCoreApplication::processEvents();
+  Painted();
+}
 
-// The controls are disabled during the run, so only painting and the close box (deferred
-// until the run ends) get through.
-void TMainRunHost::KeepResponsive() { QCoreApplication::processEvents(); }
+// The controls are disabled during the run, so only painting, Stop and the close box
+// (deferred until the run ends) get through. The run waits here anyway.
+void TMainRunHost::KeepResponsive() {
+  QCoreApplication::processEvents();
+  Painted();
+}
 
 void TMainRunHost::ShowClosingNotice(const std::string &text) {
   const TRunClockPause pause(&FClock);

@@ -52,9 +52,13 @@ public:
 private:
   // Counts the file under way as copied, unless it failed, was kept or was never started.
   void FinishCopiedFile();
+  // A frame has passed since the window last painted for the run (or it never did).
+  bool FrameDue() const;
+  void Painted();
 
   TMainView &FView;
   TRunClock FClock;
+  QElapsedTimer FFrame; // since the window last painted for the run
   QString FPageToOpen;
   int FCount = 0; // the run's items, for "n of N"
   int FCopyCount = 0;

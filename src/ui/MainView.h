@@ -18,6 +18,9 @@ public:
   virtual void SetControlsEnabled(bool on) = 0;
   // Shown at once: the text has to show while the next thumbnail is being made.
   virtual void SetStatusText(const QString &text) = 0;
+  // Shown when the window next paints: a run that makes many thumbnails a second paints
+  // the line once a frame, not twice an item.
+  virtual void SetStatusTextLater(const QString &text) { SetStatusText(text); }
   virtual void SetProgressRange(int min, int max) = 0;
   // A position below the range's start empties the bar and takes its text away.
   virtual void SetProgressPosition(int position) = 0;

@@ -432,12 +432,12 @@ void TThumbnailPage::ClearPreview() {
   ImageView->clear();
 }
 
-void TThumbnailPage::SetStatusText(const QString &text) {
+void TThumbnailPage::SetStatusText(const QString &text, bool paintNow) {
   // Any new text replaces a run's closing line, and its buttons go with it.
   ShowOpenButtons(false, false);
   if (plStatusBar->FullText() == text) return; // no repaint for the same text
   plStatusBar->SetFullText(text);
-  plStatusBar->repaint();
+  if (paintNow) plStatusBar->repaint();
 }
 
 QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }

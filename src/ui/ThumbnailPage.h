@@ -69,8 +69,8 @@ public:
   // The preview, sized to the thumbnail box.
   void ShowPreview(const QImage &image);
   void ClearPreview();
-  // The status line; shown at once, as a run sets it between two thumbnails.
-  void SetStatusText(const QString &text);
+  // The status line; shown at once unless paintNow is false, then at the next paint.
+  void SetStatusText(const QString &text, bool paintNow = true);
   // Its whole text, however much of it the line has room for.
   QString StatusText() const;
   // Beside the status line: how many entries the list holds, how many are selected and
