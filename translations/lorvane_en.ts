@@ -533,6 +533,12 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <translation>Another folder</translation>
     </message>
     <message>
+        <source>フォルダ %1 が見つかりません。<byte value="xd"/>
+既にあるフォルダを指定して下さい。</source>
+        <translation>The folder %1 was not found.<byte value="xd"/>
+Please enter a folder that exists.</translation>
+    </message>
+    <message>
         <source>フォルダの選択</source>
         <translation>Choose a folder</translation>
     </message>

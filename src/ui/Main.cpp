@@ -476,6 +476,8 @@ void TFormMain::seSizeYExit() { CheckSize(false, tr("Height")); }
 
 void TFormMain::btnSaveClick() {
   if (FRunning) return;
+  // A folder typed and not yet taken (Alt+M leaves the focus in the field) is checked first.
+  if (!tsHTML2->TakeTypedFolder()) return;
   FRunning = true;
   // The run disables the pages, which takes the focus away; it comes back here after.
   const QPointer<QWidget> focusBefore = QApplication::focusWidget();
