@@ -533,12 +533,6 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <translation>Another folder</translation>
     </message>
     <message>
-        <source>フォルダ %1 が見つかりません。<byte value="xd"/>
-既にあるフォルダを指定して下さい。</source>
-        <translation>The folder %1 was not found.<byte value="xd"/>
-Please enter a folder that exists.</translation>
-    </message>
-    <message>
         <source>フォルダの選択</source>
         <translation>Choose a folder</translation>
     </message>
@@ -616,6 +610,12 @@ Please choose a folder of its own.</translation>
         <source>出力先フォルダ</source>
         <translation>Output folder</translation>
     </message>
+    <message>
+        <source>フォルダ %1 が見つかりません。<byte value="xd"/>
+既にあるフォルダを指定して下さい。</source>
+        <translation>The folder %1 was not found.<byte value="xd"/>
+Please enter a folder that exists.</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TMainRunHost</name>
@@ -638,6 +638,37 @@ Please choose a folder of its own.</translation>
     <message>
         <source>%1 / %2 — 残り約 %3 分</source>
         <translation>%1 of %2 — about %3 min left</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TPageStyleBox</name>
+    <message>
+        <source>ページの形式</source>
+        <translation>Page style</translation>
+    </message>
+    <message>
+        <source>表のページ</source>
+        <translation>Table page</translation>
+    </message>
+    <message>
+        <source>ギャラリーページ</source>
+        <translation>Gallery page</translation>
+    </message>
+    <message>
+        <source>表示用画像の幅</source>
+        <translation>Display image width</translation>
+    </message>
+    <message>
+        <source>表示用画像の高さ</source>
+        <translation>Display image height</translation>
+    </message>
+    <message>
+        <source>表示用画像の大きさ：</source>
+        <translation>Display images up to:</translation>
+    </message>
+    <message>
+        <source>ピクセル以内</source>
+        <translation>pixels</translation>
     </message>
 </context>
 <context>
@@ -743,26 +774,6 @@ Please choose a folder of its own.</translation>
         <translation>The file extension is wrong. Please use htm or html.</translation>
     </message>
     <message>
-        <source>ページの形式</source>
-        <translation>Page style</translation>
-    </message>
-    <message>
-        <source>表のページ</source>
-        <translation>Table page</translation>
-    </message>
-    <message>
-        <source>ギャラリーページ</source>
-        <translation>Gallery page</translation>
-    </message>
-    <message>
-        <source>表示用画像の大きさ：</source>
-        <translation>Display images up to:</translation>
-    </message>
-    <message>
-        <source>ピクセル以内</source>
-        <translation>pixels</translation>
-    </message>
-    <message>
         <source>HTMLファイル名</source>
         <translation>HTML file name</translation>
     </message>
@@ -797,14 +808,6 @@ Please choose a folder of its own.</translation>
     <message>
         <source>背景イメージの指定方法</source>
         <translation>How to give the background image</translation>
-    </message>
-    <message>
-        <source>表示用画像の幅</source>
-        <translation>Display image width</translation>
-    </message>
-    <message>
-        <source>表示用画像の高さ</source>
-        <translation>Display image height</translation>
     </message>
 </context>
 <context>

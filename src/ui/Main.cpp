@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -574,7 +575,8 @@ void TFormMain::btnHTMLClick() {
   FSettings = CollectSettings();
   TSetHTML dialog(this, FIniPath, FSettings, FSettings.PageKind == pkLocal,
                   FolderBaseName(FSettings.SourceDirectory));
-  dialog.exec();
+  // The page shows the style the dialog chose: both stay in step.
+  if (dialog.exec() == QDialog::Accepted) tsHTML1->LoadStyleFrom(FSettings);
 }
 
 bool TFormMain::OpenDropped(const QStringList &paths) {

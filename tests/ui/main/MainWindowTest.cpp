@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
@@ -47,11 +48,13 @@
 #include "FullPicture.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "IniFile.h"
 #include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "SetHTMLP.h"
 #include "SpinEdit.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
@@ -363,6 +366,55 @@ INSTANTIATE_TEST_SUITE_P(Scales, FullSizeTest,
                                          TFullSizeCase{"Double", 2.0, QSize(200, 150)},
                                          TFullSizeCase{"OneAndAHalf", 1.5, QSize(267, 200)}),
                          [](const testing::TestParamInfo<TFullSizeCase> &info) { return info.param.Name; });
+
+// The page style on the HTML page and in the HTML-file dialog are one choice.
+TEST_F(MainWindowTest, PageStyleOnTheHtmlPageIsInStepWithTheDialog) {
+  TFormMain &form = OpenOnPhotos();
+  QWidget *page = W<QWidget>(form, "tsHTML1");
+  auto *gallery = Child<QRadioButton>(*page, "rbGalleryPage");
+  auto *table = Child<QRadioButton>(*page, "rbTablePage");
+  auto *displayX = Child<TSpinEdit>(*page, "seDisplayX");
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_FALSE(Child<QWidget>(*page, "plDisplay")->isEnabled()) << "no display box for the table";
+  gallery->click();
+  EXPECT_TRUE(Child<QWidget>(*page, "plDisplay")->isEnabled());
+  displayX->setValue(1600);
+  EXPECT_EQ(form.CollectSettings().PageStyle, psGallery);
+  EXPECT_EQ(form.CollectSettings().DisplaySizeX, 1600);
+
+  // The dialog opens with the page's choice; its own choice comes back to the page.
+  const auto inDialog = [&form](const std::function<void(TSetHTML &)> &act) {
+    bool seen = false;
+    QTimer::singleShot(0, &form, [&] {
+      TSetHTML *dialog = form.findChild<TSetHTML *>();
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      act(*dialog);
+      dialog->btnOK->click();
+    });
+    form.btnHTMLClick();
+    EXPECT_TRUE(seen);
+  };
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbGalleryPage->isChecked());
+    EXPECT_EQ(dialog.seDisplayX->Value(), 1600);
+    dialog.rbTablePage->click();
+  });
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_EQ(form.CollectSettings().PageStyle, psTable);
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbTablePage->isChecked());
+    dialog.rbGalleryPage->click();
+    dialog.seDisplayX->setValue(1280);
+  });
+  EXPECT_TRUE(gallery->isChecked());
+  EXPECT_EQ(displayX->Value(), 1280);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "Style", -1), 1);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "DisplayX", -1), 1280);
+  // A switch off the page turns the choice off with it: a run without a page has no style.
+  Child<QCheckBox>(*page, "cbHTML")->click();
+  EXPECT_FALSE(Child<QWidget>(*page, "gbStyle")->isEnabled());
+}
 
 TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
