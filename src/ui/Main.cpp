@@ -43,6 +43,7 @@
 #include "MainRunHost.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "Preview.h"
 #include "PreviewLoader.h"
 #include "SetHTMLP.h"
@@ -305,7 +306,14 @@ void TFormMain::ShellTreeView1Change() {
 
 void TFormMain::PreviewFile(const std::string &fileName) {
   tsThumbnail->FitPreviewBox(); // before decoding, as a failure leaves it
-  FPreviewLoader->Request(fileName, tsThumbnail->ThumbnailOptions());
+  // The thumbnail the page style makes: the box for the table, the box's height for the
+  // gallery's rows.
+  TAlbumSettings settings = FSettings;
+  tsHTML1->StoreTo(settings);
+  TMakeOptions style;
+  style.Thumb = tsThumbnail->ThumbnailOptions();
+  style.Images = {RunPageStyle(settings).Images.front().Rule};
+  FPreviewLoader->Request(fileName, PageImageRequests(style).front().Options);
 }
 
 bool TFormMain::PreviewPending() const { return FPreviewLoader->Busy(); }

@@ -109,6 +109,9 @@ protected:
 };
 
 constexpr int DefaultTree = 207, DefaultList = 165, Handle = 4, DefaultPanelHeight = 224;
+// The preview area's own size, its frame around the picture, and the widest it grows to for a
+// gallery's row thumbnail (which may be four times its height).
+constexpr int PreviewAreaWidth = 210, PreviewAreaHeight = 179, PreviewFrame = 2, PreviewMaxWidth = 400;
 } // namespace
 
 TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
@@ -160,10 +163,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
   plViewArea->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  plViewArea->setFixedSize(210, 179);
+  plViewArea->setFixedSize(PreviewAreaWidth, PreviewAreaHeight);
   sbImageView = Named(new QScrollArea(plViewArea), "sbImageView");
   sbImageView->setFrameShape(QFrame::NoFrame);
-  sbImageView->move(2, 2);
+  sbImageView->move(PreviewFrame, PreviewFrame);
   sbImageView->resize(150, 150);
   ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
@@ -418,12 +421,21 @@ void TThumbnailPage::ExpandFolder() { ShellTreeView1->expand(ShellTreeView1->cur
 void TThumbnailPage::FocusTree() { ShellTreeView1->setFocus(); }
 
 void TThumbnailPage::FitPreviewBox() {
-  sbImageView->resize(seSizeX->ClampedValue(), seSizeY->ClampedValue());
+  FitPreviewArea(QSize(seSizeX->ClampedValue(), seSizeY->ClampedValue()));
+}
+
+void TThumbnailPage::FitPreviewArea(QSize size) {
+  sbImageView->resize(size);
+  plViewArea->setFixedSize(std::max(PreviewAreaWidth, size.width() + 2 * PreviewFrame),
+                           std::max(PreviewAreaHeight, size.height() + 2 * PreviewFrame));
 }
 
 void TThumbnailPage::ShowPreview(const QImage &image) {
-  FitPreviewBox();
-  ImageView->setPixmap(QPixmap::fromImage(image));
+  const QImage shown = image.width() > PreviewMaxWidth
+                           ? image.scaledToWidth(PreviewMaxWidth, Qt::SmoothTransformation)
+                           : image;
+  FitPreviewArea(shown.size());
+  ImageView->setPixmap(QPixmap::fromImage(shown));
   ImageView->repaint();
 }
 

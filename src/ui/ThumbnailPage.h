@@ -66,7 +66,8 @@ public:
 
   // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
   void FitPreviewBox();
-  // The preview, sized to the thumbnail box.
+  // The preview, its area fitted to the thumbnail's shape (a gallery's row thumbnail is
+  // wider than the box); one wider than the area can grow is shown scaled down to fit.
   void ShowPreview(const QImage &image);
   void ClearPreview();
   // The status line; shown at once unless paintNow is false, then at the next paint.
@@ -105,6 +106,8 @@ signals:
 
 private:
   void ShowOpenButtons(bool page, bool folder);
+  // The preview's scroll box at that size, its area around it (never below its own size).
+  void FitPreviewArea(QSize size);
 
   QWidget *plTop;
   QTreeView *ShellTreeView1;

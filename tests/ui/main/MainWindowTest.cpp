@@ -367,6 +367,50 @@ INSTANTIATE_TEST_SUITE_P(Scales, FullSizeTest,
                                          TFullSizeCase{"OneAndAHalf", 1.5, QSize(267, 200)}),
                          [](const testing::TestParamInfo<TFullSizeCase> &info) { return info.param.Name; });
 
+struct TPreviewShapeCase {
+  const char *Name;
+  const char *Ini;
+  QSize Photo;
+  QSize Shown; // the preview's picture
+};
+
+void PrintTo(const TPreviewShapeCase &c, std::ostream *os) { *os << c.Name; }
+
+class PreviewShapeTest : public MainWindowTest, public testing::WithParamInterface<TPreviewShapeCase> {};
+
+// The preview shows the thumbnail the page style makes, its area fitted around it.
+TEST_P(PreviewShapeTest, ThePreviewAreaFitsTheThumbnailItShows) {
+  const TPreviewShapeCase &c = GetParam();
+  WriteJpeg(Photos + "/e.jpg", c.Photo.width(), c.Photo.height());
+  TFormMain &form = OpenOnPhotos(c.Ini);
+  form.show();
+  ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
+  Select({3}, 3);
+  form.FileListBox1Click();
+  WaitForPreview(form);
+  EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), c.Shown);
+  auto *area = W<QFrame>(form, "plViewArea");
+  auto *box = W<QScrollArea>(form, "sbImageView");
+  EXPECT_EQ(box->size(), c.Shown);
+  EXPECT_TRUE(area->contentsRect().contains(box->geometry()))
+      << "the picture inside the area's frame, not cut by it";
+  EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PreviewShapeTest,
+    testing::Values(
+        TPreviewShapeCase{"TableBox", "", QSize(400, 300), QSize(150, 112)},
+        TPreviewShapeCase{"TableTallBox", "[ThumbSizeX]\r\nX=200\r\n[ThumbSizeY]\r\nY=200\r\n",
+                          QSize(300, 400), QSize(150, 200)},
+        TPreviewShapeCase{"GalleryRow", "[Make]\r\nStyle=1\r\n", QSize(400, 300), QSize(200, 150)},
+        TPreviewShapeCase{"GalleryTallRow", "[Make]\r\nStyle=1\r\n[ThumbSizeY]\r\nY=200\r\n", QSize(400, 200),
+                          QSize(400, 200)},
+        // The row thumbnail of a panorama is four heights wide: shown smaller.
+        TPreviewShapeCase{"GalleryPanorama", "[Make]\r\nStyle=1\r\n", QSize(1200, 300), QSize(400, 100)}),
+    [](const testing::TestParamInfo<TPreviewShapeCase> &info) { return info.param.Name; });
+
 // The page style on the HTML page and in the HTML-file dialog are one choice.
 TEST_F(MainWindowTest, PageStyleOnTheHtmlPageIsInStepWithTheDialog) {
   TFormMain &form = OpenOnPhotos();
