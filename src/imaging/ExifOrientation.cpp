@@ -65,6 +65,24 @@ std::string ExifDateTaken(const uint8_t *app1, size_t size) {
   return std::string(text, strnlen(text, entry->size));
 }
 
+std::string ExifDateOffset(const uint8_t *app1, size_t size) {
+  TExifData exif;
+  if (!Load(exif, app1, size)) return {};
+  ExifContent *ifd = exif.Get()->ifd[EXIF_IFD_EXIF];
+  ExifEntry *entry = ifd ? exif_content_get_entry(ifd, EXIF_TAG_OFFSET_TIME_ORIGINAL) : nullptr;
+  if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) return {};
+  const char *text = reinterpret_cast<const char *>(entry->data);
+  const std::string offset(text, strnlen(text, entry->size));
+  // "+HH:MM" within a day either way; a camera that does not know writes "   :  ".
+  const auto digit = [&](size_t at) { return offset[at] >= '0' && offset[at] <= '9'; };
+  if (offset.size() != 6 || (offset[0] != '+' && offset[0] != '-') || !digit(1) || !digit(2) ||
+      offset[3] != ':' || !digit(4) || !digit(5))
+    return {};
+  if ((offset[1] - '0') * 10 + (offset[2] - '0') > 14 || (offset[4] - '0') * 10 + (offset[5] - '0') > 59)
+    return {};
+  return offset;
+}
+
 namespace {
 
 ExifEntry *Find(const TExifData &exif, ExifIfd ifd, ExifTag tag) {

@@ -20,6 +20,9 @@ int ExifOrientation(const uint8_t *app1, size_t size);
 // The EXIF DateTimeOriginal in the same payload as written (normally "YYYY:MM:DD HH:MM:SS"),
 // up to its first NUL; empty when the block, the tag or its text is missing or damaged.
 std::string ExifDateTaken(const uint8_t *app1, size_t size);
+// The EXIF OffsetTimeOriginal in the same payload: that date's offset from UTC as written
+// ("+09:00", "-05:30"); empty when the tag is missing or is not such an offset.
+std::string ExifDateOffset(const uint8_t *app1, size_t size);
 
 // The camera's settings for a photo, as people read them; each empty when the block does not
 // say or says nonsense.

@@ -60,6 +60,8 @@ struct TImageHeader {
   std::vector<uint8_t> IccProfile;
   // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
   std::string DateTaken;
+  // EXIF OffsetTimeOriginal, that time's offset from UTC ("+09:00"); empty when absent.
+  std::string DateOffset;
   // The camera's settings from the EXIF block; empty when absent.
   TCameraFacts Camera;
   // A Live Photo still's content identifier (ExifAppleContentIdentifier); empty for none.

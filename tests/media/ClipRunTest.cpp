@@ -12,6 +12,7 @@
 #include "ExifFixture.h"
 #include "FolderItems.h"
 #include "ImageSource.h"
+#include "ItemOrder.h"
 #include "RunFixture.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
@@ -223,6 +224,20 @@ TEST(ClipRun, DamagedClipIsLeftOutWithItsReason) {
   const std::vector<std::string> problems = f.Host.CallsStartingWith("ShowRunProblems");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("broken.mp4 ("), std::string::npos) << problems[0];
+}
+
+// A video sorts among the photos by its creation time, at the moment it names.
+TEST(ReadSortDate, AVideosCreationTime) {
+  LORVANE_NEED_FFMPEG();
+  const test::TTimeZone tokyo("JST-9");
+  test::TTempFolder temp;
+  const std::string clip = temp / "clip.mp4";
+  test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "0.2", "-c:v", "libx264",
+                   "-metadata", "creation_time=2024-05-01T04:45:10.000000Z", clip});
+  const TSortDate date = ReadSortDate(clip);
+  EXPECT_EQ(date.DateTaken, "2024:05:01 13:45:10");
+  EXPECT_EQ(date.Offset, "+09:00");
+  EXPECT_EQ(SortMoment(date), int64_t(1714538710));
 }
 
 } // namespace

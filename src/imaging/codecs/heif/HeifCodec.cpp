@@ -189,6 +189,7 @@ public:
       const std::vector<uint8_t> exif = ExifOf(block);
       if (!exif.empty()) {
         FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+        FHeader.DateOffset = ExifDateOffset(exif.data(), exif.size());
         FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
         FHeader.ContentIdentifier = ExifAppleContentIdentifier(exif.data(), exif.size());
       }

@@ -38,6 +38,7 @@ public:
     if (!header.Exif.empty()) {
       FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
       FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
+      FHeader.DateOffset = ExifDateOffset(header.Exif.data(), header.Exif.size());
       FHeader.Camera = ExifCameraFacts(header.Exif.data(), header.Exif.size());
       FHeader.ContentIdentifier = ExifAppleContentIdentifier(header.Exif.data(), header.Exif.size());
     }

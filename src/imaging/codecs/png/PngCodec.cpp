@@ -347,6 +347,7 @@ private:
     const std::vector<uint8_t> payload = ExifPayloadFromTiff(exif, length);
     FHeader.Orientation = ExifOrientation(payload.data(), payload.size());
     FHeader.DateTaken = ExifDateTaken(payload.data(), payload.size());
+    FHeader.DateOffset = ExifDateOffset(payload.data(), payload.size());
     FHeader.Camera = ExifCameraFacts(payload.data(), payload.size());
   }
 

@@ -312,6 +312,7 @@ public:
         exif = ExifPayloadFromTiff(exif.data(), exif.size());
       FHeader.Orientation = ExifOrientation(exif.data(), exif.size());
       FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+      FHeader.DateOffset = ExifDateOffset(exif.data(), exif.size());
       FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
     }
     FLayout = std::move(walk.Layout);
