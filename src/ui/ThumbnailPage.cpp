@@ -315,6 +315,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *middle = new QHBoxLayout;
   middle->addLayout(left);
   middle->addLayout(right, 1);
+  FOptions = right;
+  FMiddleSpacing = middle->spacing();
 
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
@@ -431,15 +433,39 @@ void TThumbnailPage::FitPreviewArea(QSize size) {
 }
 
 void TThumbnailPage::ShowPreview(const QImage &image) {
-  const QImage shown = image.width() > PreviewMaxWidth
-                           ? image.scaledToWidth(PreviewMaxWidth, Qt::SmoothTransformation)
-                           : image;
-  FitPreviewArea(shown.size());
-  ImageView->setPixmap(QPixmap::fromImage(shown));
+  FPreview = image;
+  FitShownPreview(true);
   ImageView->repaint();
 }
 
+int TThumbnailPage::PreviewRoom() const {
+  const QMargins m = layout()->contentsMargins();
+  const int room =
+      width() - m.left() - m.right() - FMiddleSpacing - FOptions->minimumSize().width() - 2 * PreviewFrame;
+  return std::clamp(room, PreviewAreaWidth - 2 * PreviewFrame, PreviewMaxWidth);
+}
+
+void TThumbnailPage::FitShownPreview(bool fresh) {
+  if (FPreview.isNull()) return;
+  const int room = PreviewRoom();
+  const QSize size = FPreview.width() > room
+                         ? FPreview.size().scaled(room, FPreview.height(), Qt::KeepAspectRatio)
+                         : FPreview.size();
+  FitPreviewArea(size);
+  if (!fresh && ImageView->pixmap().size() == size) return;
+  ImageView->setPixmap(QPixmap::fromImage(
+      size == FPreview.size() ? FPreview
+                              : FPreview.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TThumbnailPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // A narrower window leaves the preview less room beside the options.
+  FitShownPreview(false);
+}
+
 void TThumbnailPage::ClearPreview() {
+  FPreview = QImage();
   SetStatusText(QString());
   ImageView->clear();
 }

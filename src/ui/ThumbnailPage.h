@@ -1,5 +1,6 @@
 #pragma once
 // The thumbnail page: folder tree, file list, preview, list buttons and thumbnail options.
+#include <QImage>
 #include <QWidget>
 
 #include "AlbumSettings.h"
@@ -67,7 +68,8 @@ public:
   // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
   void FitPreviewBox();
   // The preview, its area fitted to the thumbnail's shape (a gallery's row thumbnail is
-  // wider than the box); one wider than the area can grow is shown scaled down to fit.
+  // wider than the box); one wider than the page leaves the area beside the options is shown
+  // scaled down to fit, and again when the window is resized.
   void ShowPreview(const QImage &image);
   void ClearPreview();
   // The status line; shown at once unless paintNow is false, then at the next paint.
@@ -108,7 +110,16 @@ private:
   void ShowOpenButtons(bool page, bool folder);
   // The preview's scroll box at that size, its area around it (never below its own size).
   void FitPreviewArea(QSize size);
+  // The shown thumbnail, scaled down when wider than the room the page leaves it; drawn
+  // again when its size changes or when fresh.
+  void FitShownPreview(bool fresh);
+  // The widest the preview's picture may be beside the options column.
+  int PreviewRoom() const;
 
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
@@ -140,6 +151,9 @@ private:
   QCheckBox *cbExact;
   QCheckBox *cbSet;
   QProgressBar *pbList;
+  QLayout *FOptions = nullptr; // the column beside the preview
+  int FMiddleSpacing = 0;
+  QImage FPreview; // the thumbnail shown, as made
 };
 
 } // namespace lorvane

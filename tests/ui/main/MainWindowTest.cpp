@@ -385,19 +385,36 @@ TEST_P(PreviewShapeTest, ThePreviewAreaFitsTheThumbnailItShows) {
   const TPreviewShapeCase &c = GetParam();
   WriteJpeg(Photos + "/e.jpg", c.Photo.width(), c.Photo.height());
   TFormMain &form = OpenOnPhotos(c.Ini);
+  form.resize(1000, form.height()); // room for the widest preview beside the options
   form.show();
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
   WaitForPreview(form);
-  EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), c.Shown);
+  QCoreApplication::processEvents(); // the area's new size laid out
+  auto *view = W<QLabel>(form, "ImageView");
   auto *area = W<QFrame>(form, "plViewArea");
   auto *box = W<QScrollArea>(form, "sbImageView");
-  EXPECT_EQ(box->size(), c.Shown);
-  EXPECT_TRUE(area->contentsRect().contains(box->geometry()))
-      << "the picture inside the area's frame, not cut by it";
-  EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+  const auto expectFitted = [&](QSize shown) {
+    EXPECT_EQ(view->pixmap().size(), shown);
+    EXPECT_EQ(box->size(), shown);
+    EXPECT_TRUE(area->contentsRect().contains(box->geometry()))
+        << "the picture inside the area's frame, not cut by it";
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    // Never over the options beside it.
+    QWidget *options = W<QWidget>(form, "gbThumbSize");
+    const QPoint areaRight = area->mapTo(&form, QPoint(area->width(), 0));
+    EXPECT_LE(areaRight.x(), options->mapTo(&form, QPoint(0, 0)).x());
+  };
+  expectFitted(c.Shown);
+  // At the window's default width a wide one is shown smaller, as wide as the room allows.
+  form.resize(form.minimumSizeHint().width(), form.height());
+  QCoreApplication::processEvents();
+  const int room = box->width();
+  const QSize smaller =
+      c.Shown.width() > room ? c.Shown.scaled(room, c.Shown.height(), Qt::KeepAspectRatio) : c.Shown;
+  expectFitted(smaller);
 }
 
 INSTANTIATE_TEST_SUITE_P(
