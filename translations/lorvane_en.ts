@@ -406,6 +406,13 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
         <source>中止(&amp;S)</source>
         <translation>&amp;Stop</translation>
     </message>
+    <message numerus="yes">
+        <source>作成できた項目はありません：選択した %n 項目のどれからもサムネイルを作れませんでした</source>
+        <translation>
+            <numerusform>Nothing was made: no thumbnail could be made of the %n item selected</numerusform>
+            <numerusform>Nothing was made: no thumbnail could be made of any of the %n items selected</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>lorvane::THtmlBasicPage</name>
@@ -686,6 +693,12 @@ Please choose a folder of its own.</translation>
         <source>出力先フォルダ</source>
         <translation>Output folder</translation>
     </message>
+    <message>
+        <source>フォルダ %1 が見つかりません。<byte value="xd"/>
+既にあるフォルダを指定して下さい。</source>
+        <translation>The folder %1 was not found.<byte value="xd"/>
+Please enter a folder that exists.</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TMainRunHost</name>
@@ -696,6 +709,49 @@ Please choose a folder of its own.</translation>
     <message>
         <source>元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。</source>
         <translation>Copying the original images was stopped. %1 of %2 files were copied.</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 秒</source>
+        <translation>%1 of %2 — about %3 s left</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 分</source>
+        <translation>%1 of %2 — about %3 min left</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TPageStyleBox</name>
+    <message>
+        <source>ページの形式</source>
+        <translation>Page style</translation>
+    </message>
+    <message>
+        <source>表のページ</source>
+        <translation>Table page</translation>
+    </message>
+    <message>
+        <source>ギャラリーページ</source>
+        <translation>Gallery page</translation>
+    </message>
+    <message>
+        <source>表示用画像の幅</source>
+        <translation>Display image width</translation>
+    </message>
+    <message>
+        <source>表示用画像の高さ</source>
+        <translation>Display image height</translation>
+    </message>
+    <message>
+        <source>表示用画像の大きさ：</source>
+        <translation>Display images up to:</translation>
+    </message>
+    <message>
+        <source>ピクセル以内</source>
+        <translation>pixels</translation>
     </message>
 </context>
 <context>
@@ -801,26 +857,6 @@ Please choose a folder of its own.</translation>
         <translation>The file extension is wrong. Please use htm or html.</translation>
     </message>
     <message>
-        <source>ページの形式</source>
-        <translation>Page style</translation>
-    </message>
-    <message>
-        <source>表のページ</source>
-        <translation>Table page</translation>
-    </message>
-    <message>
-        <source>ギャラリーページ</source>
-        <translation>Gallery page</translation>
-    </message>
-    <message>
-        <source>表示用画像の大きさ：</source>
-        <translation>Display images up to:</translation>
-    </message>
-    <message>
-        <source>ピクセル以内</source>
-        <translation>pixels</translation>
-    </message>
-    <message>
         <source>HTMLファイル名</source>
         <translation>HTML file name</translation>
     </message>
@@ -855,14 +891,6 @@ Please choose a folder of its own.</translation>
     <message>
         <source>背景イメージの指定方法</source>
         <translation>How to give the background image</translation>
-    </message>
-    <message>
-        <source>表示用画像の幅</source>
-        <translation>Display image width</translation>
-    </message>
-    <message>
-        <source>表示用画像の高さ</source>
-        <translation>Display image height</translation>
     </message>
 </context>
 <context>

@@ -29,8 +29,8 @@ public:
   virtual void DisableControls() = 0;
   virtual void EnableControls() = 0;
 
-  // The status panel. SetStatusText must repaint at once: the text has to show while the
-  // next thumbnail is being made.
+  // The status panel. SetStatusText must show the text while the next thumbnail is being
+  // made; a host may hold it back for a frame when thumbnails come faster than that.
   virtual void SetStatusText(const std::string &text) = 0;
   virtual void ClearStatusText() = 0;
 

@@ -109,6 +109,9 @@ protected:
 };
 
 constexpr int DefaultTree = 207, DefaultList = 165, Handle = 4, DefaultPanelHeight = 224;
+// The preview area's own size, its frame around the picture, and the widest it grows to for a
+// gallery's row thumbnail (which may be four times its height).
+constexpr int PreviewAreaWidth = 210, PreviewAreaHeight = 179, PreviewFrame = 2, PreviewMaxWidth = 400;
 } // namespace
 
 TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
@@ -160,10 +163,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
   plViewArea->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  plViewArea->setFixedSize(210, 179);
+  plViewArea->setFixedSize(PreviewAreaWidth, PreviewAreaHeight);
   sbImageView = Named(new QScrollArea(plViewArea), "sbImageView");
   sbImageView->setFrameShape(QFrame::NoFrame);
-  sbImageView->move(2, 2);
+  sbImageView->move(PreviewFrame, PreviewFrame);
   sbImageView->resize(150, 150);
   ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
@@ -288,7 +291,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setAccessibleName(tr("進行状況"));
   pbList->setValue(0);
   pbList->setTextVisible(false);
-  pbList->setFixedHeight(14);
+  // High enough for its words during a run.
+  pbList->setFixedHeight(std::max(14, pbList->fontMetrics().height() + 2));
   // The row keeps the buttons' height, shown or not: nothing moves when they come and go.
   auto *progressRow = new QHBoxLayout;
   progressRow->setSpacing(4);
@@ -311,6 +315,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *middle = new QHBoxLayout;
   middle->addLayout(left);
   middle->addLayout(right, 1);
+  FOptions = right;
+  FMiddleSpacing = middle->spacing();
 
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
@@ -417,26 +423,59 @@ void TThumbnailPage::ExpandFolder() { ShellTreeView1->expand(ShellTreeView1->cur
 void TThumbnailPage::FocusTree() { ShellTreeView1->setFocus(); }
 
 void TThumbnailPage::FitPreviewBox() {
-  sbImageView->resize(seSizeX->ClampedValue(), seSizeY->ClampedValue());
+  FitPreviewArea(QSize(seSizeX->ClampedValue(), seSizeY->ClampedValue()));
+}
+
+void TThumbnailPage::FitPreviewArea(QSize size) {
+  sbImageView->resize(size);
+  plViewArea->setFixedSize(std::max(PreviewAreaWidth, size.width() + 2 * PreviewFrame),
+                           std::max(PreviewAreaHeight, size.height() + 2 * PreviewFrame));
 }
 
 void TThumbnailPage::ShowPreview(const QImage &image) {
-  FitPreviewBox();
-  ImageView->setPixmap(QPixmap::fromImage(image));
+  FPreview = image;
+  FitShownPreview(true);
   ImageView->repaint();
 }
 
+int TThumbnailPage::PreviewRoom() const {
+  const QMargins m = layout()->contentsMargins();
+  const int room =
+      width() - m.left() - m.right() - FMiddleSpacing - FOptions->minimumSize().width() - 2 * PreviewFrame;
+  return std::clamp(room, PreviewAreaWidth - 2 * PreviewFrame, PreviewMaxWidth);
+}
+
+void TThumbnailPage::FitShownPreview(bool fresh) {
+  if (FPreview.isNull()) return;
+  const int room = PreviewRoom();
+  const QSize size = FPreview.width() > room
+                         ? FPreview.size().scaled(room, FPreview.height(), Qt::KeepAspectRatio)
+                         : FPreview.size();
+  FitPreviewArea(size);
+  if (!fresh && ImageView->pixmap().size() == size) return;
+  ImageView->setPixmap(QPixmap::fromImage(
+      size == FPreview.size() ? FPreview
+                              : FPreview.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TThumbnailPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // A narrower window leaves the preview less room beside the options.
+  FitShownPreview(false);
+}
+
 void TThumbnailPage::ClearPreview() {
+  FPreview = QImage();
   SetStatusText(QString());
   ImageView->clear();
 }
 
-void TThumbnailPage::SetStatusText(const QString &text) {
+void TThumbnailPage::SetStatusText(const QString &text, bool paintNow) {
   // Any new text replaces a run's closing line, and its buttons go with it.
   ShowOpenButtons(false, false);
   if (plStatusBar->FullText() == text) return; // no repaint for the same text
   plStatusBar->SetFullText(text);
-  plStatusBar->repaint();
+  if (paintNow) plStatusBar->repaint();
 }
 
 QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
@@ -467,8 +506,18 @@ void TThumbnailPage::ShowOpenButtons(bool page, bool folder) {
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
 
 void TThumbnailPage::SetProgressPosition(int position) {
-  if (position < pbList->minimum()) pbList->setRange(0, pbList->maximum());
+  if (position < pbList->minimum()) {
+    pbList->setRange(0, pbList->maximum());
+    SetProgressText(QString());
+  }
   pbList->setValue(position);
+}
+
+void TThumbnailPage::SetProgressText(const QString &text) {
+  pbList->setFormat(text);
+  pbList->setTextVisible(!text.isEmpty());
+  // A screen reader hears the words, not only the percentage.
+  pbList->setAccessibleDescription(text);
 }
 
 QSize TThumbnailPage::sizeHint() const {

@@ -1,5 +1,6 @@
 #pragma once
 // The thumbnail page: folder tree, file list, preview, list buttons and thumbnail options.
+#include <QImage>
 #include <QWidget>
 
 #include "AlbumSettings.h"
@@ -66,11 +67,13 @@ public:
 
   // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
   void FitPreviewBox();
-  // The preview, sized to the thumbnail box.
+  // The preview, its area fitted to the thumbnail's shape (a gallery's row thumbnail is
+  // wider than the box); one wider than the page leaves the area beside the options is shown
+  // scaled down to fit, and again when the window is resized.
   void ShowPreview(const QImage &image);
   void ClearPreview();
-  // The status line; shown at once, as a run sets it between two thumbnails.
-  void SetStatusText(const QString &text);
+  // The status line; shown at once unless paintNow is false, then at the next paint.
+  void SetStatusText(const QString &text, bool paintNow = true);
   // Its whole text, however much of it the line has room for.
   QString StatusText() const;
   // Beside the status line: how many entries the list holds, how many are selected and
@@ -80,8 +83,10 @@ public:
   // one, else page is "") and its folder, until the next text replaces it.
   void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
   void SetProgressRange(int min, int max);
-  // A position below the range's start empties the bar.
+  // A position below the range's start empties the bar and takes its text away.
   void SetProgressPosition(int position);
+  // The words on the bar ("3 / 40 — 残り約 20 秒"), until the bar is emptied.
+  void SetProgressText(const QString &text);
 
 signals:
   // The tree's selected node changed.
@@ -103,7 +108,18 @@ signals:
 
 private:
   void ShowOpenButtons(bool page, bool folder);
+  // The preview's scroll box at that size, its area around it (never below its own size).
+  void FitPreviewArea(QSize size);
+  // The shown thumbnail, scaled down when wider than the room the page leaves it; drawn
+  // again when its size changes or when fresh.
+  void FitShownPreview(bool fresh);
+  // The widest the preview's picture may be beside the options column.
+  int PreviewRoom() const;
 
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
@@ -135,6 +151,9 @@ private:
   QCheckBox *cbExact;
   QCheckBox *cbSet;
   QProgressBar *pbList;
+  QLayout *FOptions = nullptr; // the column beside the preview
+  int FMiddleSpacing = 0;
+  QImage FPreview; // the thumbnail shown, as made
 };
 
 } // namespace lorvane

@@ -157,6 +157,8 @@ const TNameCase kNames[] = {
     {0, "btnPersonColor", "作成者情報の色を選択", "色の選択"},
     {0, "btnChDir", "出力先フォルダの選択", "フォルダの選択"},
     {0, "etHTMLDir", "出力先フォルダ", nullptr},
+    {0, "seDisplayX", "表示用画像の幅", nullptr},
+    {0, "seDisplayY", "表示用画像の高さ", nullptr},
     {1, "etHTMLName", "HTMLファイル名", nullptr},
     {1, "etHTMLExt", "HTMLファイルの拡張子", nullptr},
     {1, "etThumbnailName", "サムネイル出力フォルダ名", nullptr},

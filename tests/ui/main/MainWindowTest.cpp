@@ -29,26 +29,34 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ClipItems.h"
 #include "ExifFixture.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
+#include "FullPicture.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "IniFile.h"
 #include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "SetHTMLP.h"
 #include "SpinEdit.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
@@ -73,6 +81,18 @@ void WriteJpeg(const std::string &path, int width, int height) {
 
 void WriteText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Turns the event loop until the preview asked for has been made and shown (or dropped).
+void WaitForPreview(const TFormMain &form) {
+  while (form.PreviewPending())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Turns the event loop until the viewer has decoded its picture.
+void WaitForPicture(const TFormPreview &viewer) {
+  while (viewer.Decoding())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A widget of the window by its object name.
@@ -202,6 +222,7 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
 
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
@@ -221,6 +242,7 @@ TEST_F(MainWindowTest, VideoIsListedAndPreviewedByItsPoster) {
   EXPECT_EQ(form.ListEntries().back().FileName, "e.mp4");
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels  0:01"));
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
   EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
@@ -237,14 +259,236 @@ TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
 }
 
+// Every text the status line is given, in order: its tool tip follows its whole text.
+class TStatusTexts : public QObject {
+public:
+  explicit TStatusTexts(QLabel *line) : FLine(line) { line->installEventFilter(this); }
+  QStringList Texts;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FLine && event->type() == QEvent::ToolTipChange) Texts << FLine->toolTip();
+    return false;
+  }
+
+private:
+  QLabel *FLine;
+};
+
+// The preview is made on a worker: the window goes on processing events while a slow file
+// decodes, and a preview asked for before the current entry changed is never shown.
+TEST_F(MainWindowTest, PreviewIsMadeOffTheWindowsThreadAndAStaleOneIsDropped) {
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::string> made;
+  std::mutex madeLock;
+  // The first file decodes until the test lets it go.
+  std::atomic<bool> first{true};
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    if (first.exchange(false)) {
+      started.set_value();
+      released.wait();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(madeLock);
+      made.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return MakeItemThumbnail(path, options);
+  });
+  TStatusTexts status(W<QLabel>(form, "plStatusBar"));
+  Select({0}, 0); // a.jpeg
+  form.FileListBox1Click();
+  started.get_future().wait();
+  bool eventsProcessed = false;
+  QTimer::singleShot(0, &form, [&] { eventsProcessed = true; });
+  while (!eventsProcessed)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_TRUE(form.PreviewPending()) << "the slow decode is still under way";
+  Select({1}, 1); // b.JPG, while a.jpeg is still being made
+  form.FileListBox1Click();
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_EQ(made, (std::vector<std::string>{"a.jpeg", "b.JPG"}));
+  EXPECT_EQ(status.Texts, QStringList{QStringLiteral(" 400×300 Pixels")}) << "a.jpeg's preview never shows";
+  EXPECT_EQ(form.ImageFull().Width, 400);
+}
+
+TEST_F(MainWindowTest, PreviewAskedForBeforeTheFolderChangedIsNeverShown) {
+  const std::string other = Temp.File("other");
+  std::filesystem::create_directories(other);
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    started.set_value();
+    released.wait();
+    return MakeItemThumbnail(path, options);
+  });
+  Select({0}, 0);
+  form.FileListBox1Click();
+  started.get_future().wait();
+  ASSERT_TRUE(form.SelectFolder(QString::fromStdString(other)));
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_TRUE(form.ImageFull().Empty());
+}
+
+struct TFullSizeCase {
+  const char *Name;
+  qreal Ratio;   // device pixels per window pixel
+  QSize Logical; // the 400 x 300 picture in window pixels
+};
+
+void PrintTo(const TFullSizeCase &c, std::ostream *os) { *os << c.Name; }
+
+class FullSizeTest : public MainWindowTest, public testing::WithParamInterface<TFullSizeCase> {};
+
+// Full Size is one picture pixel to one device pixel, whatever the screen's scale.
+TEST_P(FullSizeTest, ShowsOnePicturePixelPerDevicePixel) {
+  const TFullSizeCase &c = GetParam();
+  QWidget owner;
+  auto *viewer = new TFormPreview(&owner);
+  viewer->SetDevicePixelRatio(c.Ratio);
+  viewer->ShowPicture(TFullPicture::OfFile(Photos + "/b.JPG"), QStringLiteral("b.JPG"));
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("b.JPG (400×300)"));
+  WaitForPicture(*viewer);
+  const QPixmap shown = viewer->Image->pixmap();
+  EXPECT_EQ(shown.size(), QSize(400, 300)) << "every pixel of the picture";
+  EXPECT_EQ(shown.devicePixelRatio(), c.Ratio);
+  EXPECT_EQ(viewer->Image->size(), c.Logical);
+  EXPECT_EQ(viewer->size(), c.Logical);
+  delete viewer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FullSizeTest,
+                         testing::Values(TFullSizeCase{"Unscaled", 1.0, QSize(400, 300)},
+                                         TFullSizeCase{"Double", 2.0, QSize(200, 150)},
+                                         TFullSizeCase{"OneAndAHalf", 1.5, QSize(267, 200)}),
+                         [](const testing::TestParamInfo<TFullSizeCase> &info) { return info.param.Name; });
+
+struct TPreviewShapeCase {
+  const char *Name;
+  const char *Ini;
+  QSize Photo;
+  QSize Shown; // the preview's picture
+};
+
+void PrintTo(const TPreviewShapeCase &c, std::ostream *os) { *os << c.Name; }
+
+class PreviewShapeTest : public MainWindowTest, public testing::WithParamInterface<TPreviewShapeCase> {};
+
+// The preview shows the thumbnail the page style makes, its area fitted around it.
+TEST_P(PreviewShapeTest, ThePreviewAreaFitsTheThumbnailItShows) {
+  const TPreviewShapeCase &c = GetParam();
+  WriteJpeg(Photos + "/e.jpg", c.Photo.width(), c.Photo.height());
+  TFormMain &form = OpenOnPhotos(c.Ini);
+  form.resize(1000, form.height()); // room for the widest preview beside the options
+  form.show();
+  ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
+  Select({3}, 3);
+  form.FileListBox1Click();
+  WaitForPreview(form);
+  QCoreApplication::processEvents(); // the area's new size laid out
+  auto *view = W<QLabel>(form, "ImageView");
+  auto *area = W<QFrame>(form, "plViewArea");
+  auto *box = W<QScrollArea>(form, "sbImageView");
+  const auto expectFitted = [&](QSize shown) {
+    EXPECT_EQ(view->pixmap().size(), shown);
+    EXPECT_EQ(box->size(), shown);
+    EXPECT_TRUE(area->contentsRect().contains(box->geometry()))
+        << "the picture inside the area's frame, not cut by it";
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    // Never over the options beside it.
+    QWidget *options = W<QWidget>(form, "gbThumbSize");
+    const QPoint areaRight = area->mapTo(&form, QPoint(area->width(), 0));
+    EXPECT_LE(areaRight.x(), options->mapTo(&form, QPoint(0, 0)).x());
+  };
+  expectFitted(c.Shown);
+  // At the window's default width a wide one is shown smaller, as wide as the room allows.
+  form.resize(form.minimumSizeHint().width(), form.height());
+  QCoreApplication::processEvents();
+  const int room = box->width();
+  const QSize smaller =
+      c.Shown.width() > room ? c.Shown.scaled(room, c.Shown.height(), Qt::KeepAspectRatio) : c.Shown;
+  expectFitted(smaller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PreviewShapeTest,
+    testing::Values(
+        TPreviewShapeCase{"TableBox", "", QSize(400, 300), QSize(150, 112)},
+        TPreviewShapeCase{"TableTallBox", "[ThumbSizeX]\r\nX=200\r\n[ThumbSizeY]\r\nY=200\r\n",
+                          QSize(300, 400), QSize(150, 200)},
+        TPreviewShapeCase{"GalleryRow", "[Make]\r\nStyle=1\r\n", QSize(400, 300), QSize(200, 150)},
+        TPreviewShapeCase{"GalleryTallRow", "[Make]\r\nStyle=1\r\n[ThumbSizeY]\r\nY=200\r\n", QSize(400, 200),
+                          QSize(400, 200)},
+        // The row thumbnail of a panorama is four heights wide: shown smaller.
+        TPreviewShapeCase{"GalleryPanorama", "[Make]\r\nStyle=1\r\n", QSize(1200, 300), QSize(400, 100)}),
+    [](const testing::TestParamInfo<TPreviewShapeCase> &info) { return info.param.Name; });
+
+// The page style on the HTML page and in the HTML-file dialog are one choice.
+TEST_F(MainWindowTest, PageStyleOnTheHtmlPageIsInStepWithTheDialog) {
+  TFormMain &form = OpenOnPhotos();
+  QWidget *page = W<QWidget>(form, "tsHTML1");
+  auto *gallery = Child<QRadioButton>(*page, "rbGalleryPage");
+  auto *table = Child<QRadioButton>(*page, "rbTablePage");
+  auto *displayX = Child<TSpinEdit>(*page, "seDisplayX");
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_FALSE(Child<QWidget>(*page, "plDisplay")->isEnabled()) << "no display box for the table";
+  gallery->click();
+  EXPECT_TRUE(Child<QWidget>(*page, "plDisplay")->isEnabled());
+  displayX->setValue(1600);
+  EXPECT_EQ(form.CollectSettings().PageStyle, psGallery);
+  EXPECT_EQ(form.CollectSettings().DisplaySizeX, 1600);
+
+  // The dialog opens with the page's choice; its own choice comes back to the page.
+  const auto inDialog = [&form](const std::function<void(TSetHTML &)> &act) {
+    bool seen = false;
+    QTimer::singleShot(0, &form, [&] {
+      TSetHTML *dialog = form.findChild<TSetHTML *>();
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      act(*dialog);
+      dialog->btnOK->click();
+    });
+    form.btnHTMLClick();
+    EXPECT_TRUE(seen);
+  };
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbGalleryPage->isChecked());
+    EXPECT_EQ(dialog.seDisplayX->Value(), 1600);
+    dialog.rbTablePage->click();
+  });
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_EQ(form.CollectSettings().PageStyle, psTable);
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbTablePage->isChecked());
+    dialog.rbGalleryPage->click();
+    dialog.seDisplayX->setValue(1280);
+  });
+  EXPECT_TRUE(gallery->isChecked());
+  EXPECT_EQ(displayX->Value(), 1280);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "Style", -1), 1);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "DisplayX", -1), 1280);
+  // A switch off the page turns the choice off with it: a run without a page has no style.
+  Child<QCheckBox>(*page, "cbHTML")->click();
+  EXPECT_FALSE(Child<QWidget>(*page, "gbStyle")->isEnabled());
+}
+
 TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   const QString status = W<QLabel>(form, "plStatusBar")->text();
   WriteText(Photos + "/b.JPG", "broken");
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
@@ -254,6 +498,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   Select({0}, 0);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &down);
+  WaitForPreview(form);
   EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   // A key that changes nothing makes nothing.
@@ -261,6 +506,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   W<QLabel>(form, "plStatusBar")->clear();
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &shift);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
 }
 
@@ -272,10 +518,12 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
   QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &right);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &left);
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
 }
 
@@ -334,6 +582,7 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
 
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   form.btnViewClick();
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
@@ -684,6 +933,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 200×320 Pixels"));
   const QPixmap preview = W<QLabel>(form, "ImageView")->pixmap();
   EXPECT_EQ(preview.size(), QSize(93, 150));
@@ -695,6 +945,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
   EXPECT_EQ(viewer->windowTitle(), QStringLiteral("e.jpg (200×320)"));
+  WaitForPicture(*viewer);
   const QPixmap full = viewer->Image->pixmap();
   EXPECT_EQ(full.size(), QSize(200, 320));
   ExpectUpright(full.toImage());
@@ -710,6 +961,7 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 240×180 Pixels"));
   EXPECT_FALSE(form.ImageFull().Empty());
   EXPECT_EQ(form.ListEntries().back().FileName, name);
@@ -1008,6 +1260,7 @@ TEST_F(MainWindowTest, DroppedFolderOpensAndDroppedPhotosAreSelected) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &drop);
+  WaitForPreview(form);
   EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(other));
   EXPECT_EQ(SelectedNames(), (QStringList{"x.jpg", "z.jpg"}));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 80×60 Pixels")); // the first dropped
@@ -1362,6 +1615,7 @@ TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) 
   EXPECT_EQ(Counts(), QStringLiteral("5 項目"));
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(Counts(), QStringLiteral("5 項目、1 個選択"));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   form.FileList().SetFiles({"a.jpg", "b.mp4", "c.MOV", "d.jpg"});
