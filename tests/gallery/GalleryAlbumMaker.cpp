@@ -4,7 +4,7 @@
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
 // photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
-// command is missing or fails).
+// command is missing or fails); "shapes COUNT" a gallery of COUNT photos of the common shapes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -164,11 +164,31 @@ int MakeMediaAlbum(const std::string &source, const std::string &album, TPageSty
   return 0;
 }
 
+// COUNT gallery photos of the shapes cameras and phones make, in turn: 16:10, 4:3, 16:10 and
+// 3:4, every 25th a panorama of 6:1; each large enough for its high-density thumbnail.
+int MakeShapesAlbum(const std::string &source, const std::string &album, int count) {
+  static const int kSizes[][2] = {{960, 600}, {800, 600}, {960, 600}, {450, 600}};
+  std::vector<TListEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shape%04d.jpg", i + 1);
+    const bool panorama = i % 25 == 24;
+    MakePhoto(source + "/" + name, panorama ? 3600 : kSizes[i % 4][0], panorama ? 600 : kSizes[i % 4][1], i);
+    entries.push_back({name, true});
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = psGallery;
+  settings.Title = "Shapes";
+  test::TRecordingHost host;
+  const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
+  return summary.Made == int(entries.size()) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media table|gallery]\n");
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media table|gallery|shapes COUNT]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -177,6 +197,8 @@ int main(int argc, char **argv) {
   const std::string source = out + "/src", album = out + "/album";
   std::filesystem::create_directories(source);
   std::filesystem::create_directories(album);
+  if (argc == 4 && std::string(argv[2]) == "shapes")
+    return MakeShapesAlbum(source, album, std::atoi(argv[3]));
   if (argc == 4 && std::string(argv[2]) == "mixed")
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")

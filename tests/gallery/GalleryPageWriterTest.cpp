@@ -41,16 +41,24 @@ TThumbEntry Gif() {
   return e;
 }
 
-// The cell's link start, up to its thumbnail, and the marks after the thumbnail.
+// The cell's link start, up to its thumbnail, without its shape (the style attribute), and the
+// marks after the thumbnail, before the caption's text.
 struct TCell {
   std::string LinkStart, Marks;
 };
 
 TCell FirstCell(const std::string &page) {
-  const size_t at = page.find("<li "), img = page.find("<img", at), end = page.find("</a>", img);
+  const size_t at = page.find("<a ", page.find("<div class=\"grid\"")), img = page.find("<img", at),
+               end = page.find("</a>", img);
   if (at == std::string::npos || img == std::string::npos || end == std::string::npos) return {};
+  std::string start = page.substr(at, img - at);
+  const size_t style = start.find(" style=");
+  if (style != std::string::npos) start.erase(style, start.find(' ', style + 1) - style);
   const size_t imgEnd = page.find('>', img) + 1;
-  return {page.substr(page.find("<a", at), img - page.find("<a", at)), page.substr(imgEnd, end - imgEnd)};
+  std::string marks = page.substr(imgEnd, end - imgEnd);
+  const size_t lastMark = marks.rfind("</span>");
+  marks = marks.rfind("<span", 0) == 0 ? marks.substr(0, lastMark + 7) : "";
+  return {start, marks};
 }
 
 struct TKindCase {
