@@ -289,6 +289,8 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("<link rel=\"expect\" href=\"" +
       HtmlText(FBack + UrlComponent(pagePath.substr(pagePath.rfind('/') + 1))) +
       "#below\" blocking=\"render\">\n");
+  // No icon of its own: an empty one in the page, so the browser asks no server for one.
+  Put("<link rel=\"icon\" href=\"data:,\">\n");
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
   Put("<title>");
   // The tab and the history name the page by the photos' folder when there is no title.
@@ -298,9 +300,11 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
   Put(GalleryStyle);
-  Put("</style>\n</head>\n<body>\n<header>\n<h1>");
-  Put(UserMarkup(s.Title));
-  Put("</h1>\n");
+  Put("</style>\n</head>\n<body>\n<header>\n");
+  // No empty heading: without a title the page has none.
+  if (const std::string heading = UserMarkup(s.Title);
+      heading.find_first_not_of(" \t\r\n") != std::string::npos)
+    Put("<h1>" + heading + "</h1>\n");
   if (!s.Comment.empty()) {
     // A block of its own: the user's markup may hold paragraphs.
     Put("<div class=\"comment\">");

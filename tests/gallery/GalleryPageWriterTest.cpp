@@ -195,5 +195,35 @@ TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
   }
 }
 
+struct THeadingCase {
+  const char *Name;
+  const char *Title;
+  const char *Heading; // "" for none
+};
+
+void PrintTo(const THeadingCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryHeadingTest : public ::testing::TestWithParam<THeadingCase> {};
+
+// A page without a title has no heading, rather than an empty one; its icon is in the page.
+TEST_P(GalleryHeadingTest, NoEmptyHeadingAndNoIconToFetch) {
+  TAlbumSettings s = WorkedSettings();
+  s.Title = GetParam().Title;
+  const std::string page = RenderGalleryPage(s, {Entry("a.jpg", 1)});
+  const size_t heading = page.find("<h1");
+  if (*GetParam().Heading)
+    EXPECT_NE(page.find(GetParam().Heading), std::string::npos) << page;
+  else
+    EXPECT_EQ(heading, std::string::npos) << page;
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, GalleryHeadingTest,
+                         ::testing::Values(THeadingCase{"Title", "Trip", "<header>\n<h1>Trip</h1>\n"},
+                                           THeadingCase{"Markup", "<img src=t.png alt=Trip>",
+                                                        "<h1><img src=t.png alt=Trip></h1>"},
+                                           THeadingCase{"None", "", ""}, THeadingCase{"Spaces", " \t ", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace lorvane

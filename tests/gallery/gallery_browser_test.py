@@ -637,7 +637,8 @@ def check_shapes(b, album):
             if density == 1 and width == 1280:
                 wasted = b.eval(ONLY_NEEDED_2X)
                 check(not wasted, "at %s no thumbnail takes its high-density one without need: %s" % (size, wasted[:8]))
-            twice = fetched_twice(server.taken())
+            requests = server.taken()
+            twice = fetched_twice(requests)
             check(not twice, "scrolling %d photos at %s fetches nothing twice: %s" % (SHAPES, size, twice[:8]))
         # A reader who jumps to the end at once, and back, on a phone of three device pixels.
         b.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
