@@ -124,7 +124,8 @@ std::set<std::string> Referenced(std::string page) {
       hasOriginals = true;
       continue;
     }
-    if (value.empty() || value[0] == '#') continue;
+    // A fragment, or a file in the address itself (the page's empty icon), names no file.
+    if (value.empty() || value[0] == '#' || value.rfind("data:", 0) == 0) continue;
     for (size_t at = 0; at < value.size();) { // a srcset lists "url 1x, url 2x"
       const size_t end = value.find(", ", at);
       const std::string item = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
