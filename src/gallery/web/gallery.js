@@ -17,6 +17,11 @@
   function readableDate(text, lang) {
     var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
     if (!m || typeof Intl === 'undefined') return text;
+    // A date that does not exist (month 13, 30 February, 25 o'clock) stays as written: the Date
+    // would roll it over into another.
+    var check = new Date(Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0)));
+    if (check.getUTCMonth() !== +m[2] - 1 || check.getUTCDate() !== +m[3] || check.getUTCHours() !== +m[4] ||
+        check.getUTCMinutes() !== +m[5] || check.getUTCSeconds() !== +(m[6] || 0)) return text;
     var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
     var date;
     if (m[7]) {

@@ -17,11 +17,12 @@ function table(name, fn, cases) {
 
 // The date as the ICU writes it in the language, with the words the viewer asks for (the ICU's
 // spaces differ between its versions).
-function dateText(lang, hour, minute) {
+function dateOn(lang, year, month, day, hour, minute) {
   return new Intl.DateTimeFormat(lang, {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric',
                                         minute: '2-digit', timeZone: 'UTC'})
-      .format(Date.UTC(2015, 3, 29, hour, minute));
+      .format(Date.UTC(year, month, day, hour, minute));
 }
+function dateText(lang, hour, minute) { return dateOn(lang, 2015, 3, 29, hour, minute); }
 
 test('readableDate: the words asked for', () => assert.match(dateText('en', 14, 33), /^April 29, 2015.*2:33.PM$/));
 table('readableDate', script.readableDate, [
@@ -32,6 +33,10 @@ table('readableDate', script.readableDate, [
   ['a date west of Greenwich', ['2015:04:29 23:10:00 -05:30', 'en'], dateText('en', 23, 10)],
   ['a date in UTC', ['2015:04:29 23:10:00Z', 'en'], dateText('en', 23, 10)],
   ['a text that is no date', ['last summer', 'en'], 'last summer'],
+  ['a month that does not exist', ['2015:13:01 10:00', 'en'], '2015:13:01 10:00'],
+  ['30 February', ['2015:02:30 10:00:00', 'en'], '2015:02:30 10:00:00'],
+  ['25 o\'clock', ['2015:04:29 25:10', 'en'], '2015:04:29 25:10'],
+  ['a leap day', ['2016:02:29 10:00', 'en'], dateOn('en', 2016, 1, 29, 10, 0)],
   ['a language no one speaks', ['2015:04:29 14:33', 'not a language!'], '2015:04:29 14:33'],
   ['nothing', ['', 'en'], ''],
 ]);
