@@ -493,14 +493,10 @@ SHAPES = 300
 
 
 class AlbumServer:
-    """The album over HTTP on a port of its own: every request's path counted, the page itself
-    sent slowly, in small pieces, so it streams in as over a slow line."""
+    """The album over HTTP on a port of its own, the page itself sent slowly, in small pieces, so
+    it streams in as over a slow line."""
 
     def __init__(self, folder):
-        self.requests = []
-        self.lock = threading.Lock()
-        server = self
-
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=folder, **kwargs)
@@ -509,8 +505,6 @@ class AlbumServer:
                 pass
 
             def do_GET(self):
-                with server.lock:
-                    server.requests.append(urllib.parse.unquote(self.path.split("?")[0]))
                 if not self.path.endswith(".htm"):
                     return super().do_GET()
                 body = open(os.path.join(folder, self.path.lstrip("/")), "rb").read()
@@ -532,11 +526,6 @@ class AlbumServer:
         self.httpd = Server(("127.0.0.1", 0), Handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def taken(self):
-        with self.lock:
-            requests, self.requests = self.requests, []
-        return requests
 
     def close(self):
         self.httpd.shutdown()
@@ -590,6 +579,21 @@ def scroll_through(b, step, pause):
     time.sleep(0.5)
 
 
+def requests_made(b):
+    """The paths of the requests the browser made since the page was opened (Network enabled),
+    one a request: taken from the events so far. (A server's count would also hold the
+    browser's retries of a request over a connection the server dropped.)"""
+    b.eval("0")
+    made, rest = [], []
+    for event in b.events:
+        if event["method"] == "Network.requestWillBeSent" and "redirectResponse" not in event["params"]:
+            made.append(urllib.parse.unquote(urllib.parse.urlsplit(event["params"]["request"]["url"]).path))
+        elif not event["method"].startswith("Network."):
+            rest.append(event)
+    b.events[:] = rest
+    return made
+
+
 def fetched_twice(requests):
     """The photos whose thumbnail was asked for twice, or both in its sizes, and any other
     address asked for twice."""
@@ -615,7 +619,6 @@ def check_shapes(b, album):
                    deviceScaleFactor=density, mobile=width < 800)
             b.open("about:blank")
             b.call("Network.clearBrowserCache")
-            server.taken()
             b.open(page)
             shift = b.eval(LAYOUT_SHIFT)
             check(shift <= 0.01, "at %s the rows stand as the page streams in (layout shift %.4f)" % (size, shift))
@@ -643,14 +646,12 @@ def check_shapes(b, album):
             if density == 1 and width == 1280:
                 wasted = b.eval(ONLY_NEEDED_2X)
                 check(not wasted, "at %s no thumbnail takes its high-density one without need: %s" % (size, wasted[:8]))
-            requests = server.taken()
-            twice = fetched_twice(requests)
+            twice = fetched_twice(requests_made(b))
             check(not twice, "scrolling %d photos at %s fetches nothing twice: %s" % (SHAPES, size, twice[:8]))
         # A reader who jumps to the end at once, and back, on a phone of three device pixels.
         b.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
         b.open("about:blank")
         b.call("Network.clearBrowserCache")
-        server.taken()
         b.open(page)
         for _ in range(3):
             b.eval("window.scrollTo(0, document.documentElement.scrollHeight)")
@@ -658,7 +659,7 @@ def check_shapes(b, album):
             b.eval("window.scrollTo(0, document.documentElement.scrollHeight / 2)")
             time.sleep(0.3)
         scroll_through(b, 3, 0.02)
-        twice = fetched_twice(server.taken())
+        twice = fetched_twice(requests_made(b))
         check(not twice, "jumping through %d photos fetches nothing twice: %s" % (SHAPES, twice[:8]))
     finally:
         b.call("Network.disable")
