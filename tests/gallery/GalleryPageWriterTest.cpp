@@ -4,6 +4,7 @@
 #include "GalleryPageWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,52 @@ INSTANTIATE_TEST_SUITE_P(Titles, GalleryHeadingTest,
                                                         "<h1><img src=t.png alt=Trip></h1>"},
                                            THeadingCase{"None", "", ""}, THeadingCase{"Spaces", " \t ", ""}),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// The cells of a long page, in order: the first screen's thumbnails load at once (the first
+// before the others), the rest lazily; the page waits for the first cell below the first
+// screen; the cells laid out at once carry their choice of sizes, the later ones leave it to
+// the script.
+TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
+  std::vector<TThumbEntry> entries;
+  for (int i = 1; i <= 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%03d.jpg", i);
+    entries.push_back(Entry(name, i));
+  }
+  const std::string page = RenderGalleryPage(WorkedSettings(), entries);
+  EXPECT_NE(page.find("<link rel=\"expect\" href=\"../page.htm#below\" blocking=\"render\">"),
+            std::string::npos);
+  std::vector<std::string> cells;
+  for (size_t at = page.find("\n<a "); at != std::string::npos; at = page.find("\n<a ", at + 1))
+    cells.push_back(page.substr(at + 1, page.find("</a>", at) - at));
+  ASSERT_EQ(cells.size(), entries.size());
+  enum { kEager, kLazyWithChoice, kLater } part = kEager;
+  int below = 0, later = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string &cell = cells[i];
+    EXPECT_NE(cell.find(std::string(" href=display/") + entries[i].ImageName + ">"), std::string::npos)
+        << "in the page's order: " << cell;
+    const bool eager = cell.find(" fetchpriority=") != std::string::npos;
+    EXPECT_NE(eager, cell.find(" loading=lazy") != std::string::npos) << cell;
+    EXPECT_EQ(cell.find(" fetchpriority=high") != std::string::npos, i == 0) << cell;
+    if (cell.find(" id=below") != std::string::npos) {
+      ++below;
+      EXPECT_EQ(part, kEager) << cell;
+      part = kLazyWithChoice;
+    }
+    if (cell.find(" class=later") != std::string::npos) {
+      ++later;
+      EXPECT_EQ(part, kLazyWithChoice) << cell;
+      part = kLater;
+    }
+    EXPECT_EQ(eager, part == kEager) << cell;
+    const bool choice =
+        cell.find(" srcset=\"") != std::string::npos && cell.find(" sizes=") != std::string::npos;
+    EXPECT_EQ(choice, part != kLater) << cell;
+  }
+  EXPECT_EQ(below, 1);
+  EXPECT_EQ(later, 1);
+}
 
 } // namespace
 } // namespace lorvane
