@@ -8,7 +8,7 @@ comparison) makes an album of 300 small photos (COUNT mode) and one of 2,000; th
 300 photos of the common shapes (16:10, 4:3, 3:4, panoramas). Each album is served on
 127.0.0.1, its page sent in 2 KB pieces 20 ms apart, and opened in chromium-headless-shell:
 - scroll: at 390 x 844, 3 device pixels a CSS pixel (and 1280 x 900 at 1), a screen at a time
-  to the end; the bytes of every file fetched (the server's count), the requests, and the
+  to the end; the bytes of every file fetched, the requests the browser made, and the
   photos fetched twice (an address twice, or a thumbnail in both its sizes);
 - jump: to the end at once and back three times, then the scroll, 390 x 844 at 3;
 - layout shift: the page's cumulative layout shift while it streams in, over the slow server
@@ -50,7 +50,6 @@ def open_fresh(b, server, page, width, height, density, throttled=False):
     b.call("Network.emulateNetworkConditions", **(SLOW_4G if throttled else
                                                   {"offline": False, "latency": 0, "downloadThroughput": -1,
                                                    "uploadThroughput": -1}))
-    server.taken()
     b.open(page)
     return b.eval(browser_test.LAYOUT_SHIFT)
 
@@ -65,7 +64,7 @@ def measure(b, album, label):
             key = "%dx%d@%d" % (width, height, density)
             shift = open_fresh(b, server, page, width, height, density)
             browser_test.scroll_through(b, 1, 0.15)
-            requests = server.taken()
+            requests = browser_test.requests_made(b)
             results["scroll " + key] = (fetched_bytes(album, requests), len(requests),
                                         len(browser_test.fetched_twice(requests)))
             results["shift " + key] = shift
@@ -77,7 +76,7 @@ def measure(b, album, label):
             b.eval("window.scrollTo(0, document.documentElement.scrollHeight / 2)")
             time.sleep(0.3)
         browser_test.scroll_through(b, 3, 0.02)
-        requests = server.taken()
+        requests = browser_test.requests_made(b)
         results["jump 390x844@3"] = (fetched_bytes(album, requests), len(requests),
                                      len(browser_test.fetched_twice(requests)))
     finally:
