@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "EntrySteps.h"
 #include "GalleryText.h"
@@ -19,21 +21,33 @@ namespace {
 
 // The measures the page, its style sheet and its script share: written here once, given to the
 // style sheet and the script as custom properties of :root (SettingsProperties).
-// Captions stay readable on a phone (the style sheet's smallest caption size).
+// Captions stay readable on a phone (the style sheet's smallest caption size), a caption line
+// this many times its font high.
 constexpr int kMinCaptionPixels = 12;
-// The thumbnails of a phone's first screen load at once, those below it as they come near:
-// five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
-constexpr double kEagerShapes = 15;
-// The cells that get their high-density choice in the page: those the style sheet lays out at
-// once (it renders the others, from the one marked "later" on, only as they come near), about
-// two phone screens below the first. The script gives the others theirs as they come near;
-// were it to give these too, the browser would fetch their thumbnails before it runs and again
-// after.
-constexpr int kSrcsetCells = 48;
-// Below this width the rows' height is a third of the page's width less its padding: three
-// photos of the box's shape fit a row on a phone.
-constexpr int kRowsAcross = 3;
+constexpr double kCaptionLeading = 1.3;
+// Below a width of kRowsAcross rows' heights and the page's padding, the rows' height is that
+// share of the width: three photos of 16:10, three or four of 4:3 fit a phone's row.
+constexpr int kRowsAcross = 6;
 constexpr int kPagePadding = 32;
+// The page's margin around the photos, the room between two photos (across and down).
+constexpr int kPageMargin = 12;
+constexpr int kGap = 4;
+// A row is stretched to fill the width at most this much: a photo alone before a panorama
+// stays near the rows' height, so its high-density thumbnail still covers it on a phone.
+constexpr double kMaxStretch = 1.75;
+
+// The screens the page is planned for: its first screen loads at once on the smallest and on
+// the largest common ones; an eager thumbnail's choice of sizes covers the phones, tablets and
+// desktops between. Width and height in CSS pixels; a desktop's scroll bar takes room.
+struct TScreen {
+  int Width, Height;
+  bool ScrollBar;
+};
+constexpr TScreen kScreens[] = {{360, 640, false},  {390, 844, false}, {412, 915, false},
+                                {768, 1024, false}, {1280, 800, true}, {1366, 768, true},
+                                {1440, 900, true},  {1536, 864, true}, {1920, 1080, true}};
+constexpr int kSmallestScreen = 0, kLargestScreen = 8;
+constexpr int kScrollBar = 15;
 
 // Only a colour of the settings file's form reaches the style element; anything else is the
 // colour's default (the run lists it, UnusableColorKeys).
@@ -160,6 +174,60 @@ bool IsOwnPlace(std::string_view url) {
 
 } // namespace
 
+// The rows the style sheet lays out on one screen, followed cell by cell as the page is
+// written: where each cell's row starts, and, once its row is closed, how wide the cell is
+// shown. As the style sheet does: each photo's share of the row's height times its shape, a
+// row as many as fit, stretched to fill the width (at most kMaxStretch), the last row not.
+class TGalleryPageWriter::TRowPlan {
+public:
+  TRowPlan(const TScreen &screen, int rowHeight, double captionHeight)
+      : FScreenWidth(screen.Width), FScreenHeight(screen.Height),
+        FWidth(screen.Width - 2 * kPageMargin - (screen.ScrollBar ? kScrollBar : 0)),
+        FBase(std::min<double>(rowHeight, double(screen.Width - kPagePadding) / kRowsAcross)),
+        FCaption(captionHeight) {}
+
+  // Adds a cell of the shape; gives the top of its row, from the list's top.
+  double Add(double shape) {
+    const double share = std::min(shape * FBase, FWidth);
+    if (FRowCells > 0 && FRowSum + share + kGap * FRowCells > FWidth) Close(false);
+    FShapes.push_back(shape);
+    FRowSum += share;
+    ++FRowCells;
+    return FTop;
+  }
+  // The page's last row, which keeps the rows' height.
+  void Finish() {
+    if (FRowCells > 0) Close(true);
+  }
+  // The cells whose width is known (their rows closed), and the width one is shown at.
+  size_t Known() const { return FShown.size(); }
+  double Shown(size_t cell) const { return FShown[cell]; }
+  int ScreenWidth() const { return FScreenWidth; }
+  int ScreenHeight() const { return FScreenHeight; }
+
+private:
+  void Close(bool last) {
+    const double stretch = last ? 1 : std::min(kMaxStretch, (FWidth - kGap * (FRowCells - 1)) / FRowSum);
+    double tallest = 0;
+    for (size_t i = FShapes.size() - size_t(FRowCells); i < FShapes.size(); ++i) {
+      const double width = std::min(FShapes[i] * FBase, FWidth) * stretch;
+      FShown.push_back(width);
+      tallest = std::max(tallest, width / FShapes[i]);
+    }
+    FTop += tallest + FCaption + kGap;
+    FRowSum = 0;
+    FRowCells = 0;
+  }
+
+  int FScreenWidth, FScreenHeight;
+  double FWidth, FBase, FCaption;
+  double FRowSum = 0, FTop = 0;
+  int FRowCells = 0;
+  std::vector<double> FShapes, FShown;
+};
+
+TGalleryPageWriter::~TGalleryPageWriter() = default;
+
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
     : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {
   const TPageBase base = PageBaseFor(settings.ThumbFolderName);
@@ -181,9 +249,13 @@ std::string TGalleryPageWriter::SettingsProperties() const {
          ";--info-color:" + Color(s.InfoColor, "#000000");
   if (s.BkImageOn && !s.BkImageName.empty())
     css += ";--page-image:" + CssUrl((IsOwnPlace(s.BkImageName) ? "" : FBack) + s.BkImageName);
-  css += ";--row-height:" + std::to_string(RowHeight()) + "px;--rows-across:" + std::to_string(kRowsAcross) +
-         ";--page-padding:" + std::to_string(kPagePadding) +
-         "px;--caption-min:" + std::to_string(kMinCaptionPixels) + "px";
+  char measures[160];
+  std::snprintf(measures, sizeof measures,
+                ";--row-height:%dpx;--rows-across:%d;--page-padding:%dpx;--page-margin:%dpx;--gap:%dpx;"
+                "--max-stretch:%g;--caption-min:%dpx;--caption-leading:%g",
+                RowHeight(), kRowsAcross, kPagePadding, kPageMargin, kGap, kMaxStretch, kMinCaptionPixels,
+                kCaptionLeading);
+  css += measures;
   // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
   css += ";--caption-lines:" +
          std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
@@ -197,13 +269,28 @@ std::string TGalleryPageWriter::SettingsProperties() const {
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
-  FShapeSoFar = 0;
   FCells = 0;
   FMedia = FMotions = false;
+  FBelowMarked = FLaterMarked = false;
+  FPending.clear();
+  FPlans.clear();
+  // The caption's lines below each photo (a date taken below the size), and their margins.
+  const int captionLines = int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize);
+  const double captionHeight = captionLines == 0 ? 0 : captionLines * kCaptionLeading * kMinCaptionPixels + 6;
+  for (const TScreen &screen : kScreens)
+    FPlans.emplace_back(screen, RowHeight(), captionHeight);
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(GalleryWords(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+  // The page is first shown with its first screen's rows whole (the cell below them read), so
+  // no row is justified again as the rest streams in. The page's own address, as the base
+  // would lead a bare fragment elsewhere.
+  Put("<link rel=\"expect\" href=\"" +
+      HtmlText(FBack + UrlComponent(pagePath.substr(pagePath.rfind('/') + 1))) +
+      "#below\" blocking=\"render\">\n");
+  // No icon of its own: an empty one in the page, so the browser asks no server for one.
+  Put("<link rel=\"icon\" href=\"data:,\">\n");
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
   Put("<title>");
   // The tab and the history name the page by the photos' folder when there is no title.
@@ -213,9 +300,11 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
   Put(GalleryStyle);
-  Put("</style>\n</head>\n<body>\n<header>\n<h1>");
-  Put(UserMarkup(s.Title));
-  Put("</h1>\n");
+  Put("</style>\n</head>\n<body>\n<header>\n");
+  // No empty heading: without a title the page has none.
+  if (const std::string heading = UserMarkup(s.Title);
+      heading.find_first_not_of(" \t\r\n") != std::string::npos)
+    Put("<h1>" + heading + "</h1>\n");
   if (!s.Comment.empty()) {
     // A block of its own: the user's markup may hold paragraphs.
     Put("<div class=\"comment\">");
@@ -224,7 +313,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   }
   // What the viewer needs to know of every photo: the caption's lines, and the folders of the
   // high-density thumbnails and the originals.
-  Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
+  Put("</header>\n<main>\n<div class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
@@ -326,58 +415,81 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const double shape = double(thumbWidth) / thumbHeight;
   char ratio[16];
   std::snprintf(ratio, sizeof ratio, "%.4g", shape);
-  // The first screen's thumbnails load at once, the others as they come near.
-  const bool eager = FShapeSoFar < kEagerShapes, srcsetHere = eager || FCells < kSrcsetCells;
+  // The thumbnails of the first screen on the smallest or the largest screen load at once, the
+  // others as they come near; the style sheet lays out those of the first two screens at once.
+  bool eager = false, later = true;
+  for (int screen : {kSmallestScreen, kLargestScreen}) {
+    const double top = FPlans[size_t(screen)].Add(shape);
+    eager = eager || top < FPlans[size_t(screen)].ScreenHeight();
+    later = later && top >= 2 * FPlans[size_t(screen)].ScreenHeight();
+  }
+  for (size_t screen = 0; screen < FPlans.size(); ++screen)
+    if (int(screen) != kSmallestScreen && int(screen) != kLargestScreen) FPlans[screen].Add(shape);
   const bool first = FCells == 0;
-  FShapeSoFar += shape;
-  ++FCells;
+  const size_t index = FCells++;
 
-  // Lean markup, as a page of thousands of photos needs: addresses from the base, bare
-  // attribute values; the viewer reads the caption, the folders from the list and the name
-  // from the image's text.
+  // Lean markup, as a page of thousands of photos needs: the link is the grid's item, holding
+  // the thumbnail and the caption's text; addresses from the base, bare attribute values. The viewer
+  // reads the caption, the folders from the list and the name from the image's text.
   const TCellLink link = CellLink(entry);
-  // From this cell on the style sheet lays out the cells only as they come near.
-  Put(std::string("<li") + (FCells == kSrcsetCells + 1 ? " class=later" : "") +
-      Attribute("style", std::string("--r:") + ratio) + "><a" + Attribute("href", link.Href) + link.Data);
+  std::string head = "<a";
+  // The first cell below the first screens, which the page waits for before it is shown; from
+  // the first cell below two screens on, the style sheet lays out the cells only as they come near.
+  if (!eager && !FBelowMarked) {
+    head += " id=below";
+    FBelowMarked = true;
+  }
+  if (later && !FLaterMarked) {
+    head += " class=later";
+    FLaterMarked = true;
+  }
+  head += Attribute("style", std::string("--r:") + ratio) + Attribute("href", link.Href) + link.Data;
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
-  Put("><img" + Attribute("src", thumbUrl));
+  head += "><img" + Attribute("src", thumbUrl);
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
   const bool has2x = size2x.Width > thumbWidth;
-  if (srcsetHere) {
+  // The cells laid out at once carry their choice of sizes: the browser chooses before any
+  // script runs (and fetches the thumbnails near the first screen before it does), from the
+  // widths the rows show them at (ShownSizes, known once their rows are closed). Not from the
+  // layout itself ("auto"): the rows below the first screen are justified again as the page
+  // streams in, and the browser would fetch the thumbnail again for its new width.
+  const bool choiceHere = !FLaterMarked;
+  if (choiceHere) {
     std::string srcset = thumbUrl + " " + std::to_string(thumbWidth) + "w";
     if (has2x)
       srcset +=
           ", " + ImageUrl(TBoxRule::RowHeight2x, entry.ImageName) + " " + std::to_string(size2x.Width) + "w";
-    // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
-    const int narrow = kRowsAcross * RowHeight() + kPagePadding;
-    const int viewportShare = std::max(1, int(100.0 * shape / kRowsAcross + 0.5));
-    Put(Attribute("srcset", srcset) +
-        Attribute("sizes", "(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) +
-                               "vw, " + std::to_string(thumbWidth) + "px"));
-  } else if (!has2x || size2x.Width * 10 < thumbWidth * 19) {
-    // The script gives the others their srcset as the rows' shape says; this one's
-    // high-density thumbnail is clearly less than twice the width (0: there is none).
-    Put(Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0)));
+    head += Attribute("srcset", srcset);
+  } else {
+    // The script gives the others their choice as they come near, from the width the rows show
+    // them at; it takes the thumbnail to be the rows' height high and its high-density one
+    // twice as wide, unless the page says otherwise: a panorama capped, a small photo's
+    // high-density thumbnail clearly less than twice the width (0: there is none).
+    if (std::lround(std::strtod(ratio, nullptr) * RowHeight()) != thumbWidth)
+      head += Attribute("data-w", std::to_string(thumbWidth));
+    if (!has2x || size2x.Width * 10 < thumbWidth * 19)
+      head += Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0));
   }
+  std::string tail;
   // The script finds a photo by its file name (the address names it), which the alt text then
   // does not give.
-  if (!entry.Caption.empty()) Put(Attribute("data-name", name));
-  Put(Attribute("alt", shownName));
-  // The first photo is the page's largest paint: it is fetched before the others.
-  Put(eager ? (first ? " fetchpriority=high>" : ">") : " loading=lazy>");
+  if (!entry.Caption.empty()) tail += Attribute("data-name", name);
+  tail += Attribute("alt", shownName);
+  // The first photo is the page's largest paint: it is fetched before the others of the first
+  // screen, which come before the ones the reader scrolls to.
+  tail += eager ? (first ? " fetchpriority=high>" : " fetchpriority=low>") : " loading=lazy>";
   // Over a video's poster its length (the style sheet draws the play mark), over a still with
   // motion its mark.
   if (link.Plays == TMediaKind::Video) {
     if (const std::string length = ClipDurationText(entry.Duration); !length.empty())
-      Put("<span class=duration>" + length + "</span>");
+      tail += "<span class=duration>" + length + "</span>";
   } else if (link.Plays == TMediaKind::StillWithMotion) {
-    Put(std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>");
+    tail += std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>";
     FMotions = true;
   }
   FMedia = FMedia || link.Plays != TMediaKind::Still;
-  Put("</a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
-  // size. The cell's end tag is left out, as HTML allows.
+  // size.
   std::string caption;
   const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
   if (s.ShowName) {
@@ -392,15 +504,55 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     if (!entry.DateTaken.empty()) line(HtmlText(CaptionDate(entry.DateTaken)));
   }
   if (s.ShowFileSize) line(HtmlText(FileSizeText(entry.FileSize, s.SizeInKB)));
-  // The caption's end tag is left out as well: the next cell ends it, and the line break before
-  // that shows nothing.
-  Put(caption.empty() ? "\n" : "<p>" + caption + "\n");
+  // The caption is the link's text after the thumbnail, no element of its own: thousands of
+  // photos make a page lighter by it.
+  tail += caption + "</a>\n";
+  FPending.push_back({index, std::move(head), std::move(tail), choiceHere});
+  WriteReadyCells();
+}
+
+std::string TGalleryPageWriter::ShownSizes(size_t cell) const {
+  // Where the rows' height follows the width, the share of the width; beyond, the widest the
+  // cell is shown on a desktop. Rounded up: a thumbnail chosen covers what it fills.
+  const int wide = kRowsAcross * RowHeight() + kPagePadding;
+  double share = 0, widest = 0;
+  for (const TRowPlan &plan : FPlans) {
+    if (plan.ScreenWidth() < wide)
+      share = std::max(share, 100 * plan.Shown(cell) / plan.ScreenWidth());
+    else
+      widest = std::max(widest, plan.Shown(cell));
+  }
+  std::string sizes;
+  if (share > 0)
+    sizes = "(max-width:" + std::to_string(wide) + "px) " + std::to_string(int(std::ceil(share))) + "vw";
+  if (widest > 0) sizes += (sizes.empty() ? "" : ", ") + std::to_string(int(std::ceil(widest))) + "px";
+  if (widest == 0) sizes = std::to_string(int(std::ceil(share))) + "vw";
+  return sizes;
+}
+
+void TGalleryPageWriter::WriteReadyCells() {
+  size_t written = 0;
+  for (const TPendingCell &cell : FPending) {
+    if (cell.NeedsSizes) {
+      const bool known = std::all_of(FPlans.begin(), FPlans.end(),
+                                     [&cell](const TRowPlan &plan) { return plan.Known() > cell.Index; });
+      if (!known) break;
+      Put(cell.Head + Attribute("sizes", ShownSizes(cell.Index)) + cell.Tail);
+    } else {
+      Put(cell.Head + cell.Tail);
+    }
+    ++written;
+  }
+  FPending.erase(FPending.begin(), FPending.begin() + std::ptrdiff_t(written));
 }
 
 void TGalleryPageWriter::Finish(int) {
   const TAlbumSettings &s = FSettings;
   const TGalleryWords &words = GalleryWords(FLanguage);
-  Put("</ul>\n</main>\n");
+  for (TRowPlan &plan : FPlans)
+    plan.Finish();
+  WriteReadyCells();
+  Put("</div>\n</main>\n");
   if (FCamera.IsOpen()) {
     FCamera.Write("]);\n");
     FCamera.CloseUnplaced();

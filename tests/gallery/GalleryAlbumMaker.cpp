@@ -6,7 +6,8 @@
 // viewing here, without copies); "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
 // command is missing or fails); "captions" one of photos whose own captions (XMP, IPTC, EXIF, hostile
-// text among them) name them, as the browser test's table of them says.
+// text among them) name them, as the browser test's table of them says; "shapes COUNT" a gallery
+// of COUNT photos of the common shapes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -219,11 +220,33 @@ int MakeCaptionAlbum(const std::string &source, const std::string &album, TPageS
                                                                                                         : 1;
 }
 
+// COUNT gallery photos of the shapes cameras and phones make, in turn: 16:10, 4:3, 16:10 and
+// 3:4, every 25th a panorama of 6:1; each large enough for its high-density thumbnail.
+int MakeShapesAlbum(const std::string &source, const std::string &album, int count) {
+  static const int kSizes[][2] = {{960, 600}, {800, 600}, {960, 600}, {450, 600}};
+  std::vector<TListEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shape%04d.jpg", i + 1);
+    const bool panorama = i % 25 == 24;
+    MakePhoto(source + "/" + name, panorama ? 3600 : kSizes[i % 4][0], panorama ? 600 : kSizes[i % 4][1], i);
+    entries.push_back({name, true});
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = psGallery;
+  settings.Title = "Shapes";
+  test::TRecordingHost host;
+  const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
+  return summary.Made == int(entries.size()) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|captions table|gallery|local]\n");
+    std::fprintf(
+        stderr,
+        "usage: gallery_album_maker OUT [COUNT|mixed|media|captions table|gallery|local|shapes COUNT]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -232,6 +255,8 @@ int main(int argc, char **argv) {
   const std::string source = out + "/src", album = out + "/album";
   std::filesystem::create_directories(source);
   std::filesystem::create_directories(album);
+  if (argc == 4 && std::string(argv[2]) == "shapes")
+    return MakeShapesAlbum(source, album, std::atoi(argv[3]));
   if (argc == 4 && std::string(argv[2]) == "mixed")
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery,
                           std::string(argv[3]) == "local");

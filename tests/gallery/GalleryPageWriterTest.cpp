@@ -4,6 +4,7 @@
 #include "GalleryPageWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -49,16 +50,24 @@ TThumbEntry Gif() {
   return e;
 }
 
-// The cell's link start, up to its thumbnail, and the marks after the thumbnail.
+// The cell's link start, up to its thumbnail, without its shape (the style attribute), and the
+// marks after the thumbnail, before the caption's text.
 struct TCell {
   std::string LinkStart, Marks;
 };
 
 TCell FirstCell(const std::string &page) {
-  const size_t at = page.find("<li "), img = page.find("<img", at), end = page.find("</a>", img);
+  const size_t at = page.find("<a ", page.find("<div class=\"grid\"")), img = page.find("<img", at),
+               end = page.find("</a>", img);
   if (at == std::string::npos || img == std::string::npos || end == std::string::npos) return {};
+  std::string start = page.substr(at, img - at);
+  const size_t style = start.find(" style=");
+  if (style != std::string::npos) start.erase(style, start.find(' ', style + 1) - style);
   const size_t imgEnd = page.find('>', img) + 1;
-  return {page.substr(page.find("<a", at), img - page.find("<a", at)), page.substr(imgEnd, end - imgEnd)};
+  std::string marks = page.substr(imgEnd, end - imgEnd);
+  const size_t lastMark = marks.rfind("</span>");
+  marks = marks.rfind("<span", 0) == 0 ? marks.substr(0, lastMark + 7) : "";
+  return {start, marks};
 }
 
 struct TKindCase {
@@ -203,6 +212,82 @@ TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
     else
       EXPECT_NE(viewer.find("aria-label=\"閉じる\""), std::string::npos) << viewer;
   }
+}
+
+struct THeadingCase {
+  const char *Name;
+  const char *Title;
+  const char *Heading; // "" for none
+};
+
+void PrintTo(const THeadingCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryHeadingTest : public ::testing::TestWithParam<THeadingCase> {};
+
+// A page without a title has no heading, rather than an empty one; its icon is in the page.
+TEST_P(GalleryHeadingTest, NoEmptyHeadingAndNoIconToFetch) {
+  TAlbumSettings s = WorkedSettings();
+  s.Title = GetParam().Title;
+  const std::string page = RenderGalleryPage(s, {Entry("a.jpg", 1)});
+  const size_t heading = page.find("<h1");
+  if (*GetParam().Heading)
+    EXPECT_NE(page.find(GetParam().Heading), std::string::npos) << page;
+  else
+    EXPECT_EQ(heading, std::string::npos) << page;
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, GalleryHeadingTest,
+                         ::testing::Values(THeadingCase{"Title", "Trip", "<header>\n<h1>Trip</h1>\n"},
+                                           THeadingCase{"Markup", "<img src=t.png alt=Trip>",
+                                                        "<h1><img src=t.png alt=Trip></h1>"},
+                                           THeadingCase{"None", "", ""}, THeadingCase{"Spaces", " \t ", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// The cells of a long page, in order: the first screen's thumbnails load at once (the first
+// before the others), the rest lazily; the page waits for the first cell below the first
+// screen; the cells laid out at once carry their choice of sizes, the later ones leave it to
+// the script.
+TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
+  std::vector<TThumbEntry> entries;
+  for (int i = 1; i <= 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%03d.jpg", i);
+    entries.push_back(Entry(name, i));
+  }
+  const std::string page = RenderGalleryPage(WorkedSettings(), entries);
+  EXPECT_NE(page.find("<link rel=\"expect\" href=\"../page.htm#below\" blocking=\"render\">"),
+            std::string::npos);
+  std::vector<std::string> cells;
+  for (size_t at = page.find("\n<a "); at != std::string::npos; at = page.find("\n<a ", at + 1))
+    cells.push_back(page.substr(at + 1, page.find("</a>", at) - at));
+  ASSERT_EQ(cells.size(), entries.size());
+  enum { kEager, kLazyWithChoice, kLater } part = kEager;
+  int below = 0, later = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string &cell = cells[i];
+    EXPECT_NE(cell.find(std::string(" href=display/") + entries[i].ImageName + ">"), std::string::npos)
+        << "in the page's order: " << cell;
+    const bool eager = cell.find(" fetchpriority=") != std::string::npos;
+    EXPECT_NE(eager, cell.find(" loading=lazy") != std::string::npos) << cell;
+    EXPECT_EQ(cell.find(" fetchpriority=high") != std::string::npos, i == 0) << cell;
+    if (cell.find(" id=below") != std::string::npos) {
+      ++below;
+      EXPECT_EQ(part, kEager) << cell;
+      part = kLazyWithChoice;
+    }
+    if (cell.find(" class=later") != std::string::npos) {
+      ++later;
+      EXPECT_EQ(part, kLazyWithChoice) << cell;
+      part = kLater;
+    }
+    EXPECT_EQ(eager, part == kEager) << cell;
+    const bool choice =
+        cell.find(" srcset=\"") != std::string::npos && cell.find(" sizes=") != std::string::npos;
+    EXPECT_EQ(choice, part != kLater) << cell;
+  }
+  EXPECT_EQ(below, 1);
+  EXPECT_EQ(later, 1);
 }
 
 } // namespace

@@ -87,15 +87,16 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
   EXPECT_NE(page.find(";--row-height:40px;"), std::string::npos) << page;
   EXPECT_NE(
-      page.find("<ul class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
+      page.find("<div class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
                 "data-originals=\"../picture/\" data-camera=\"photo-info.js\" data-display=\"2000x2000\">"),
       std::string::npos)
       << page;
   // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
-  // own size) has more pixels. The caption's lines, the name first.
-  EXPECT_NE(page.find("<li style=--r:1.325><a href=display/a.jpg><img src=a.jpg "
-                      "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
-                      "53px\" alt=a.jpg fetchpriority=high></a><p>a.jpg\n64 \xC3\x97 48\n"),
+  // own size) has more pixels; shown as wide as made, on one row that is the last. The caption's
+  // lines, the name first, are the link's text.
+  EXPECT_NE(page.find("<a style=--r:1.325 href=display/a.jpg><img src=a.jpg "
+                      "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=53px alt=a.jpg fetchpriority=high>a.jpg\n64 "
+                      "\xC3\x97 48\n1 KB</a>\n"),
             std::string::npos)
       << page;
 }
@@ -111,8 +112,8 @@ TEST(GalleryRun, ALocalPageOpensTheSourcesWhereTheyLie) {
   EXPECT_EQ(f.Run().Made, 4);
   const std::string page = f.Page(), folder = FileUrl(f.Source.Path(), "");
   EXPECT_NE(page.find("data-originals=\"" + folder + "\""), std::string::npos) << page;
-  EXPECT_NE(page.find("<a href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
-  EXPECT_NE(page.find("<a href=display/a.jpg><img"), std::string::npos);
+  EXPECT_NE(page.find(" href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
+  EXPECT_NE(page.find(" href=display/a.jpg><img"), std::string::npos);
 }
 
 // The viewer's panel reads the photos' camera facts from a file beside the thumbnails, one line
@@ -432,9 +433,9 @@ TEST_P(GalleryOwnCaptionTest, NamesThePhotoOnThePage) {
     EXPECT_NE(page.find(std::string(own ? " data-name=a.jpg " : " ") + c.Alt + " fetchpriority=high>"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find(std::string("</a><p>") + c.Line + "\n64 \xC3\x97 48\n"), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string(" fetchpriority=high>") + c.Line + "\n64 \xC3\x97 48\n"), std::string::npos) << page;
     // The others keep their names.
-    EXPECT_NE(page.find(" alt=b.jpg>"), std::string::npos);
+    EXPECT_NE(page.find(" alt=b.jpg fetchpriority=low>"), std::string::npos);
     EXPECT_EQ(page.find("data-name=b.jpg"), std::string::npos);
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);
     if (update) EXPECT_EQ(page, made) << "--update writes the page a whole run writes";
@@ -444,7 +445,7 @@ TEST_P(GalleryOwnCaptionTest, NamesThePhotoOnThePage) {
   f.Settings.ShowName = false;
   f.Run();
   const std::string page = f.Page();
-  EXPECT_NE(page.find(std::string(" ") + c.Alt + " fetchpriority=high></a><p>64 \xC3\x97 48\n"),
+  EXPECT_NE(page.find(std::string(" ") + c.Alt + " fetchpriority=high>64 \xC3\x97 48\n"),
             std::string::npos)
       << page;
 }

@@ -190,7 +190,7 @@ TEST(ClipRun, AVideosTitleNamesItOnTheGalleryPage) {
     const std::string page = f.Page();
     EXPECT_NE(page.find(" data-name=clip.mp4 alt=\"Fireworks &lt;over&gt; the bay\""), std::string::npos)
         << page;
-    EXPECT_NE(page.find("<p>Fireworks &lt;over&gt; the bay\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("</span>Fireworks &lt;over&gt; the bay\n"), std::string::npos) << page;
     EXPECT_NE(page.find("<span class=duration>0:02</span>"), std::string::npos) << page;
     if (update) EXPECT_EQ(page, made);
     made = page;

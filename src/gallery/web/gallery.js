@@ -17,6 +17,11 @@
   function readableDate(text, lang) {
     var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
     if (!m || typeof Intl === 'undefined') return text;
+    // A date that does not exist (month 13, 30 February, 25 o'clock) stays as written: the Date
+    // would roll it over into another.
+    var check = new Date(Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0)));
+    if (check.getUTCMonth() !== +m[2] - 1 || check.getUTCDate() !== +m[3] || check.getUTCHours() !== +m[4] ||
+        check.getUTCMinutes() !== +m[5] || check.getUTCSeconds() !== +(m[6] || 0)) return text;
     var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
     var date;
     if (m[7]) {
@@ -46,26 +51,22 @@
     for (var k = 0, field = 0; k < lines.length && field < fields.length; k++, field++) {
       var kind = fields[field];
       if (kind === 'n') continue;
-      // A size or a date is not broken across lines.
+      // A size is not broken across lines; a date breaks between its words.
       parts.push(lines[k].replace(/ /g, '\u00A0'));
       if (kind === 's' && k + 1 < lines.length && lines.length > fields.length) {
-        parts.push(readableDate(lines[++k], lang).replace(/ /g, '\u00A0'));
+        parts.push(readableDate(lines[++k], lang));
       }
     }
     return parts.join(' \u00B7 ');
   }
   function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
-  // A thumbnail's choice of its two sizes (srcset, sizes) from the rows' shape: shown about as
-  // wide as made (shape times the row's height); on a narrow screen the rows are `across` rows'
-  // heights of its width, less the page's padding. w2: the high-density thumbnail's width, 0
-  // when there is none, twice the width when not given; src and src2x their addresses.
-  function thumbChoice(rows, shape, src, src2x, w2) {
-    var width = Math.round(shape * rows.height);
-    if (w2 === undefined) w2 = 2 * width;
-    var narrow = rows.across * rows.height + rows.padding;
+  // A thumbnail's choice (srcset, sizes) of its two sizes: w1 and w2 wide at src and src2x (w2
+  // 0 when there is none). Shown `shown` CSS pixels wide as the rows lay it out: the browser
+  // takes that width where it reads it from the layout itself ("auto").
+  function thumbChoice(src, w1, src2x, w2, shown) {
     return {
-      sizes: '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / rows.across) + 'vw, ' + width + 'px',
-      srcset: src + ' ' + width + 'w' + (w2 > width ? ', ' + src2x + ' ' + w2 + 'w' : '')
+      sizes: 'auto, ' + Math.ceil(shown) + 'px',
+      srcset: src + ' ' + w1 + 'w' + (w2 > w1 ? ', ' + src2x + ' ' + w2 + 'w' : '')
     };
   }
   // The photo a fragment names among the photos' keys (their encoded names): as written, or as
@@ -128,20 +129,21 @@
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
   var displayBox = sizeOf(grid.getAttribute('data-display')) || {w: 2000, h: 2000};
-  // The rows' measures, as the page writer gives them to the style sheet.
-  function measure(name) { return parseFloat(getComputedStyle(grid).getPropertyValue(name)) || 1; }
-  var rows = {height: measure('--row-height'), across: measure('--rows-across'), padding: measure('--page-padding')};
-
-  // The page writes the high-density choice out for the cells of the first screens; the others
-  // get theirs here as they come near, not all at once (each srcset costs the page a task),
-  // from the rows' shape: twice the width unless the page says otherwise.
+  // The page writes the choice of sizes out for the thumbnails of the first screen; the others
+  // get theirs here as their cells come near, not all at once (each srcset costs the page a
+  // task), from the width the rows show them at: the rows' height times the shape wide and the
+  // high-density one twice that, unless the page says otherwise. The cell is watched, not its
+  // thumbnail: the style sheet leaves the inside of a cell far away out of the layout.
+  var rowHeight = parseFloat(getComputedStyle(grid).getPropertyValue('--row-height')) || 1;
   function giveSrcset(a) {
     var img = a.firstElementChild;
-    if (!img || img.hasAttribute('srcset')) return;
-    var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
+    // A thumbnail the browser already fetches keeps its address: another one would be a
+    // second fetch.
+    if (!img || img.hasAttribute('srcset') || img.currentSrc) return;
+    var w1 = +img.getAttribute('data-w') || Math.round(parseFloat(a.style.getPropertyValue('--r')) * rowHeight);
+    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * w1;
     var src = img.getAttribute('src');
-    var choice = thumbChoice(rows, shape, src, thumbs2x + fileOf(src),
-                             img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : undefined);
+    var choice = thumbChoice(src, w1, thumbs2x + fileOf(src), w2, a.getBoundingClientRect().width);
     img.sizes = choice.sizes;
     img.srcset = choice.srcset;
   }
@@ -233,9 +235,10 @@
   function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
   // The picture the viewer shows: a video's poster, else what the cell links.
   function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
+  // The caption is the cell's text after its thumbnail and marks.
   function captionOf(i) {
-    var p = links[i].nextElementSibling;
-    return p ? p.textContent : '';
+    var text = links[i].lastChild;
+    return text && text.nodeType === 3 ? text.nodeValue : '';
   }
   function originalOf(i) {
     var a = links[i];

@@ -17,11 +17,12 @@ function table(name, fn, cases) {
 
 // The date as the ICU writes it in the language, with the words the viewer asks for (the ICU's
 // spaces differ between its versions).
-function dateText(lang, hour, minute) {
+function dateOn(lang, year, month, day, hour, minute) {
   return new Intl.DateTimeFormat(lang, {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric',
                                         minute: '2-digit', timeZone: 'UTC'})
-      .format(Date.UTC(2015, 3, 29, hour, minute));
+      .format(Date.UTC(year, month, day, hour, minute));
 }
+function dateText(lang, hour, minute) { return dateOn(lang, 2015, 3, 29, hour, minute); }
 
 test('readableDate: the words asked for', () => assert.match(dateText('en', 14, 33), /^April 29, 2015.*2:33.PM$/));
 table('readableDate', script.readableDate, [
@@ -32,6 +33,10 @@ table('readableDate', script.readableDate, [
   ['a date west of Greenwich', ['2015:04:29 23:10:00 -05:30', 'en'], dateText('en', 23, 10)],
   ['a date in UTC', ['2015:04:29 23:10:00Z', 'en'], dateText('en', 23, 10)],
   ['a text that is no date', ['last summer', 'en'], 'last summer'],
+  ['a month that does not exist', ['2015:13:01 10:00', 'en'], '2015:13:01 10:00'],
+  ['30 February', ['2015:02:30 10:00:00', 'en'], '2015:02:30 10:00:00'],
+  ['25 o\'clock', ['2015:04:29 25:10', 'en'], '2015:04:29 25:10'],
+  ['a leap day', ['2016:02:29 10:00', 'en'], dateOn('en', 2016, 1, 29, 10, 0)],
   ['a language no one speaks', ['2015:04:29 14:33', 'not a language!'], '2015:04:29 14:33'],
   ['nothing', ['', 'en'], ''],
 ]);
@@ -43,7 +48,7 @@ table('captionText', script.captionText, [
    'a.jpg · 1500\u00A0×\u00A01000 · 412\u00A0KB'],
   // (A date line that is no date, so the case does not depend on the date texts of the ICU.)
   ['the size with its date', ['a.jpg', '1500 × 1000\nlast summer\n412 KB\n', 'sb', 'en'],
-   'a.jpg · 1500\u00A0×\u00A01000 · last\u00A0summer · 412\u00A0KB'],
+   'a.jpg · 1500\u00A0×\u00A01000 · last summer · 412\u00A0KB'],
   ['the size without a date', ['a.jpg', '1500 × 1000\n412 KB\n', 'sb', 'en'],
    'a.jpg · 1500\u00A0×\u00A01000 · 412\u00A0KB'],
   ['more lines than fields', ['a.jpg', 'x\ny\nz\n', 'b', 'en'], 'a.jpg · x'],
@@ -55,18 +60,15 @@ table('fileOf', script.fileOf, [
   ['an address', ['file:///album/thumbnail/a.jpg'], 'a.jpg'],
 ]);
 
-const rows = {height: 150, across: 3, padding: 32};
 table('thumbChoice', script.thumbChoice, [
-  ['a photo of the box\'s shape with its 2x', [rows, 1.6, 'a.jpg', '2x/a.jpg', 480],
-   {sizes: '(max-width:482px) 53vw, 240px', srcset: 'a.jpg 240w, 2x/a.jpg 480w'}],
-  ['a small photo without a 2x', [rows, 1.6, 'a.jpg', '2x/a.jpg', 0],
-   {sizes: '(max-width:482px) 53vw, 240px', srcset: 'a.jpg 240w'}],
-  ['a 2x no wider than the thumbnail', [rows, 1.6, 'a.jpg', '2x/a.jpg', 240],
-   {sizes: '(max-width:482px) 53vw, 240px', srcset: 'a.jpg 240w'}],
-  ['a portrait photo', [rows, 0.75, 'p.jpg', '2x/p.jpg', 225],
-   {sizes: '(max-width:482px) 25vw, 113px', srcset: 'p.jpg 113w, 2x/p.jpg 225w'}],
-  ['a panorama', [{height: 120, across: 3, padding: 32}, 5, 'w.jpg', '2x/w.jpg', 1200],
-   {sizes: '(max-width:392px) 167vw, 600px', srcset: 'w.jpg 600w, 2x/w.jpg 1200w'}],
+  ['a thumbnail with its 2x', ['a.jpg', 240, '2x/a.jpg', 480, 262.3],
+   {sizes: 'auto, 263px', srcset: 'a.jpg 240w, 2x/a.jpg 480w'}],
+  ['a small photo without a 2x', ['a.jpg', 240, '2x/a.jpg', 0, 120],
+   {sizes: 'auto, 120px', srcset: 'a.jpg 240w'}],
+  ['a 2x no wider than the thumbnail', ['a.jpg', 240, '2x/a.jpg', 240, 100],
+   {sizes: 'auto, 100px', srcset: 'a.jpg 240w'}],
+  ['a panorama capped', ['w.jpg', 600, '2x/w.jpg', 1200, 908],
+   {sizes: 'auto, 908px', srcset: 'w.jpg 600w, 2x/w.jpg 1200w'}],
 ]);
 
 const keys = ['photo01.jpg', 'a%26b%20%3Cc%3E.jpg', '%E5%86%99%E7%9C%9F.jpg'];
