@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -44,6 +45,10 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 // The content identifier an iPhone writes into its maker note, which the movie of the same
 // Live Photo carries too; empty when there is none.
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size);
+
+// The preview picture the block carries (IFD1's JPEG), as its bytes; empty when there is
+// none or it is no JPEG stream.
+std::vector<uint8_t> ExifThumbnail(const uint8_t *app1, size_t size);
 
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
