@@ -50,9 +50,9 @@ public:
       // Never larger than made: a small picture stays sharp.
       if (fitted.width() > image->width() / image->devicePixelRatio())
         fitted = (QSizeF(image->size()) / image->devicePixelRatio()).toSize();
+      // On the square's floor, so that every name sits right under its picture.
       const QRect target(square.left() + (square.width() - fitted.width()) / 2,
-                         square.top() + (square.height() - fitted.height()) / 2, fitted.width(),
-                         fitted.height());
+                         square.bottom() + 1 - fitted.height(), fitted.width(), fitted.height());
       painter->save();
       painter->setRenderHint(QPainter::SmoothPixmapTransform);
       painter->drawImage(target, *image);
@@ -156,9 +156,10 @@ TFileGridBox::TFileGridBox(TThumbnailCache *cache, QWidget *parent) : TFileListB
 // larger than the thumbnails are made. The scroll bar's room is always left, so that the
 // bar coming or going never changes the grid.
 void TFileGridBox::FitGrid() {
+  // A pixel less than the viewport: the view wraps a row whose cells would reach its edge.
   const int room =
-      std::max(MinCellWidth,
-               width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+      std::max(MinCellWidth, width() - 2 * frameWidth() -
+                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1);
   const int columns = std::max(1, room / MinCellWidth);
   FColumns = columns;
   const int cellWidth = room / columns;
