@@ -15,8 +15,10 @@ namespace lorvane {
 
 namespace {
 
-// The narrowest cell; the cells of a row share the width between them.
-constexpr int MinCellWidth = 96;
+// The cells of a row share the width between them: as many of about the preferred width as
+// fit, and two of at least the narrowest where one would fill a narrow list alone.
+constexpr int PreferredCellWidth = 120;
+constexpr int MinCellWidth = 72;
 // The room around the picture and its name.
 constexpr int CellPadding = 4;
 
@@ -152,15 +154,14 @@ TFileGridBox::TFileGridBox(TThumbnailCache *cache, QWidget *parent) : TFileListB
   FitGrid();
 }
 
-// The cells share the width: as many as fit at their narrowest, the picture's square no
-// larger than the thumbnails are made. The scroll bar's room is always left, so that the
-// bar coming or going never changes the grid.
+// The cells share the width, the picture's square no larger than the thumbnails are made. The scroll bar's
+// room is always left, so that the bar coming or going never changes the grid.
 void TFileGridBox::FitGrid() {
   // A pixel less than the viewport: the view wraps a row whose cells would reach its edge.
   const int room =
       std::max(MinCellWidth, width() - 2 * frameWidth() -
                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1);
-  const int columns = std::max(1, room / MinCellWidth);
+  const int columns = std::max({1, room / PreferredCellWidth, room / MinCellWidth >= 2 ? 2 : 1});
   FColumns = columns;
   const int cellWidth = room / columns;
   const int side = std::min(TFileGridBox::PictureSide, cellWidth - 2 * CellPadding);

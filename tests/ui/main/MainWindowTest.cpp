@@ -1604,6 +1604,7 @@ TEST_F(ThumbnailViewTest, DropMarkerShowsWhereTheEntriesGo) {
             grid->palette().color(QPalette::Highlight));
   // One column: the line lies across the top of the cell.
   Form->resize(Form->size() - QSize(500, 0));
+  W<QSplitter>(*Form, "Splitter1")->setSizes({400, 110});
   QCoreApplication::processEvents();
   const QRect second = grid->visualRect(Form->FileList().index(1));
   ASSERT_EQ(second.left(), grid->visualRect(Form->FileList().index(0)).left());
