@@ -36,8 +36,14 @@ public:
     initStyleOption(&opt, index);
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    // The cell's background as the style draws a selected, current or hovered item.
+    // The cell's background as the style draws a hovered item; a selected cell is filled
+    // whole, picture and name, as styles that highlight only the text would leave it bare.
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : opt.state & QStyle::State_Active   ? QPalette::Active
+                                                                            : QPalette::Inactive;
+    if (opt.state & QStyle::State_Selected)
+      painter->fillRect(opt.rect.adjusted(1, 1, -1, -1), opt.palette.brush(group, QPalette::Highlight));
 
     const QRect cell = opt.rect.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding);
     const int textHeight = opt.fontMetrics.height();
@@ -70,8 +76,6 @@ public:
     const QString name =
         opt.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, textRect.width());
     painter->save();
-    const QPalette::ColorGroup group =
-        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                 : QPalette::Text));
     painter->setFont(opt.font);
@@ -179,13 +183,14 @@ void TFileGridBox::paintEvent(QPaintEvent *event) {
   TFileListBox::paintEvent(event);
   if (FDropRow < 0 || !model()) return;
   // A line in the gap before the cell the entries go before, or after the last one; in a
-  // single column, across the gap above it.
+  // single column, across the gap above it. In the text's colour, which shows on a selected
+  // cell as on any other.
   const int count = model()->rowCount();
   if (count == 0) return;
   const bool after = FDropRow >= count;
   const QRect cell = visualRect(model()->index(after ? count - 1 : FDropRow, 0));
   QPainter painter(viewport());
-  const QColor ink = palette().color(QPalette::Highlight);
+  const QColor ink = palette().color(QPalette::Text);
   if (FColumns == 1) {
     const int y = after ? cell.bottom() : cell.top();
     painter.fillRect(QRect(cell.left() + 2, y - 1, cell.width() - 4, 3), ink);

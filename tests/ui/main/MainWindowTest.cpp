@@ -1595,13 +1595,11 @@ TEST_F(ThumbnailViewTest, DropMarkerShowsWhereTheEntriesGo) {
   QApplication::sendEvent(grid->viewport(), &move);
   EXPECT_EQ(grid->DropMarkerRow(), 2);
   const QRect before = grid->visualRect(Form->FileList().index(2));
-  EXPECT_EQ(Drawn().pixelColor(before.left(), before.center().y()),
-            grid->palette().color(QPalette::Highlight));
+  EXPECT_EQ(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
   QDragLeaveEvent leave;
   QApplication::sendEvent(grid->viewport(), &leave);
   EXPECT_EQ(grid->DropMarkerRow(), -1);
-  EXPECT_NE(Drawn().pixelColor(before.left(), before.center().y()),
-            grid->palette().color(QPalette::Highlight));
+  EXPECT_NE(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
   // One column: the line lies across the top of the cell.
   Form->resize(Form->size() - QSize(500, 0));
   W<QSplitter>(*Form, "Splitter1")->setSizes({400, 110});
@@ -1613,8 +1611,7 @@ TEST_F(ThumbnailViewTest, DropMarkerShowsWhereTheEntriesGo) {
   QDragMoveEvent down(Point(0, false), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(grid->viewport(), &down);
   EXPECT_EQ(grid->DropMarkerRow(), 1);
-  EXPECT_EQ(Drawn().pixelColor(second.center().x(), second.top()),
-            grid->palette().color(QPalette::Highlight));
+  EXPECT_EQ(Drawn().pixelColor(second.center().x(), second.top()), grid->palette().color(QPalette::Text));
 }
 
 } // namespace
