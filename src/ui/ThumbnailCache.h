@@ -3,7 +3,8 @@
 // is open: the least recently drawn go first once they hold more bytes than the limit,
 // except those the last frame drew (or that arrived since), which stay while in view so
 // that a limit smaller than a screenful never has the view ask for them again and again.
-// The window never waits on one. Results for a folder no longer shown are dropped.
+// The window never waits on one. Results for a folder no longer shown are dropped; a folder
+// shown again has the thumbnails of files changed since they were made made anew.
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -35,7 +36,8 @@ public:
   // A few, leaving a core to the window and to a run.
   static int DefaultWorkers();
 
-  // The folder whose files the names below are of. Requests not yet started are dropped.
+  // The folder whose files the names below are of. Requests not yet started are dropped,
+  // and a worker looks whether the files of the folder's kept thumbnails are as they were.
   void SetFolder(const std::string &folder);
   const std::string &Folder() const { return FFolder; }
   int Side() const { return FSide; }
@@ -57,23 +59,38 @@ public:
   qint64 Bytes() const { return FBytes; }
 
 signals:
-  // A thumbnail of the folder shown was made, or its file gave none.
+  // A thumbnail of the folder shown was made, or its file gave none; or the one kept was
+  // dropped as its file changed.
   void Ready(const QByteArray &fileName);
 
 private:
+  // When a file was last changed and its size; Size -1 for no file.
+  struct TFileStamp {
+    int64_t Seconds = 0;
+    int64_t Nanoseconds = 0;
+    int64_t Size = -1;
+    bool operator==(const TFileStamp &) const = default;
+  };
+  static TFileStamp StampOf(const std::string &path);
   struct TJob {
     std::string Folder;
     std::string FileName;
+    // Not a thumbnail to make but kept ones to look at: their files and stamps.
+    std::vector<std::pair<std::string, TFileStamp>> Check;
   };
   struct TEntry {
     QImage Image; // null: the file gave none
+    TFileStamp Stamp;
     qint64 Cost = 0;
     uint64_t Drawn = 0; // the frame that last found it, or the one it arrived in
     std::list<std::string>::iterator Use;
   };
   std::string PathOf(const std::string &fileName) const { return FFolder + "/" + fileName; }
   void Work();
-  void Arrived(const TJob &job, const QImage &image);
+  void Arrived(const TJob &job, const QImage &image, const TFileStamp &stamp);
+  // Drops the kept thumbnails of these files of the folder, and says so.
+  void Changed(const std::string &folder, const std::vector<std::string> &fileNames);
+  void Erase(std::unordered_map<std::string, TEntry>::iterator entry);
   void Trim();
 
   const int FSide;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -89,6 +90,30 @@ TEST_F(ThumbnailCacheTest, ResultsForAFolderNoLongerShownAreDropped) {
   EXPECT_NE(cache.Find(first), nullptr);
   cache.SetFolder(other);
   EXPECT_NE(cache.Find(second), nullptr) << "kept while the window is open";
+}
+
+TEST_F(ThumbnailCacheTest, AFolderShownAgainRemakesTheThumbnailsOfChangedFiles) {
+  TThumbnailCache cache(64, nullptr, 1);
+  const std::string kept = Photo(Folder, "kept.jpg"), edited = Photo(Folder, "edited.jpg");
+  cache.SetFolder(Folder);
+  cache.Request(kept);
+  cache.Request(edited);
+  ASSERT_TRUE(AwaitAll(cache, {kept, edited}));
+  // Edited elsewhere while another folder is shown: now red, and 200 x 100.
+  cache.SetFolder(Temp.File("other"));
+  QImage red(200, 100, QImage::Format_RGB888);
+  red.fill(QColor(220, 30, 30));
+  ASSERT_TRUE(red.save(QString::fromStdString(Folder + "/" + edited), "JPEG", 90));
+  const std::string path = Folder + "/" + edited;
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  cache.SetFolder(Folder);
+  ASSERT_TRUE(AwaitAll(cache, {edited}));
+  EXPECT_EQ(cache.State(edited), TThumbnailCache::tsMissing);
+  EXPECT_EQ(cache.State(kept), TThumbnailCache::tsReady);
+  cache.Request(edited);
+  ASSERT_TRUE(AwaitAll(cache, {edited}));
+  ASSERT_NE(cache.Find(edited), nullptr);
+  EXPECT_EQ(cache.Find(edited)->size(), QSize(64, 32));
 }
 
 TEST_F(ThumbnailCacheTest, AFileThatGivesNoneIsSaidOnce) {
