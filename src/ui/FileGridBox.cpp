@@ -73,8 +73,9 @@ public:
     }
 
     const QRect textRect(cell.left(), square.bottom() + 1 + CellPadding / 2, cell.width(), textHeight);
+    // Cut at its start: the end (a camera's number, the extension) tells a folder's names apart.
     const QString name =
-        opt.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, textRect.width());
+        opt.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideLeft, textRect.width());
     painter->save();
     painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                 : QPalette::Text));
