@@ -67,6 +67,7 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
       << "source folder: " << TerminalText(plan.SourceFolder) << "\n"
       << "output folder: " << TerminalText(plan.OutputFolder) << "\n"
       << "images: " << plan.Entries.size() << "\n"
+      << "order: " << (plan.GivenOrder ? "as given" : ItemOrderName(s.ItemOrder)) << "\n"
       << "thumbnail box: " << s.ThumbSizeX << "x" << s.ThumbSizeY << "\n"
       << "sharpening: " << (s.SharpenOn ? (s.SharpenStrong ? "strong" : "weak") : "off") << "\n"
       << "jpeg quality: " << ThumbnailQuality(s.QualityOn, s.QualityValue) << "\n"

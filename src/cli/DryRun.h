@@ -18,6 +18,8 @@ struct TBatchPlan {
   std::string OutputFolder;
   TAlbumSettings Settings; // as the run takes them
   std::vector<TListEntry> Entries;
+  // FILEs were named: the entries are in the order given, not the settings' order.
+  bool GivenOrder = false;
   TExistingCopies Existing = ecAsk;
   int Jobs = 1;              // worker threads making thumbnails
   uint64_t DecodeBudget = 0; // bytes; 0: the default

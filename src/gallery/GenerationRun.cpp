@@ -305,6 +305,7 @@ struct TRun {
 
   void Walk() {
     if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
+    Problems.UnusableSettings = Settings.UnusableValues;
     for (const std::string &folder : Outputs.Folders())
       EnsureOutputSubfolder(folder);
     Host.SetProgressRange(1, Count);

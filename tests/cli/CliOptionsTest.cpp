@@ -32,7 +32,8 @@ std::string Describe(const TCliParse &p) {
                     (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
                     (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
                     (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
-                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") + " source=" + o.SourceFolder +
+                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") +
+                    (o.Order >= 0 ? " order=" + std::to_string(o.Order) : "") + " source=" + o.SourceFolder +
                     " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
@@ -85,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"StyleTable", {"--style=table", "p"}, "settings= output= ask style=0 source=p files="},
         TParseCase{"StyleUnknown", {"--style=grid", "p"}, "error: option --style needs table or gallery"},
         TParseCase{"StyleMissing", {"p", "--style"}, "error: option --style needs a value"},
+        TParseCase{"OrderDate", {"--order", "date", "p"}, "settings= output= ask order=1 source=p files="},
+        TParseCase{"OrderName", {"--order=name", "p"}, "settings= output= ask order=0 source=p files="},
+        TParseCase{"OrderInCapitals", {"--order=Date", "p"}, "settings= output= ask order=1 source=p files="},
+        TParseCase{"OrderUnknown", {"--order=taken", "p"}, "error: option --order needs name or date"},
+        TParseCase{"OrderMissing", {"p", "--order"}, "error: option --order needs a value"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},

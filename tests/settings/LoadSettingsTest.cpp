@@ -297,6 +297,40 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"OutputFolderWithoutChoice", "Output", "Folder1", "/out", &S::OutputFolder, ""}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+// [Make] Order: a stored word and the order it gives; a word of neither order is named as
+// unusable, so a run can say so.
+struct TOrderCase {
+  const char *Name;
+  const char *Stored; // nullptr: no key
+  TItemOrder Expected;
+  bool Unusable;
+};
+void PrintTo(const TOrderCase &c, std::ostream *os) { *os << c.Name; }
+
+class LoadOrderTest : public testing::TestWithParam<TOrderCase> {};
+
+TEST_P(LoadOrderTest, GivesThisOrder) {
+  const TOrderCase &c = GetParam();
+  TTestFolder folder;
+  const std::string iniPath = folder.Path("lorvane.ini");
+  WriteBytes(iniPath, "[Make]\r\nHTML=1\r\n");
+  if (c.Stored) TIniFile(iniPath).WriteString("Make", "Order", c.Stored);
+  const TAlbumSettings s = LoadSettings(iniPath, Screen);
+  EXPECT_EQ(s.ItemOrder, c.Expected);
+  EXPECT_EQ(s.UnusableValues,
+            c.Unusable ? std::vector<std::string>{"[Make] Order"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadOrderTest,
+    testing::Values(TOrderCase{"Missing", nullptr, ioName, false}, TOrderCase{"Empty", "", ioName, false},
+                    TOrderCase{"Name", "name", ioName, false}, TOrderCase{"Date", "date", ioDate, false},
+                    TOrderCase{"DateInCapitals", "DATE", ioDate, false},
+                    TOrderCase{"DateWithBlanks", "  date ", ioDate, false},
+                    TOrderCase{"Number", "1", ioName, true}, TOrderCase{"OtherWord", "taken", ioName, true},
+                    TOrderCase{"DateAndMore", "date taken", ioName, true}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 TEST_F(LoadSettingsTest, OutputFolderOnlyWhenChosen) {
   WriteBytes(IniPath, "[Output]\r\nChecked=0\r\nFolder1=/web/album\r\n");
   EXPECT_EQ(LoadSettings(IniPath, Screen).OutputFolder, "");

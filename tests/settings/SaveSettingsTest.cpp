@@ -235,6 +235,19 @@ TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
   EXPECT_EQ(loaded.DisplaySizeY, 900);
 }
 
+TEST_F(SaveSettingsTest, OrderByDateLoadsBackAndByNameIsWrittenOnlyOnceInTheFile) {
+  TAlbumSettings saved = Edited();
+  saved.ItemOrder = ioDate;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("ImgBorder=2\r\nOrder=date\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioDate);
+  // Back to the name once chosen: the key stays and says so.
+  saved.ItemOrder = ioName;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("Order=name\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioName);
+}
+
 TEST_F(SaveSettingsTest, OffWritesOnlyTheSwitchAndRemovesTheOldFile) {
   const std::string before = "; kept\r\n[HTMLSet]\r\nSet=1\r\n\r\n[HTMLTitle]\r\nTitle=Old\r\n";
   WriteBytes(IniPath, before);
