@@ -61,5 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (result.Ok)
     Check(result.Thumb.Width() <= options.BoxWidth && result.Thumb.Height() <= options.BoxHeight,
           "the thumbnail fits the box");
+
+  // The picture the file carries beside this one, as the window's grid reads it.
+  if (const std::unique_ptr<TImageSource> embedded = source->OpenEmbeddedThumbnail()) {
+    const TImageHeader &small = embedded->Header();
+    Check(small.Width > 0 && small.Height > 0 && small.Width <= header.Width && small.Height <= header.Height,
+          "an embedded thumbnail is no larger than its picture");
+    TBitmap24 bitmap;
+    TBitmapSink sink(bitmap);
+    if (embedded->ReadRows({1}, sink))
+      Check(bitmap.Width() == small.Width && bitmap.Height() == small.Height,
+            "an embedded thumbnail's rows have its header's size");
+  }
+  const TThumbnailResult glance = MakeGlanceThumbnail(*source, "fuzz", options);
+  if (glance.Ok)
+    Check(glance.Thumb.Width() <= options.BoxWidth && glance.Thumb.Height() <= options.BoxHeight,
+          "the glance thumbnail fits the box");
   return 0;
 }

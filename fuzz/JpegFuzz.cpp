@@ -6,6 +6,7 @@
 #include "BitmapSink.h"
 #include "EmbeddedCaption.h"
 #include "FuzzSupport.h"
+#include "ImageSource.h"
 #include "JpegDecoder.h"
 #include "Thumbnail.h"
 
@@ -67,6 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           "the thumbnail fits the box");
   } else {
     Check(thumb.Thumb.Empty(), "a failed thumbnail is empty");
+  }
+
+  // The EXIF thumbnail, as the window's grid takes it where it is large enough.
+  if (const std::unique_ptr<TImageSource> source = OpenImageSource(input)) {
+    const TThumbnailResult glance = MakeGlanceThumbnail(*source, path, options);
+    if (glance.Ok)
+      Check(glance.Thumb.Width() >= 1 && glance.Thumb.Width() <= options.BoxWidth &&
+                glance.Thumb.Height() >= 1 && glance.Thumb.Height() <= options.BoxHeight,
+            "the glance thumbnail fits the box");
   }
   return 0;
 }

@@ -1110,5 +1110,33 @@ Please enter a folder that exists.</translation>
         <source>選択したファイルを末尾へ移動</source>
         <translation>Moves the selected files to the bottom</translation>
     </message>
+    <message>
+        <source>サムネイルの一覧</source>
+        <translation>Thumbnails of the files</translation>
+    </message>
+    <message>
+        <source>名前の一覧で表示</source>
+        <translation>Show as a list of names</translation>
+    </message>
+    <message>
+        <source>サムネイルで表示</source>
+        <translation>Show as thumbnails</translation>
+    </message>
+    <message>
+        <source>一覧表示</source>
+        <translation>List view</translation>
+    </message>
+    <message>
+        <source>ファイルを名前の一覧で表示</source>
+        <translation>Show the files as a list of names</translation>
+    </message>
+    <message>
+        <source>サムネイル表示</source>
+        <translation>Thumbnail view</translation>
+    </message>
+    <message>
+        <source>ファイルをサムネイルで表示</source>
+        <translation>Show the files as thumbnails</translation>
+    </message>
 </context>
 </TS>

@@ -55,6 +55,16 @@ int ExifOrientation(const uint8_t *app1, size_t size) {
   return value >= 1 && value <= 8 ? value : OrientationUpright;
 }
 
+std::vector<uint8_t> ExifThumbnail(const uint8_t *app1, size_t size) {
+  TExifData exif;
+  if (!Load(exif, app1, size)) return {};
+  // libexif keeps the bytes IFD1's JPEGInterchangeFormat points at, within the block.
+  const unsigned char *data = exif.Get()->data;
+  const unsigned int length = exif.Get()->size;
+  if (!data || length < 4 || data[0] != 0xFF || data[1] != 0xD8) return {};
+  return std::vector<uint8_t>(data, data + length);
+}
+
 std::string ExifDateTaken(const uint8_t *app1, size_t size) {
   TExifData exif;
   if (!Load(exif, app1, size)) return {};

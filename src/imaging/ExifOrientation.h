@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -47,6 +48,10 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 // The content identifier an iPhone writes into its maker note, which the movie of the same
 // Live Photo carries too; empty when there is none.
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size);
+
+// The preview picture the block carries (IFD1's JPEG), as its bytes; empty when there is
+// none or it is no JPEG stream.
+std::vector<uint8_t> ExifThumbnail(const uint8_t *app1, size_t size);
 
 // The tags of IFD0 that may hold a caption, as stored: ImageDescription up to its first NUL,
 // XPTitle and XPComment (UTF-16LE) whole; each empty when missing or of another format.

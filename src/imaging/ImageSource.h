@@ -88,6 +88,11 @@ public:
   // damaged, truncated or oversized data or a sink that stops gives false, and Refusal()
   // says why when the data was at fault. May be called again.
   virtual bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) = 0;
+  // The smaller picture of the same scene the file carries beside this one (a JPEG's EXIF
+  // thumbnail, a HEIF's thumbnail image), as a source of its own seen the way this one is
+  // (its header's orientation makes it upright); nullptr when there is none. It may read
+  // this source's bytes: it must not outlive it.
+  virtual std::unique_ptr<TImageSource> OpenEmbeddedThumbnail() { return nullptr; }
   // Why the last ReadRows failed; None when it did not or the sink stopped it.
   const TReadRefusal &Refusal() const { return FRefusal; }
   // The colour (0xRRGGBB) a picture with transparency is composed over; white by default.

@@ -83,14 +83,14 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   std::string bytes;
   const TFileReadResult read = ReadSettingsBytes(iniPath, bytes);
   if (read == frFailed) throw EUserError(SettingsReadProblem(iniPath, read));
-  return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen);
+  return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen, read == frAbsent);
 }
 
 TAlbumSettings DefaultSettings(const TScreenMetrics &screen) {
   return SettingsFromProfile(TIniSnapshot(), screen);
 }
 
-TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen) {
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen, bool newFile) {
   TAlbumSettings s;
   const bool cp932 = ini.Encoding() == peCp932;
   // A text, and the file's own bytes of it when writing it anew would give other bytes.
@@ -109,6 +109,7 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.WindowHeight = std::max(0, ini.ReadInteger("Window", "Height", 0));
   s.TreeWidth = ini.ReadInteger("ViewSize", "Tree", 207);
   s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
+  s.ThumbnailView = ini.ReadInteger("ViewSize", "Thumbnails", newFile ? 1 : 0) == 1;
   s.SourceDirectory = text("ThumbDirectory", "Directory", "");
 
   s.VideoMaxSize = Ranged(ini, "Video", "MaxSize", 1080, 144, 4320);
@@ -198,6 +199,10 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   }
   ini.WriteInteger("ViewSize", "Tree", s.TreeWidth);
   ini.WriteInteger("ViewSize", "List", s.ListWidth);
+  // Written once it is in the file or the thumbnails are shown, so a file from before in
+  // which the list kept its names keeps its bytes.
+  if (s.ThumbnailView || ini.ReadRaw("ViewSize", "Thumbnails"))
+    ini.WriteInteger("ViewSize", "Thumbnails", Switch(s.ThumbnailView));
   ini.WriteString("ThumbDirectory", "Directory", s.SourceDirectory);
   ini.WriteInteger("ThumbSizeX", "X", s.ThumbSizeX);
   ini.WriteInteger("ThumbSizeY", "Y", s.ThumbSizeY);

@@ -53,6 +53,9 @@ struct TAlbumSettings {
   int WindowHeight = 0;
   int TreeWidth = 207;
   int ListWidth = 165;
+  // The file list shows the folder's thumbnails rather than its names: the view of a new
+  // settings file; a file from before that does not say keeps the names.
+  bool ThumbnailView = true;
   std::string SourceDirectory;
   // Thumbnail page
   int ThumbSizeX = 150;
@@ -153,9 +156,12 @@ class TIniSnapshot;
 // Load: every field from the file with its missing value, read rule and clamp; the file is
 // read once. A missing file gives every default. A file that is there but cannot be read
 // (a folder, a FIFO, no permission, more than 1 MiB) throws EUserError saying so.
+// ThumbnailView is on for a missing file, off for one that does not say.
 // SnapToDefault is false on this platform.
 TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen);
-TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen);
+// newFile: the profile is of no file yet (the views of a new settings file).
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen,
+                                   bool newFile = false);
 // Every field at its missing value.
 TAlbumSettings DefaultSettings(const TScreenMetrics &screen);
 

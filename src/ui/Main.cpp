@@ -281,6 +281,7 @@ int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows()
 void TFormMain::FillFileList(const QString &folder) {
   FFileSelection->clear();
   TFolderItems items = ScanFolderItems(S(folder));
+  tsThumbnail->ShowThumbnailsOf(folder);
   FFileList->SetItems(items.Entries);
   FShownLeftOut = std::move(items.LeftOut);
   // The first entry holds the focus, unselected, as in any list just filled.

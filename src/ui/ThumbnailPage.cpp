@@ -9,21 +9,26 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "FileGridBox.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
 #include "StatusLine.h"
+#include "ThumbnailCache.h"
 
 namespace lorvane {
 
@@ -135,8 +140,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   ShellTreeView1->header()->setStretchLastSection(false);
   ShellTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ShellTreeView1->setAccessibleName(tr("フォルダツリー"));
-  FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
-  FileListBox1->setAccessibleName(tr("ファイルの一覧"));
+  Splitter1->addWidget(CreateFileViews(Splitter1));
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setHandleWidth(Handle);
@@ -326,18 +330,21 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->addWidget(plStatusBar);
   page->addLayout(progressRow);
 
-  connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+  for (TFileListBox *view :
+       {static_cast<TFileListBox *>(FileListBox1), static_cast<TFileListBox *>(FileThumbBox1)}) {
+    connect(view, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+    connect(view, &TFileListBox::MoveUpKey, this, &TThumbnailPage::UpClick);
+    connect(view, &TFileListBox::MoveDownKey, this, &TThumbnailPage::DownClick);
+    connect(view, &TFileListBox::MoveTopKey, this, &TThumbnailPage::TopClick);
+    connect(view, &TFileListBox::MoveBottomKey, this, &TThumbnailPage::BottomClick);
+    connect(view, &TFileListBox::UndoKey, this, &TThumbnailPage::UndoClick);
+  }
   connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
   connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
   connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
   connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
   connect(btnTop, &QPushButton::clicked, this, &TThumbnailPage::TopClick);
   connect(btnBottom, &QPushButton::clicked, this, &TThumbnailPage::BottomClick);
-  connect(FileListBox1, &TFileListBox::MoveUpKey, this, &TThumbnailPage::UpClick);
-  connect(FileListBox1, &TFileListBox::MoveDownKey, this, &TThumbnailPage::DownClick);
-  connect(FileListBox1, &TFileListBox::MoveTopKey, this, &TThumbnailPage::TopClick);
-  connect(FileListBox1, &TFileListBox::MoveBottomKey, this, &TThumbnailPage::BottomClick);
-  connect(FileListBox1, &TFileListBox::UndoKey, this, &TThumbnailPage::UndoClick);
   connect(btnOpenPage, &QPushButton::clicked, this, &TThumbnailPage::OpenPageClick);
   connect(btnOpenFolder, &QPushButton::clicked, this, &TThumbnailPage::OpenFolderClick);
   connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
@@ -346,8 +353,95 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
     connect(cb, &QCheckBox::clicked, this, &TThumbnailPage::ApplyEnablingRules);
 }
 
+namespace {
+// The toggle's two pictures, drawn in the text's colour: lines of names, a grid of squares.
+QIcon ViewIcon(const QWidget &w, bool grid) {
+  const qreal ratio = w.devicePixelRatioF();
+  QPixmap pixmap(QSize(16, 16) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor ink = w.palette().color(QPalette::ButtonText);
+  if (grid) {
+    for (int y : {2, 9})
+      for (int x : {2, 9})
+        painter.fillRect(QRect(x, y, 5, 5), ink);
+  } else {
+    for (int y : {3, 7, 11}) {
+      painter.fillRect(QRect(2, y, 2, 2), ink);
+      painter.fillRect(QRect(6, y, 8, 2), ink);
+    }
+  }
+  return QIcon(pixmap);
+}
+} // namespace
+
+QWidget *TThumbnailPage::CreateFileViews(QWidget *parent) {
+  auto *pane = Named(new QWidget(parent), "plFileList");
+  FThumbnails = new TThumbnailCache(qRound(TFileGridBox::PictureSide * devicePixelRatioF()), this);
+  nbFileViews = Named(new QStackedWidget(pane), "nbFileViews");
+  FileListBox1 = Named(new TFileListBox(nbFileViews), "FileListBox1");
+  FileListBox1->setAccessibleName(tr("ファイルの一覧"));
+  FileThumbBox1 = Named(new TFileGridBox(FThumbnails, nbFileViews), "FileThumbBox1");
+  FileThumbBox1->setAccessibleName(tr("サムネイルの一覧"));
+  nbFileViews->addWidget(FileListBox1);
+  nbFileViews->addWidget(FileThumbBox1);
+
+  auto toggle = [pane](const char *name, const QIcon &icon, const QString &hint) {
+    auto *b = Named(new QToolButton(pane), name);
+    b->setIcon(icon);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+  };
+  btnListView = toggle("btnListView", ViewIcon(*this, false), tr("名前の一覧で表示"));
+  btnThumbView = toggle("btnThumbView", ViewIcon(*this, true), tr("サムネイルで表示"));
+  // The pictures are symbols: a screen reader says what they do.
+  btnListView->setAccessibleName(tr("一覧表示"));
+  btnListView->setAccessibleDescription(tr("ファイルを名前の一覧で表示"));
+  btnThumbView->setAccessibleName(tr("サムネイル表示"));
+  btnThumbView->setAccessibleDescription(tr("ファイルをサムネイルで表示"));
+  auto *views = new QButtonGroup(pane);
+  views->addButton(btnListView);
+  views->addButton(btnThumbView);
+  connect(btnListView, &QToolButton::clicked, this, [this] { SetThumbnailView(false); });
+  connect(btnThumbView, &QToolButton::clicked, this, [this] { SetThumbnailView(true); });
+
+  auto *toggles = new QHBoxLayout;
+  toggles->setContentsMargins(0, 0, 0, 0);
+  toggles->setSpacing(0);
+  toggles->addStretch(1);
+  toggles->addWidget(btnListView);
+  toggles->addWidget(btnThumbView);
+  auto *column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(1);
+  column->addLayout(toggles);
+  column->addWidget(nbFileViews, 1);
+  SetThumbnailView(true);
+  return pane;
+}
+
+void TThumbnailPage::SetThumbnailView(bool on) {
+  QListView *shown = on ? static_cast<QListView *>(FileThumbBox1) : FileListBox1;
+  QWidget *before = nbFileViews->currentWidget();
+  const bool focused = before && before->hasFocus();
+  (on ? btnThumbView : btnListView)->setChecked(true);
+  if (before == shown) return;
+  nbFileViews->setCurrentWidget(shown);
+  if (shown->currentIndex().isValid()) shown->scrollTo(shown->currentIndex());
+  if (focused) shown->setFocus(Qt::OtherFocusReason);
+}
+
+bool TThumbnailPage::ThumbnailView() const { return nbFileViews->currentWidget() == FileThumbBox1; }
+
+void TThumbnailPage::ShowThumbnailsOf(const QString &folder) { FThumbnails->SetFolder(folder.toStdString()); }
+
 void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
   Splitter1->setSizes({s.TreeWidth, s.ListWidth});
+  SetThumbnailView(s.ThumbnailView);
   seSizeX->setValue(s.ThumbSizeX);
   seSizeY->setValue(s.ThumbSizeY);
   cbSharp->setChecked(s.SharpenOn);
@@ -365,6 +459,7 @@ void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
     s.TreeWidth = widths[0];
     s.ListWidth = widths[1];
   }
+  s.ThumbnailView = ThumbnailView();
   s.ThumbSizeX = seSizeX->ClampedValue();
   s.ThumbSizeY = seSizeY->ClampedValue();
   s.SharpenOn = cbSharp->isChecked();
@@ -397,10 +492,12 @@ void TThumbnailPage::SetThumbSize(bool width, int value) { (width ? seSizeX : se
 void TThumbnailPage::FocusThumbSize(bool width) { (width ? seSizeX : seSizeY)->setFocus(); }
 
 void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *selection) {
-  FileListBox1->setModel(model);
-  QItemSelectionModel *own = FileListBox1->selectionModel();
-  FileListBox1->setSelectionModel(selection);
-  if (own != selection) delete own;
+  for (QListView *view : {static_cast<QListView *>(FileListBox1), static_cast<QListView *>(FileThumbBox1)}) {
+    view->setModel(model);
+    QItemSelectionModel *own = view->selectionModel();
+    view->setSelectionModel(selection);
+    if (own != selection) delete own;
+  }
 }
 
 void TThumbnailPage::ScrollToFolder() {

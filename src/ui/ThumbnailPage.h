@@ -17,12 +17,16 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSplitter;
+class QStackedWidget;
+class QToolButton;
 class QTreeView;
 
 namespace lorvane {
 
+class TFileGridBox;
 class TFileListBox;
 class TFileListModel;
+class TThumbnailCache;
 class TFolderTreeModel;
 class TSpinEdit;
 class TStatusLine;
@@ -36,7 +40,8 @@ public:
   // instead of the wider default of a scrolled view.
   QSize sizeHint() const override;
 
-  // Its part of the settings: the tree and list widths and the thumbnail options.
+  // Its part of the settings: the tree and list widths, the list's view and the thumbnail
+  // options.
   void LoadFrom(const TAlbumSettings &s);
   void StoreTo(TAlbumSettings &s) const;
   // Quality follows its switch, the two strengths follow theirs.
@@ -48,8 +53,16 @@ public:
   void SetThumbSize(bool width, int value);
   void FocusThumbSize(bool width);
 
-  // The file list shows these entries and this selection, both owned by the caller.
+  // The file list shows these entries and this selection, both owned by the caller, in
+  // either of its views.
   void SetFileList(TFileListModel *model, QItemSelectionModel *selection);
+  // The entries are the files of this folder (before they are set): the thumbnails are its.
+  void ShowThumbnailsOf(const QString &folder);
+  // The file list as a grid of thumbnails, or as the list of names. The current entry stays
+  // in view, and the focus goes with the view.
+  void SetThumbnailView(bool on);
+  bool ThumbnailView() const;
+  TThumbnailCache &Thumbnails() const { return *FThumbnails; }
 
   // Selects a folder in the tree; false when it names no folder.
   bool SelectFolder(const QString &path);
@@ -115,6 +128,8 @@ private:
   void FitShownPreview(bool fresh);
   // The widest the preview's picture may be beside the options column.
   int PreviewRoom() const;
+  // The pane of the file list: the toggle of its two views above the view shown.
+  QWidget *CreateFileViews(QWidget *parent);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -125,6 +140,11 @@ private:
   TFolderTreeModel *FolderModel;
   QSplitter *Splitter1;
   TFileListBox *FileListBox1;
+  TFileGridBox *FileThumbBox1;
+  QStackedWidget *nbFileViews;
+  QToolButton *btnListView;
+  QToolButton *btnThumbView;
+  TThumbnailCache *FThumbnails;
   QFrame *plViewArea;
   QScrollArea *sbImageView;
   QLabel *ImageView;

@@ -122,6 +122,19 @@ std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier) {
   return SavedBlock(exif);
 }
 
+std::vector<uint8_t> ThumbnailExifBlock(int orientation, const std::vector<uint8_t> &thumbnail) {
+  ExifData *exif = exif_data_new();
+  if (!exif) throw std::runtime_error("libexif: no memory");
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  ExifEntry *entry = AddEntry(exif, EXIF_IFD_0, EXIF_TAG_ORIENTATION, EXIF_FORMAT_SHORT, 1);
+  exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+  // libexif writes IFD1 with its offset and length around these bytes, and frees them.
+  exif->data = static_cast<unsigned char *>(std::malloc(thumbnail.size()));
+  std::memcpy(exif->data, thumbnail.data(), thumbnail.size());
+  exif->size = unsigned(thumbnail.size());
+  return SavedBlock(exif);
+}
+
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload) {
   if (jpeg.size() < 2 || payload.size() + 2 > 0xFFFF) throw std::invalid_argument("WithApp1");
   const size_t length = payload.size() + 2; // the length field counts itself

@@ -31,6 +31,9 @@ std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian = f
 // The payload of an APP1 segment whose maker note is an iPhone's with the content identifier
 // (tag 17) a Live Photo's still and movie share.
 std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier);
+// The payload of an APP1 segment with the orientation tag and the JPEG stream as its
+// embedded thumbnail (IFD1), written by libexif.
+std::vector<uint8_t> ThumbnailExifBlock(int orientation, const std::vector<uint8_t> &thumbnail);
 // The JPEG with an APP1 segment of the payload put right after its start marker.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
 

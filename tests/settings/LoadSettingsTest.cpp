@@ -78,6 +78,18 @@ TEST_F(LoadSettingsTest, DefaultsWithoutFile) {
   EXPECT_FALSE(s.SnapToDefault);
 }
 
+// A new settings file shows the file list's thumbnails; a file from before that does not
+// say keeps the names its list always showed.
+TEST_F(LoadSettingsTest, ThumbnailViewForANewFileOnly) {
+  EXPECT_TRUE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "");
+  EXPECT_FALSE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "[ViewSize]\r\nThumbnails=1\r\n");
+  EXPECT_TRUE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "[ViewSize]\r\nThumbnails=2\r\n");
+  EXPECT_FALSE(LoadSettings(IniPath, Screen).ThumbnailView);
+}
+
 TEST_F(LoadSettingsTest, CentringTruncatesTowardZero) {
   TAlbumSettings s = LoadSettings(IniPath, TScreenMetrics{800, 600, 1001, 603});
   EXPECT_EQ(s.WindowLeft, -100);

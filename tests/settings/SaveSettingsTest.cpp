@@ -24,6 +24,7 @@ TAlbumSettings Edited() {
   s.WindowTop = -3;
   s.TreeWidth = 250;
   s.ListWidth = 180;
+  s.ThumbnailView = false;
   s.SourceDirectory = "/photos/旅行";
   s.ThumbSizeX = 120;
   s.ThumbSizeY = 100;
@@ -184,6 +185,43 @@ TEST_F(SaveSettingsTest, SavedFieldsLoadBack) {
   EXPECT_EQ(loaded.BackColor.Value, 16777215);
   EXPECT_TRUE(loaded.SizeInKB);
 }
+
+// The file list's view goes into the file once thumbnails are shown; a file from before
+// whose list kept its names keeps its bytes.
+struct TViewCase {
+  const char *Name;
+  const char *Before; // nullptr: no file yet
+  bool Thumbnails;
+  const char *Written; // the [ViewSize] line after List and before the next section, "" for none
+};
+void PrintTo(const TViewCase &c, std::ostream *os) { *os << c.Name; }
+
+class SaveViewTest : public SaveSettingsTest, public testing::WithParamInterface<TViewCase> {};
+
+TEST_P(SaveViewTest, WritesTheViewOnlyWhenItSaysSomething) {
+  const TViewCase &c = GetParam();
+  if (c.Before) WriteBytes(IniPath, c.Before);
+  TAlbumSettings s = LoadSettings(IniPath, Screen);
+  s.ThumbnailView = c.Thumbnails;
+  SaveAtExit(s, IniPath);
+  const std::string bytes = ReadBytes(IniPath);
+  EXPECT_NE(bytes.find("List=165\r\n" + std::string(c.Written) + "["), std::string::npos) << bytes;
+  if (!*c.Written) {
+    EXPECT_EQ(bytes.find("Thumbnails"), std::string::npos) << bytes;
+  }
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ThumbnailView, c.Thumbnails);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveViewTest,
+    testing::Values(
+        TViewCase{"NewFileWithThumbnails", nullptr, true, "Thumbnails=1\r\n"},
+        TViewCase{"NewFileWithNames", nullptr, false, ""},
+        TViewCase{"OldFileKeepingNames", "[HTMLSet]\r\nSet=1\r\n", false, ""},
+        TViewCase{"OldFileTurnedToThumbnails", "[HTMLSet]\r\nSet=1\r\n", true, "Thumbnails=1\r\n"},
+        TViewCase{"KeyTurnedBackToNames", "[ViewSize]\r\nTree=207\r\nList=165\r\nThumbnails=1\r\n", false,
+                  "Thumbnails=0\r\n"}),
+    [](const testing::TestParamInfo<TViewCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
   TAlbumSettings saved = Edited();

@@ -1,4 +1,5 @@
 // The main window against a temporary settings file and a folder of fixture photos.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,10 +41,12 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "ClipItems.h"
 #include "ExifFixture.h"
+#include "FileGridBox.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
@@ -60,6 +63,7 @@
 #include "SpinEdit.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
+#include "ThumbnailCache.h"
 #include "ThumbnailPage.h"
 #include "UpdateState.h"
 
@@ -763,7 +767,10 @@ TEST_F(MainWindowTest, TreeAndListWidthsRoundTrip) {
     // The tree and the list are shown at the stored widths.
     EXPECT_EQ(W<QSplitter>(form, "Splitter1")->sizes(), (QList<int>{c.Tree, c.List}));
     EXPECT_EQ(W<QTreeView>(form, "ShellTreeView1")->width(), c.Tree);
-    EXPECT_EQ(W<QListView>(form, "FileListBox1")->width(), c.List);
+    // Whichever view of the list is shown.
+    QListView *list = W<QListView>(form, "FileListBox1");
+    if (!list->isVisible()) list = W<QListView>(form, "FileThumbBox1");
+    EXPECT_EQ(list->width(), c.List);
     form.close();
     EXPECT_NE(FileBytes(IniPath).find("[ViewSize]\r\nTree=" + std::to_string(c.Tree) +
                                       "\r\nList=" + std::to_string(c.List) + "\r\n"),
@@ -1348,7 +1355,8 @@ TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
   EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
 }
 
-// The list of five: a.jpeg, b.JPG, C.jpg, e.jpg, f.jpg, in the window on screen.
+// The list of five: a.jpeg, b.JPG, C.jpg, e.jpg, f.jpg, in the window on screen, shown as
+// the list of names or (Thumbnails) as the grid of thumbnails.
 class FileListOrderTest : public MainWindowTest {
 protected:
   TFormMain &OpenFive() {
@@ -1356,12 +1364,16 @@ protected:
     WriteJpeg(Photos + "/f.jpg", 40, 30);
     TFormMain &form = OpenOnPhotos();
     form.show();
+    W<QAbstractButton>(form, Thumbnails ? "btnThumbView" : "btnListView")->click();
     QCoreApplication::processEvents();
     return form;
   }
+  // The view the test works in.
+  QListView *View() { return W<QListView>(*Form, Thumbnails ? "FileThumbBox1" : "FileListBox1"); }
+  bool Thumbnails = false;
   // A drop of the selected entries at this point of the list's viewport, as a drag ends.
   void DropAt(QPoint at) {
-    QListView *list = List();
+    QListView *list = View();
     std::unique_ptr<QMimeData> data(list->model()->mimeData(Form->FileSelection().selectedIndexes()));
     QWidget *viewport = list->viewport();
     QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -1374,14 +1386,17 @@ protected:
     EXPECT_TRUE(drop.isAccepted());
     QCoreApplication::processEvents();
   }
-  // Row's upper or lower half; -1: below the last entry.
+  // Row's upper or lower half (left or right in the grid); -1: below the last entry.
   QPoint Point(int row, bool upper) {
-    QListView *list = List();
+    QListView *list = View();
     if (row < 0) {
       const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
       return QPoint(last.center().x(), last.bottom() + 6);
     }
+    // The half before the cell's middle: above it in the list; in the grid, left of it and
+    // above it, whether the grid has one column or more.
     const QRect r = list->visualRect(list->model()->index(row, 0));
+    if (Thumbnails) return upper ? r.topLeft() + QPoint(2, 2) : r.bottomRight() - QPoint(2, 2);
     return QPoint(r.center().x(), upper ? r.top() + 2 : r.bottom() - 2);
   }
   QString Counts() { return W<QLabel>(*Form, "plCounts")->text(); }
@@ -1399,12 +1414,12 @@ protected:
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
   }
   bool InView(int row) {
-    const QRect r = List()->visualRect(Form->FileList().index(row));
-    return List()->viewport()->rect().contains(r);
+    const QRect r = View()->visualRect(Form->FileList().index(row));
+    return View()->viewport()->rect().contains(r);
   }
   void Key(int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(List(), &press);
+    QApplication::sendEvent(View(), &press);
     QCoreApplication::processEvents();
   }
 };
@@ -1417,10 +1432,22 @@ struct TDragCase {
   QStringList After;
 };
 
-class DragReorderTest : public FileListOrderTest, public testing::WithParamInterface<TDragCase> {};
+void PrintTo(const TDragCase &c, std::ostream *os) { *os << c.Name; }
+
+// Each case in the list of names and in the grid of thumbnails.
+class DragReorderTest : public FileListOrderTest,
+                        public testing::WithParamInterface<std::tuple<TDragCase, bool>> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = std::get<1>(GetParam());
+  }
+};
+
+std::string ViewName(bool thumbnails) { return thumbnails ? "Thumbnails" : "List"; }
 
 TEST_P(DragReorderTest, DroppedEntriesGoWhereTheLineShowsAndStaySelected) {
-  const TDragCase &c = GetParam();
+  const TDragCase &c = std::get<0>(GetParam());
   TFormMain &form = OpenFive();
   Select(c.Selected, c.Selected.front());
   const QString current = form.FileList().ShownName(c.Selected.front());
@@ -1440,26 +1467,30 @@ TEST_P(DragReorderTest, DroppedEntriesGoWhereTheLineShowsAndStaySelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DragReorderTest,
-    testing::Values(
-        TDragCase{"OneDown", {0}, 2, false, {"b.JPG", "C.jpg", "a.jpeg", "e.jpg", "f.jpg"}},
-        TDragCase{"OneUp", {3}, 1, true, {"a.jpeg", "e.jpg", "b.JPG", "C.jpg", "f.jpg"}},
-        TDragCase{"OneToTheTop", {4}, 0, true, {"f.jpg", "a.jpeg", "b.JPG", "C.jpg", "e.jpg"}},
-        TDragCase{"OneToTheEnd", {1}, -1, false, {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"}},
-        TDragCase{"OneOntoItsUpperHalf", {2}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
-        TDragCase{"OneOntoItsLowerHalf", {2}, 2, false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
-        TDragCase{"SeveralApartDown", {0, 2}, 3, false, {"b.JPG", "e.jpg", "a.jpeg", "C.jpg", "f.jpg"}},
-        TDragCase{"SeveralApartUp", {4, 1}, 0, true, {"b.JPG", "f.jpg", "a.jpeg", "C.jpg", "e.jpg"}},
-        TDragCase{"SeveralToTheEnd", {0, 1}, -1, false, {"C.jpg", "e.jpg", "f.jpg", "a.jpeg", "b.JPG"}},
-        TDragCase{
-            "SeveralOntoOneOfThem", {1, 2, 3}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}}),
-    [](const testing::TestParamInfo<TDragCase> &info) { return std::string(info.param.Name); });
+    testing::Combine(
+        testing::Values(
+            TDragCase{"OneDown", {0}, 2, false, {"b.JPG", "C.jpg", "a.jpeg", "e.jpg", "f.jpg"}},
+            TDragCase{"OneUp", {3}, 1, true, {"a.jpeg", "e.jpg", "b.JPG", "C.jpg", "f.jpg"}},
+            TDragCase{"OneToTheTop", {4}, 0, true, {"f.jpg", "a.jpeg", "b.JPG", "C.jpg", "e.jpg"}},
+            TDragCase{"OneToTheEnd", {1}, -1, false, {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"}},
+            TDragCase{"OneOntoItsUpperHalf", {2}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+            TDragCase{"OneOntoItsLowerHalf", {2}, 2, false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+            TDragCase{"SeveralApartDown", {0, 2}, 3, false, {"b.JPG", "e.jpg", "a.jpeg", "C.jpg", "f.jpg"}},
+            TDragCase{"SeveralApartUp", {4, 1}, 0, true, {"b.JPG", "f.jpg", "a.jpeg", "C.jpg", "e.jpg"}},
+            TDragCase{"SeveralToTheEnd", {0, 1}, -1, false, {"C.jpg", "e.jpg", "f.jpg", "a.jpeg", "b.JPG"}},
+            TDragCase{
+                "SeveralOntoOneOfThem", {1, 2, 3}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TDragCase, bool>> &info) {
+      return std::string(std::get<0>(info.param).Name) + "_" + ViewName(std::get<1>(info.param));
+    });
 
 TEST_F(FileListOrderTest, FilesDraggedInFromOutsideAreNoReorder) {
   OpenFive();
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(Photos + "/a.jpeg"))});
   QDragMoveEvent move(Point(0, true), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(List()->viewport(), &move);
+  QApplication::sendEvent(View()->viewport(), &move);
   EXPECT_FALSE(move.isAccepted());
 }
 
@@ -1474,10 +1505,19 @@ struct TEndsCase {
   const char *CurrentAfter;
 };
 
-class MoveToTheEndsTest : public FileListOrderTest, public testing::WithParamInterface<TEndsCase> {};
+void PrintTo(const TEndsCase &c, std::ostream *os) { *os << c.Name; }
+
+class MoveToTheEndsTest : public FileListOrderTest,
+                          public testing::WithParamInterface<std::tuple<TEndsCase, bool>> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = std::get<1>(GetParam());
+  }
+};
 
 TEST_P(MoveToTheEndsTest, SelectedEntriesGoToTheEndAndUndoPutsThemBack) {
-  const TEndsCase &c = GetParam();
+  const TEndsCase &c = std::get<0>(GetParam());
   TFormMain &form = OpenFive();
   Select(c.Selected, c.Current);
   const QStringList before = Names(), selected = SelectedNames();
@@ -1499,46 +1539,54 @@ TEST_P(MoveToTheEndsTest, SelectedEntriesGoToTheEndAndUndoPutsThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveToTheEndsTest,
-    testing::Values(
-        TEndsCase{"OneToTheTopByButton",
-                  {3},
-                  3,
-                  'T',
-                  false,
-                  {"e.jpg", "a.jpeg", "b.JPG", "C.jpg", "f.jpg"},
-                  "e.jpg"},
-        TEndsCase{"OneToTheBottomByKey",
-                  {1},
-                  1,
-                  'B',
-                  true,
-                  {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"},
-                  "b.JPG"},
-        TEndsCase{"SeveralToTheTopByKey",
-                  {2, 4},
-                  4,
-                  'T',
-                  true,
-                  {"C.jpg", "f.jpg", "a.jpeg", "b.JPG", "e.jpg"},
-                  "f.jpg"},
-        TEndsCase{"SeveralToTheBottomByButton",
-                  {0, 3},
-                  0,
-                  'B',
-                  false,
-                  {"b.JPG", "C.jpg", "f.jpg", "a.jpeg", "e.jpg"},
-                  "a.jpeg"},
-        // The current entry outside the selection: the first moved one becomes current.
-        TEndsCase{"CurrentNotSelected",
-                  {3, 4},
-                  0,
-                  'T',
-                  false,
-                  {"e.jpg", "f.jpg", "a.jpeg", "b.JPG", "C.jpg"},
-                  "e.jpg"},
-        TEndsCase{
-            "AlreadyAtTheTop", {0}, 0, 'T', false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}, "a.jpeg"}),
-    [](const testing::TestParamInfo<TEndsCase> &info) { return std::string(info.param.Name); });
+    testing::Combine(
+        testing::Values(TEndsCase{"OneToTheTopByButton",
+                                  {3},
+                                  3,
+                                  'T',
+                                  false,
+                                  {"e.jpg", "a.jpeg", "b.JPG", "C.jpg", "f.jpg"},
+                                  "e.jpg"},
+                        TEndsCase{"OneToTheBottomByKey",
+                                  {1},
+                                  1,
+                                  'B',
+                                  true,
+                                  {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"},
+                                  "b.JPG"},
+                        TEndsCase{"SeveralToTheTopByKey",
+                                  {2, 4},
+                                  4,
+                                  'T',
+                                  true,
+                                  {"C.jpg", "f.jpg", "a.jpeg", "b.JPG", "e.jpg"},
+                                  "f.jpg"},
+                        TEndsCase{"SeveralToTheBottomByButton",
+                                  {0, 3},
+                                  0,
+                                  'B',
+                                  false,
+                                  {"b.JPG", "C.jpg", "f.jpg", "a.jpeg", "e.jpg"},
+                                  "a.jpeg"},
+                        // The current entry outside the selection: the first moved one becomes current.
+                        TEndsCase{"CurrentNotSelected",
+                                  {3, 4},
+                                  0,
+                                  'T',
+                                  false,
+                                  {"e.jpg", "f.jpg", "a.jpeg", "b.JPG", "C.jpg"},
+                                  "e.jpg"},
+                        TEndsCase{"AlreadyAtTheTop",
+                                  {0},
+                                  0,
+                                  'T',
+                                  false,
+                                  {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"},
+                                  "a.jpeg"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TEndsCase, bool>> &info) {
+      return std::string(std::get<0>(info.param).Name) + "_" + ViewName(std::get<1>(info.param));
+    });
 
 TEST_F(FileListOrderTest, AltArrowsMoveOneStepAndUndoGoesBackStepByStep) {
   TFormMain &form = OpenFive();
@@ -1580,7 +1628,15 @@ TEST_F(FileListOrderTest, UndoPutsBackTheSelectionBeforeSelectAll) {
   EXPECT_TRUE(SelectedNames().isEmpty());
 }
 
-TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
+class MovedIntoViewTest : public FileListOrderTest, public testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = GetParam();
+  }
+};
+
+TEST_P(MovedIntoViewTest, MovedEntryIsScrolledIntoView) {
   TFormMain &form = OpenFive();
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i)
@@ -1589,7 +1645,7 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   QCoreApplication::processEvents();
   ASSERT_FALSE(InView(199)) << "the list must be too short for all of them";
   Select({150}, 150);
-  List()->scrollTo(form.FileList().index(150));
+  View()->scrollTo(form.FileList().index(150));
   QCoreApplication::processEvents();
   form.btnTopClick();
   QCoreApplication::processEvents();
@@ -1599,7 +1655,7 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   EXPECT_TRUE(InView(199));
   // One step down from the last row in view.
   Select({10}, 10);
-  List()->scrollToTop();
+  View()->scrollToTop();
   QCoreApplication::processEvents();
   int lastInView = 0;
   while (InView(lastInView + 1))
@@ -1609,6 +1665,9 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(InView(lastInView + 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, MovedIntoViewTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return ViewName(info.param); });
 
 TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) {
   TFormMain &form = OpenFive();
@@ -1681,6 +1740,180 @@ TEST_F(FileListOrderTest, AFolderShownFirstTakesTheSettingsOrder) {
   EXPECT_EQ(Names(), (QStringList{"IMG_9999.jpg", "IMG_0001.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
   // The run follows the list as it stands.
   EXPECT_EQ(form.ListEntries().front().FileName, "IMG_9999.jpg");
+}
+
+// The file list's grid of thumbnails beside its list of names.
+class ThumbnailViewTest : public FileListOrderTest {
+protected:
+  QListView *Grid() { return W<QListView>(*Form, "FileThumbBox1"); }
+  TThumbnailCache &Cache() { return static_cast<TFileGridBox *>(Grid())->Cache(); }
+  bool ShowsThumbnails() { return Grid()->isVisible() && !List()->isVisible(); }
+  // Until the cache has said the file's thumbnail is made (or that there is none); false
+  // should it never say.
+  bool AwaitThumbnail(const std::string &fileName) {
+    const auto done = [&] {
+      const TThumbnailCache::TState state = Cache().State(fileName);
+      return state == TThumbnailCache::tsReady || state == TThumbnailCache::tsFailed;
+    };
+    if (done()) return true;
+    QEventLoop loop;
+    QObject::connect(&Cache(), &TThumbnailCache::Ready, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should it never come
+    loop.exec();
+    return done();
+  }
+  // The grid as drawn now, and where a row's picture is in it.
+  QImage Drawn() { return Grid()->viewport()->grab().toImage(); }
+  QPoint PictureCentre(int row) {
+    const QRect cell = Grid()->visualRect(Form->FileList().index(row));
+    const int side = std::min(cell.width() - 8, TFileGridBox::PictureSide);
+    return QPoint(cell.center().x(), cell.top() + 4 + side / 2);
+  }
+};
+
+// A new settings file opens on the thumbnails, a file from before on the names; the
+// choice is kept from one start to the next.
+TEST_F(ThumbnailViewTest, NewSettingsFileShowsThumbnailsAndAnOldOneTheNames) {
+  struct TCase {
+    const char *Name;
+    const char *Before; // nullptr: no settings file
+    bool Thumbnails;
+  };
+  const TCase cases[] = {{"no settings file", nullptr, true},
+                         {"a file from before", "[HTMLSet]\r\nSet=1\r\n", false}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(IniPath);
+    TFormMain &form = c.Before ? Open(c.Before) : Open();
+    form.show();
+    EXPECT_EQ(ShowsThumbnails(), c.Thumbnails);
+    EXPECT_EQ(W<QAbstractButton>(form, "btnThumbView")->isChecked(), c.Thumbnails);
+    EXPECT_EQ(W<QAbstractButton>(form, "btnListView")->isChecked(), !c.Thumbnails);
+    form.close();
+    Open().show();
+    EXPECT_EQ(ShowsThumbnails(), c.Thumbnails) << "as it was left";
+    // One click away, and kept.
+    W<QAbstractButton>(*Form, c.Thumbnails ? "btnListView" : "btnThumbView")->click();
+    EXPECT_EQ(ShowsThumbnails(), !c.Thumbnails);
+    Form->close();
+    Open().show();
+    EXPECT_EQ(ShowsThumbnails(), !c.Thumbnails);
+  }
+}
+
+// The grid draws its cells at once and asks for the thumbnails: each shows once its worker
+// has made it, a damaged file a placeholder.
+TEST_F(ThumbnailViewTest, ThumbnailArrivesWithoutTheWindowWaitingAndADamagedOneIsAPlaceholder) {
+  QImage red(320, 240, QImage::Format_RGB888);
+  red.fill(QColor(230, 20, 20));
+  ASSERT_TRUE(red.save(QString::fromStdString(Photos + "/a.jpeg"), "JPEG", 95));
+  WriteText(Photos + "/broken.jpg", "\xFF\xD8\xFF\xE0 not the rest of a photo");
+  TFormMain &form = OpenOnPhotos();
+  form.show();
+  // Drawn, and asked for: the window has not waited for the decode.
+  const QColor placeholder = Drawn().pixelColor(PictureCentre(0));
+  EXPECT_EQ(Cache().State("a.jpeg"), TThumbnailCache::tsWaiting);
+  EXPECT_FALSE(placeholder.red() > 200 && placeholder.green() < 60) << "a placeholder until it is made";
+  ASSERT_TRUE(AwaitThumbnail("a.jpeg"));
+  ASSERT_EQ(Cache().State("a.jpeg"), TThumbnailCache::tsReady);
+  QCoreApplication::processEvents(); // the repaint it asked for
+  const QColor shown = Drawn().pixelColor(PictureCentre(0));
+  EXPECT_GT(shown.red(), 200);
+  EXPECT_LT(shown.green(), 60);
+  // Asked for once its cell comes into view.
+  const int broken = form.FileList().RowOf("broken.jpg");
+  ASSERT_GE(broken, 0);
+  Grid()->scrollTo(form.FileList().index(broken));
+  Drawn();
+  ASSERT_TRUE(AwaitThumbnail("broken.jpg"));
+  EXPECT_EQ(Cache().State("broken.jpg"), TThumbnailCache::tsFailed);
+  QCoreApplication::processEvents();
+  // The placeholder's square, where a picture would be.
+  const QRect cell = Grid()->visualRect(form.FileList().index(broken));
+  EXPECT_EQ(Drawn().pixelColor(cell.center().x(), cell.top() + 4 + 3),
+            Grid()->palette().color(QPalette::AlternateBase));
+}
+
+// One selection, one current entry, one order: the toggle changes only how they are shown.
+TEST_F(ThumbnailViewTest, SelectionCurrentPreviewAndOrderAreSharedAcrossTheToggle) {
+  TFormMain &form = OpenFive();
+  Select({1, 3}, 3);
+  form.FileListBox1Click();
+  WaitForPreview(form);
+  const QString status = W<QLabel>(form, "plStatusBar")->text();
+  ASSERT_FALSE(status.isEmpty());
+  W<QAbstractButton>(form, "btnThumbView")->click();
+  QCoreApplication::processEvents(); // laid out, as before any click of the user's
+  EXPECT_TRUE(ShowsThumbnails());
+  EXPECT_EQ(Grid()->selectionModel(), &form.FileSelection());
+  EXPECT_EQ(Grid()->currentIndex().row(), 3);
+  EXPECT_EQ(SelectedNames(), (QStringList{"b.JPG", "e.jpg"}));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
+  EXPECT_EQ(Counts(), QStringLiteral("5 項目、2 個選択"));
+  // A click in the grid is the list's click: one entry selected, current and previewed.
+  Grid()->scrollTo(form.FileList().index(0));
+  const QPoint at = Grid()->visualRect(form.FileList().index(0)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Grid()->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Grid()->viewport(), &release);
+  EXPECT_EQ(SelectedNames(), QStringList{"a.jpeg"});
+  WaitForPreview(form);
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
+  // Moved in the grid, seen in the list.
+  Thumbnails = true;
+  Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(Names(), (QStringList{"b.JPG", "a.jpeg", "C.jpg", "e.jpg", "f.jpg"}));
+  W<QAbstractButton>(form, "btnListView")->click();
+  EXPECT_FALSE(ShowsThumbnails());
+  EXPECT_EQ(List()->currentIndex().row(), 1);
+  EXPECT_EQ(SelectedNames(), QStringList{"a.jpeg"});
+  // Select All in the list is all in the grid.
+  form.btnSelAllClick();
+  EXPECT_EQ(Grid()->selectionModel()->selectedRows().size(), 5);
+}
+
+// While entries are dragged over the grid, its marker stands where they will go: in the gap
+// before a cell, and above one where the grid is one column wide.
+TEST_F(ThumbnailViewTest, DropMarkerShowsWhereTheEntriesGo) {
+  Thumbnails = true;
+  OpenFive();
+  Form->resize(Form->size() + QSize(500, 0));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Grid()->visualRect(Form->FileList().index(0)).top(),
+            Grid()->visualRect(Form->FileList().index(2)).top())
+      << "the grid must have room for three cells a row";
+  Select({0}, 0);
+  std::unique_ptr<QMimeData> data(Grid()->model()->mimeData(Form->FileSelection().selectedIndexes()));
+  auto *grid = static_cast<TFileGridBox *>(Grid());
+  const QPoint at = Point(1, false);
+  QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &move);
+  EXPECT_EQ(grid->DropMarkerRow(), 2);
+  const QRect before = grid->visualRect(Form->FileList().index(2));
+  EXPECT_EQ(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(grid->viewport(), &leave);
+  EXPECT_EQ(grid->DropMarkerRow(), -1);
+  EXPECT_NE(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
+  // One column: the line lies across the top of the cell.
+  Form->resize(Form->size() - QSize(500, 0));
+  W<QSplitter>(*Form, "Splitter1")->setSizes({400, 110});
+  QCoreApplication::processEvents();
+  const QRect second = grid->visualRect(Form->FileList().index(1));
+  ASSERT_EQ(second.left(), grid->visualRect(Form->FileList().index(0)).left());
+  QDragEnterEvent again(Point(0, false), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &again);
+  QDragMoveEvent down(Point(0, false), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &down);
+  EXPECT_EQ(grid->DropMarkerRow(), 1);
+  EXPECT_EQ(Drawn().pixelColor(second.center().x(), second.top()), grid->palette().color(QPalette::Text));
 }
 
 } // namespace
