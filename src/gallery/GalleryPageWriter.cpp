@@ -207,8 +207,11 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                                                               : title);
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
-  Put(GalleryStyle);
-  Put("</style>\n</head>\n<body>\n<header>\n<h1>");
+  // The cards' and breadcrumbs' rules only where the page has them.
+  Put(FNavigation.Empty() ? GalleryStyleWithoutAlbums : GalleryStyle);
+  Put("</style>\n</head>\n<body>\n<header>\n");
+  WriteBreadcrumbs();
+  Put("<h1>");
   Put(UserMarkup(s.Title));
   Put("</h1>\n");
   if (!s.Comment.empty()) {
@@ -219,7 +222,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   }
   // What the viewer needs to know of every photo: the caption's lines, and the folders of the
   // high-density thumbnails and the originals.
-  Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
+  Put("</header>\n<main>\n");
+  WriteSubAlbumCards();
+  Put("<ul class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");

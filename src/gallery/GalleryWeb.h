@@ -8,5 +8,7 @@ extern const char *const GalleryScript; // gallery.js
 // gallery.js without its part that plays videos and the motion of stills, for a page without them.
 extern const char *const GalleryScriptWithoutMedia;
 extern const char *const GalleryStyle; // gallery.css
+// gallery.css without its part for the sub-albums' cards and breadcrumbs, for a page without them.
+extern const char *const GalleryStyleWithoutAlbums;
 
 } // namespace lorvane

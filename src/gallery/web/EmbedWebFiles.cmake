@@ -31,6 +31,8 @@ function(carried content path result)
       string(SUBSTRING "${rest}" ${after} -1 rest)
     endwhile()
     string(APPEND content "${rest}")
+    # The lines that mark a part (below) are no CSS.
+    string(REGEX REPLACE "\n[ \t]*//(begin|end) [A-Za-z]+" "" content "${content}")
   endif()
   string(PREPEND content "\n")
   if(path MATCHES "\\.js$")
