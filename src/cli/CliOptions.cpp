@@ -95,6 +95,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       o.Update = true;
     else if (name == "--exact")
       o.Exact = true;
+    else if (name == "--recursive" || name == "-r")
+      o.Recursive = true;
     else
       return Failure("unknown option " + name);
   }
@@ -137,6 +139,10 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --style STYLE    the page's style: table (the table page) or gallery (a grid for\n"
          "                   every screen, display-size images and a viewer); default: as the\n"
          "                   settings say\n"
+         "  -r, --recursive  also every folder below SOURCE_FOLDER, at any depth, that holds\n"
+         "                   pictures or videos, each a sub-album with its own page in the same\n"
+         "                   place below the output folder (also [Make] SubFolders=1); hidden\n"
+         "                   folders and the album's own are left out and named\n"
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"
