@@ -1,6 +1,7 @@
 #include "AlbumNavigation.h"
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "FileInfo.h"
 #include "FolderLock.h"
 #include "GalleryPageWriter.h"
 #include "GalleryText.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lorvane {
 
@@ -146,6 +148,12 @@ struct TRun {
   // pages of folders that are gone. A run of one folder neither reads nor writes it.
   bool TreeRun = false;
   std::vector<std::string> EarlierSubAlbums;
+  std::vector<std::string> MadeFolders; // parents first
+
+  void RemoveMadeFolders() noexcept {
+    for (auto it = MadeFolders.rbegin(); it != MadeFolders.rend(); ++it)
+      ::rmdir(it->c_str()); // only an empty one goes
+  }
 
   TRun(const TFolderTree &tree, const TTreeRunPlan &plan, const std::string &outputFolder,
        const TAlbumSettings &settings, TRunHost &host, bool update)
@@ -492,8 +500,11 @@ struct TRun {
 
   void Walk() {
     if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
-    for (const std::string &folder : Outputs.Folders())
+    for (const std::string &folder : Outputs.Folders()) {
+      // A sub-album's folders this run makes go again when the run ends without its album.
+      if (TreeRun && !IsFolder(folder)) MadeFolders.push_back(folder);
       EnsureOutputSubfolder(folder);
+    }
     Host.SetProgressRange(1, Count);
     HasCell.assign(size_t(Count), false);
     Update.Decide(Outputs);
@@ -576,6 +587,7 @@ TRunSummary RunAlbum(const TFolderTree &tree, bool treeRun, const std::string &o
       page->CloseQuietly();
     run.Autorun.CloseQuietly();
     run.Staged.Discard(); // the earlier album stays as it was
+    run.RemoveMadeFolders();
     host.EnableControls();
   };
   try {
