@@ -32,8 +32,8 @@ std::string Describe(const TCliParse &p) {
                     (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
                     (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
                     (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
-                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") + " source=" + o.SourceFolder +
-                    " files=";
+                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") +
+                    (o.Recursive ? " recursive" : "") + " source=" + o.SourceFolder + " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
   return out;
@@ -85,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"StyleTable", {"--style=table", "p"}, "settings= output= ask style=0 source=p files="},
         TParseCase{"StyleUnknown", {"--style=grid", "p"}, "error: option --style needs table or gallery"},
         TParseCase{"StyleMissing", {"p", "--style"}, "error: option --style needs a value"},
+        TParseCase{"Recursive", {"--recursive", "p"}, "settings= output= ask recursive source=p files="},
+        TParseCase{"RecursiveShort", {"p", "-r"}, "settings= output= ask recursive source=p files="},
+        TParseCase{
+            "RecursiveTakesNoValue", {"--recursive=1", "p"}, "error: option --recursive takes no value"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},
