@@ -147,7 +147,8 @@ struct TRun {
   // A run over a folder tree keeps a list of its sub-albums beside the record, to drop the
   // pages of folders that are gone. A run of one folder neither reads nor writes it.
   bool TreeRun = false;
-  std::vector<std::string> EarlierSubAlbums;
+  TSubAlbumList EarlierSubAlbums;
+  TSubAlbumList SubAlbums;              // this run's, with the dates its cards counted
   std::vector<std::string> MadeFolders; // parents first
 
   void RemoveMadeFolders() noexcept {
@@ -258,12 +259,11 @@ struct TRun {
     errno = 0;
     if (!Staged.Write(Update.StatePath(), Update.StateText()))
       Summary.StateSaveError = errno != 0 ? errno : EIO;
-    std::vector<std::string> subAlbums;
     if (TreeRun) {
       for (size_t i = 1; i < Tree.Folders.size(); ++i)
-        subAlbums.push_back(Tree.Folders[i].OutputPath);
-      if (!subAlbums.empty() || !EarlierSubAlbums.empty())
-        Staged.Write(SubAlbumListPath(), SubAlbumListText(subAlbums));
+        SubAlbums.Folders.push_back(Tree.Folders[i].OutputPath);
+      if (!SubAlbums.Folders.empty() || !EarlierSubAlbums.Folders.empty())
+        Staged.Write(SubAlbumListPath(), SubAlbumListText(SubAlbums));
     }
     if (MakeHtml)
       for (const std::unique_ptr<TPageWriter> &page : Pages)
@@ -271,7 +271,7 @@ struct TRun {
     Autorun.Place();
     for (const TStagedFiles::TFailure &failure : Staged.Place())
       Summary.StateSaveError = failure.Error != 0 ? failure.Error : EIO;
-    if (TreeRun) DropGoneSubAlbums(OutputFolder, EarlierSubAlbums, subAlbums, Settings);
+    if (TreeRun) DropGoneSubAlbums(OutputFolder, EarlierSubAlbums.Folders, SubAlbums.Folders, Settings);
   }
 
   std::string SubAlbumListPath() const { return JoinPath(Outputs.ThumbFolder, SubAlbumListFileName); }
@@ -362,8 +362,20 @@ struct TRun {
           LeftOutFolderText({folder.Path, TLeftOutFolderReason::Vanished, errno}));
   }
 
+  // The date a photo --update took as it was counted with on its card: as the last run
+  // counted it, else as its header tells.
+  std::string ReusedDate(const std::string &name, const TThumbEntry &entry) const {
+    if (const auto earlier = EarlierSubAlbums.Dates.find(name); earlier != EarlierSubAlbums.Dates.end())
+      return earlier->second;
+    TImageHeader header;
+    if (entry.Kind != TMediaKind::Video && ReadImageHeader(TImageInput::File(entry.SourcePath), header))
+      return header.DateTaken;
+    return std::string();
+  }
+
   // A sub-album's photo with its cell counts on its card; the first is its cover.
-  void TallyCell(const TAlbumPart &part, const TThumbEntry &entry, const std::string &dateTaken) {
+  void TallyCell(const TAlbumPart &part, const TThumbEntry &entry, const std::string &name,
+                 const std::string &dateTaken) {
     if (part.Folder == 0) return; // the top has no card
     TAlbumTally &tally = Tallies[size_t(part.Folder)];
     ++(entry.Kind == TMediaKind::Video ? tally.Videos : tally.Photos);
@@ -374,7 +386,9 @@ struct TRun {
       tally.CoverWidth = entry.ThumbWidth;
       tally.CoverHeight = entry.ThumbHeight;
     }
-    tally.AddDate(CardDate(dateTaken, entry.SourcePath));
+    const std::string date = CardDate(dateTaken, entry.SourcePath);
+    tally.AddDate(date);
+    if (!date.empty()) SubAlbums.Dates[name] = date;
   }
 
   void HandleSelected(const std::string &fileName, int position) {
@@ -427,14 +441,9 @@ struct TRun {
         Update.RecordMade(position, entry);
         ++Summary.Made;
       }
-      if (Tree.HasSubAlbums()) {
-        // A photo --update took as it was tells its date from its header.
-        std::string dateTaken = made.Result.DateTaken;
-        TImageHeader header;
-        if (reuse && entry.Kind != TMediaKind::Video && part.Folder != 0 &&
-            ReadImageHeader(TImageInput::File(entry.SourcePath), header))
-          dateTaken = header.DateTaken;
-        TallyCell(part, entry, dateTaken);
+      if (Tree.HasSubAlbums() && part.Folder != 0) {
+        const std::string dateTaken = reuse ? ReusedDate(fileName, entry) : made.Result.DateTaken;
+        TallyCell(part, entry, fileName, dateTaken);
       }
       if (MakeHtml) {
         // Counted within its own page.

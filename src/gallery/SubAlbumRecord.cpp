@@ -29,18 +29,32 @@ bool UsableName(const std::string &name) { return !name.empty() && NameLeavesOut
 
 } // namespace
 
-std::vector<std::string> ReadSubAlbumList(const std::string &path) {
-  std::vector<std::string> folders;
+TSubAlbumList ReadSubAlbumList(const std::string &path) {
+  TSubAlbumList list;
   std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    if (StaysInside(line)) folders.push_back(line);
-  return folders;
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string kind = line.substr(0, tab), rest = line.substr(tab + 1);
+    if (kind == "album" && StaysInside(rest)) list.Folders.push_back(rest);
+    if (const size_t second = rest.find('\t'); kind == "date" && second != std::string::npos)
+      list.Dates[rest.substr(0, second)] = rest.substr(second + 1);
+  }
+  return list;
 }
 
-std::string SubAlbumListText(const std::vector<std::string> &folders) {
+std::string SubAlbumListText(const TSubAlbumList &list) {
   std::string text;
-  for (const std::string &folder : folders)
-    if (folder.find('\n') == std::string::npos) text += folder + "\n";
+  // A name with a tab or a line end in it is not kept: it would not read back.
+  const auto plain = [](const std::string &name) {
+    return name.find_first_of("\t\n\r") == std::string::npos;
+  };
+  for (const std::string &folder : list.Folders)
+    if (plain(folder)) text += "album\t" + folder + "\n";
+  std::vector<std::pair<std::string, std::string>> dates(list.Dates.begin(), list.Dates.end());
+  std::sort(dates.begin(), dates.end());
+  for (const auto &[name, date] : dates)
+    if (plain(name) && plain(date)) text += "date\t" + name + "\t" + date + "\n";
   return text;
 }
 
