@@ -1035,5 +1035,17 @@ Please choose a folder of its own.</translation>
         <source>選択したファイルを末尾へ移動</source>
         <translation>Moves the selected files to the bottom</translation>
     </message>
+    <message>
+        <source>サブフォルダも含める(&amp;I)</source>
+        <translation>&amp;Include sub-folders</translation>
+    </message>
+    <message>
+        <source>下のフォルダの写真も、フォルダごとのサブアルバムにする</source>
+        <translation>The photos of the folders below too, each folder a sub-album</translation>
+    </message>
+    <message>
+        <source>写真 %1 枚、フォルダ %2 個</source>
+        <translation>%1 photos in %2 folders</translation>
+    </message>
 </context>
 </TS>
