@@ -1,10 +1,10 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media STYLE]
+// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media|tree STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
 // photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
-// command is missing or fails).
+// command is missing or fails); "tree" an album of a folder tree with sub-albums in STYLE.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ExifFixture.h"
+#include "FolderTree.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -23,6 +24,7 @@
 #include "RunHost.h"
 #include "TestSupport.h"
 #include "Thumbnail.h"
+#include "TreeFixture.h"
 
 using namespace lorvane;
 
@@ -164,11 +166,23 @@ int MakeMediaAlbum(const std::string &source, const std::string &album, TPageSty
   return 0;
 }
 
+// An album of the test photo tree (TreeFixture.h) in STYLE: its sub-albums' cards, breadcrumbs
+// and pages.
+int MakeTreeAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  test::MakePhotoTree(source);
+  TAlbumSettings settings = test::PhotoTreeSettings();
+  settings.PageStyle = style;
+  settings.CopyOriginals = true;
+  test::TRecordingHost host;
+  const TFolderTree tree = ScanFolderTree(source, test::PhotoTreeTopEntries(), album, settings);
+  return RunTreeGeneration(tree, album, settings, host, 2).Made == tree.SelectedCount() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media table|gallery]\n");
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|tree table|gallery]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -179,6 +193,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(album);
   if (argc == 4 && std::string(argv[2]) == "mixed")
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+  if (argc == 4 && std::string(argv[2]) == "tree")
+    return MakeTreeAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")
     return MakeMediaAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;
