@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "BitmapSink.h"
+#include "EmbeddedCaption.h"
 #include "FuzzSupport.h"
 #include "ImageSource.h"
 #include "ProcessAllocator.h"
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Check(header.Width > 0 && header.Height > 0, "a header announces a picture");
   Check(!header.Scales.empty() && header.Scales.front().Scale == 1, "every source decodes at full size");
   Check(header.Orientation >= 1 && header.Orientation <= 8, "an orientation of the EXIF tag's values");
+  Check(fuzz::IsOneLine(header.Caption, MaxCaptionBytes + 3),
+        "a caption is one line of text, within its bound");
   if (uint64_t(header.Width) * uint64_t(header.Height) > MaxFuzzPixels) return 0;
 
   source->SetMatte(uint32_t(size * 2654435761u) & 0xFFFFFF);

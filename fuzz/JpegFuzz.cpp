@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BitmapSink.h"
+#include "EmbeddedCaption.h"
 #include "FuzzSupport.h"
 #include "JpegDecoder.h"
 #include "Thumbnail.h"
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string path =
       fuzz::WriteScratchFile("source.jpg", std::string_view(reinterpret_cast<const char *>(data), size));
   TThumbnailResult thumb = MakeThumbnail(path, options);
+  // The caption the header read from the photo's own blocks: one line, within its bound.
+  Check(fuzz::IsOneLine(thumb.Caption, MaxCaptionBytes + 3),
+        "a caption is one line of text, within its bound");
   if (thumb.Ok) {
     // A picture turned by its orientation tag shows its sides exchanged.
     Check((thumb.ImageWidth == width && thumb.ImageHeight == height) ||

@@ -116,6 +116,10 @@
         <translation>These colour settings are not colour values; their default colours were used:</translation>
     </message>
     <message>
+        <source>次の設定は使える値ではないため、既定の値を使いました。</source>
+        <translation>These settings hold no value they can take; their defaults were used:</translation>
+    </message>
+    <message>
         <source>画像ではありません</source>
         <translation>not a picture</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "AlbumSettings.h"
 #include "ClipNames.h"
 #include "ImageFolderScan.h"
 #include "PageStyles.h"
@@ -42,7 +43,7 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       hasValue = true;
     }
     if (name == "--settings" || name == "--output" || name == "--jobs" || name == "--memory" ||
-        name == "--style") {
+        name == "--style" || name == "--order") {
       if (!hasValue) {
         if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
         value = args[++i];
@@ -72,6 +73,12 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
           return Failure("option --style needs " + names);
         }
         o.Style = style->Style;
+        continue;
+      }
+      if (name == "--order") {
+        TItemOrder order;
+        if (!ItemOrderNamed(value, order)) return Failure("option --order needs name or date");
+        o.Order = order;
         continue;
       }
       if (value.empty()) return Failure("option " + name + " needs a value");
@@ -119,7 +126,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "Makes the web album of SOURCE_FOLDER as the Lorvane window's Make button does: a\n"
          "thumbnail of each image, the HTML index page and, as the settings say, copies of the\n"
          "images and autorun.inf. Without FILEs every picture and video of the folder is taken, in\n"
-         "order of name, no hidden files; with FILEs those names of the folder, in the order given.\n"
+         "the order --order gives, no hidden files; with FILEs those names of the folder, in the\n"
+         "order given.\n"
          "Every other file is named as left out, with why. The pictures are the files with these\n"
          "names, each read as what it holds:\n"
          "  " +
@@ -143,6 +151,11 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "                   pictures or videos, each a sub-album with its own page in the same\n"
          "                   place below the output folder (also [Make] SubFolders=1); hidden\n"
          "                   folders and the album's own are left out and named\n"
+         "  --order ORDER    the order of the folder's pictures and videos without FILEs: name (as\n"
+         "                   the folder is listed) or date (when each was taken: EXIF date and\n"
+         "                   time at its offset from UTC, else in this computer's time zone; a\n"
+         "                   video's creation time; the file's time without a date; the same\n"
+         "                   moment by name); default: as the settings say ([Make] Order, name)\n"
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"

@@ -26,6 +26,7 @@ struct TCliOptions {
   // Every folder below the source folder with pictures or videos a sub-album (the settings'
   // [Make] SubFolders=1 for this run).
   bool Recursive = false;
+  int Order = -1;    // the order of the folder's items without FILEs (TItemOrder); -1: as the settings say
   std::string SourceFolder;
   std::vector<std::string> Files; // empty: every picture of the folder
 };

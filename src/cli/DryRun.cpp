@@ -68,6 +68,7 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
       << "source folder: " << TerminalText(plan.SourceFolder) << "\n"
       << "output folder: " << TerminalText(plan.OutputFolder) << "\n"
       << "images: " << (plan.Recursive ? size_t(plan.Tree.SelectedCount()) : plan.Entries.size()) << "\n"
+      << "order: " << (plan.GivenOrder ? "as given" : ItemOrderName(s.ItemOrder)) << "\n"
       << "thumbnail box: " << s.ThumbSizeX << "x" << s.ThumbSizeY << "\n"
       << "sharpening: " << (s.SharpenOn ? (s.SharpenStrong ? "strong" : "weak") : "off") << "\n"
       << (plan.Recursive ? "sub-albums: " + std::to_string(plan.Tree.Folders.size() - 1) + "\n"

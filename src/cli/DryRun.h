@@ -22,6 +22,8 @@ struct TBatchPlan {
   // With sub-folders (--recursive, [Make] SubFolders=1): the tree, its top's entries Entries.
   bool Recursive = false;
   TFolderTree Tree;
+  // FILEs were named: the entries are in the order given, not the settings' order.
+  bool GivenOrder = false;
   TExistingCopies Existing = ecAsk;
   int Jobs = 1;              // worker threads making thumbnails
   uint64_t DecodeBudget = 0; // bytes; 0: the default

@@ -17,6 +17,7 @@
 #include "FolderTree.h"
 #include "IniFile.h"
 #include "IoError.h"
+#include "ItemOrder.h"
 #include "OutputLayout.h"
 #include "SourceList.h"
 #include "StopRequest.h"
@@ -43,10 +44,20 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + ReadFailureReason(read) + ")");
   plan.Settings = SettingsFromProfile(TIniSnapshot(std::move(bytes)), TScreenMetrics{});
 
+  if (options.Order >= 0) {
+    // The order asked for here is the one used: what the file says of it no longer counts.
+    plan.Settings.ItemOrder = TItemOrder(options.Order);
+    std::erase(plan.Settings.UnusableValues, std::string("[Make] Order"));
+  }
+
   plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
   plan.Recursive = options.Recursive || plan.Settings.SubFolders;
   TSourceList sources = BuildSourceList(plan.SourceFolder, options.Files, plan.Recursive);
   plan.Entries = std::move(sources.Entries);
+  // The folder's own list takes the order; FILEs keep the order they were given in.
+  plan.GivenOrder = !options.Files.empty();
+  if (!plan.GivenOrder && plan.Settings.ItemOrder != ioName)
+    OrderEntries(plan.Entries, plan.SourceFolder, plan.Settings.ItemOrder);
   plan.LeftOut = std::move(sources.LeftOut);
   plan.NamedLeftOut = sources.NamedLeftOut;
   // The names the folder options derive, as the window stores them on choosing this folder.

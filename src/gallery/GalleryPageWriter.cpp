@@ -303,6 +303,10 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
   WriteCameraFacts(entry.Camera);
   const std::string name = HtmlText(entry.FileName);
+  // The photo's own caption names it where it has one, the file name otherwise; the line below
+  // the thumbnail shows the start of a long one.
+  const std::string shownName = entry.Caption.empty() ? name : HtmlText(entry.Caption);
+  const std::string nameLine = entry.Caption.empty() ? name : HtmlText(CaptionLine(entry.Caption));
   const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
   const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
   // The photo's shape: the rows give each photo a share of the width in proportion to it, and
@@ -342,7 +346,10 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     // high-density thumbnail is clearly less than twice the width (0: there is none).
     Put(Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0)));
   }
-  Put(Attribute("alt", name));
+  // The script finds a photo by its file name (the address names it), which the alt text then
+  // does not give.
+  if (!entry.Caption.empty()) Put(Attribute("data-name", name));
+  Put(Attribute("alt", shownName));
   // The first photo is the page's largest paint: it is fetched before the others.
   Put(eager ? (first ? " fetchpriority=high>" : ">") : " loading=lazy>");
   // Over a video's poster its length (the style sheet draws the play mark), over a still with
@@ -362,7 +369,7 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
   if (s.ShowName) {
     // One line: a line break in a name shows as a space.
-    std::string oneLine = name;
+    std::string oneLine = nameLine;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     line(oneLine);

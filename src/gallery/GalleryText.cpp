@@ -160,6 +160,19 @@ std::string GalleryUrl(std::string_view folder, std::string_view name) {
   return out + UrlComponent(name);
 }
 
+std::string CaptionLine(std::string_view caption) {
+  // The first byte past the line's characters.
+  size_t end = 0;
+  for (size_t characters = 0; end < caption.size(); ++end)
+    if ((caption[end] & 0xC0) != 0x80 && characters++ == CaptionLineCharacters) break;
+  if (end >= caption.size()) return std::string(caption);
+  const size_t space = caption.rfind(' ', end);
+  std::string line(caption.substr(0, space != std::string_view::npos && space >= end / 2 ? space : end));
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line + "\xE2\x80\xA6"; // U+2026 HORIZONTAL ELLIPSIS
+}
+
 std::string ClipDurationText(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return {};
   // Capped far beyond any clip, so the conversion is defined.

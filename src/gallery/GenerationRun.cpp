@@ -509,6 +509,7 @@ struct TRun {
 
   void Walk() {
     if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
+    Problems.UnusableSettings = Settings.UnusableValues;
     for (const std::string &folder : Outputs.Folders()) {
       // A sub-album's folders this run makes go again when the run ends without its album.
       if (TreeRun && !IsFolder(folder)) MadeFolders.push_back(folder);

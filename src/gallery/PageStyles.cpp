@@ -18,6 +18,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        {{TBoxRule::Box, ""}},
        false,
        false,
+       false,
        nullptr,
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
          return std::make_unique<TTablePageWriter>(s);
@@ -25,6 +26,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
       {psGallery,
        "gallery",
        {{TBoxRule::RowHeight, ""}, {TBoxRule::RowHeight2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
+       true,
        true,
        true,
        "photo-info.js",

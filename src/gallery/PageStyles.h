@@ -42,6 +42,8 @@ struct TPageStyleEntry {
   bool OwnViewer;
   // The captions can show the date taken.
   bool ShowsDate;
+  // A photo's own title or description (a video's title) names it on the page.
+  bool ShowsOwnCaption;
   // The file in the thumbnail folder with the photos' camera facts, which the page reads when
   // asked; nullptr: the style shows none.
   const char *CameraFile;

@@ -98,6 +98,7 @@ std::string RunProblemsText(const TRunProblems &problems) {
   section(msg::LeftOutTooLarge, problems.TooLarge);
   section(msg::LeftOutUnsaved, problems.Unsaved);
   section(msg::UnusableColors, problems.UnusableColors);
+  section(msg::UnusableSettings, problems.UnusableSettings);
   section(msg::LeftOutFiles, problems.LeftOutFiles);
   section(msg::LeftOutFolders, problems.LeftOutFolders);
   return out;

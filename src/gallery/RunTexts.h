@@ -45,13 +45,15 @@ struct TRunProblems {
   std::vector<std::string> Unsaved;    // the thumbnail could not be saved
   // Not an image: the settings' colours the gallery page replaced by their defaults.
   std::vector<std::string> UnusableColors;
+  // Settings keys whose value is none of theirs, each "[Section] Key": their defaults were used.
+  std::vector<std::string> UnusableSettings;
   // The folder's files that are no picture or video, each "name (why)".
   std::vector<std::string> LeftOutFiles;
   // A run over a folder tree: the folders left out, each "path (why)".
   std::vector<std::string> LeftOutFolders;
   bool Empty() const {
     return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty() &&
-           LeftOutFiles.empty() && LeftOutFolders.empty();
+           UnusableSettings.empty() && LeftOutFiles.empty() && LeftOutFolders.empty();
   }
 };
 // One text for all of them: a heading line per kind and a line per name, joined by CR alone.

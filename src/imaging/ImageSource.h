@@ -60,8 +60,13 @@ struct TImageHeader {
   std::vector<uint8_t> IccProfile;
   // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
   std::string DateTaken;
+  // EXIF OffsetTimeOriginal, that time's offset from UTC ("+09:00"); empty when absent.
+  std::string DateOffset;
   // The camera's settings from the EXIF block; empty when absent.
   TCameraFacts Camera;
+  // The photo's own title or description (EmbeddedCaption), one line of UTF-8; empty when it
+  // has none.
+  std::string Caption;
   // A Live Photo still's content identifier (ExifAppleContentIdentifier); empty for none.
   std::string ContentIdentifier;
   // The scales the source decodes at, finest (1) first, each with its memory.

@@ -62,6 +62,7 @@ TThumbnailResult ThumbnailFromSet(TImageSetResult &&set) {
   result.IccProfile = std::move(set.IccProfile);
   result.DateTaken = std::move(set.DateTaken);
   result.Camera = std::move(set.Camera);
+  result.Caption = std::move(set.Caption);
   result.StatusText = PixelsStatusText(result.ImageWidth, result.ImageHeight);
   result.Ok = true;
   return result;

@@ -22,6 +22,7 @@ struct TThumbnailResult {
   // EXIF DateTimeOriginal as written, from the header the decode read; empty when absent.
   std::string DateTaken;
   TCameraFacts Camera; // from the same header
+  std::string Caption; // the photo's own title or description, from the same header
   // Not made: decoding it needs more memory than the run's whole decode budget, or it has
   // more pixels than are read at all.
   bool TooLarge = false;

@@ -115,6 +115,9 @@ inline constexpr TMessageId ConvertingInTree{LORVANE_MESSAGE("Message", " 変換
 // Colours of the settings file that are not "#" and six hexadecimal digits.
 inline constexpr TMessageId UnusableColors{
     LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};
+// Settings keys ("[Make] Order") whose value is none of theirs.
+inline constexpr TMessageId UnusableSettings{
+    LORVANE_MESSAGE("Message", "次の設定は使える値ではないため、既定の値を使いました。")};
 // A settings file that is there but cannot be read; %1 its full path, %2 why: one of the
 // three below or what the system said.
 inline constexpr TMessageId SettingsUnreadable{

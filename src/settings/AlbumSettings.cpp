@@ -159,6 +159,9 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
   s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", DefaultDisplayBox, 160, 8192);
   s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", DefaultDisplayBox, 160, 8192);
+  if (const std::string order = ini.ReadString("Make", "Order", "");
+      !order.empty() && !ItemOrderNamed(order, s.ItemOrder))
+    s.UnusableValues.push_back("[Make] Order");
   s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
 
   s.TitlePrefix = text("Font", "FTitle", "");
@@ -223,6 +226,9 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("Make", "Border", s.TableBorder);
   ini.WriteInteger("Make", "ImgBorder", s.ImageBorder);
   WritePageStyle(iniPath, s.PageStyle, s.DisplaySizeX, s.DisplaySizeY);
+  // Written only once chosen, so a file from before keeps its bytes and its order by name.
+  if (s.ItemOrder != defaults.ItemOrder || ini.ReadRaw("Make", "Order"))
+    ini.WriteString("Make", "Order", ItemOrderName(s.ItemOrder));
   ini.WriteString("HTMLTitle", "Title", s.Title);
   ini.WriteString("Comment", "Text", s.Comment);
   ini.WriteInteger("ColumnNumber", "Column", s.Columns);

@@ -10,6 +10,13 @@ namespace lorvane {
 enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
 // The page's style: the table page, or the gallery page with its viewer.
 enum TPageStyle { psTable = 0, psGallery = 1 };
+// The order of a list made from a folder: by name, or by when each item was taken.
+enum TItemOrder { ioName = 0, ioDate = 1 };
+
+// The words of the settings file and the command line: "name", "date".
+const char *ItemOrderName(TItemOrder order);
+// The order a word names, in any letter case; false for any other text.
+bool ItemOrderNamed(std::string_view text, TItemOrder &order);
 
 // The side of the box the gallery's display images are fitted into by default. Phone photos
 // halve into it (12 megapixels, 4000 and 4032 pixels wide: 2000 and 2016) or quarter into it
@@ -102,6 +109,8 @@ struct TAlbumSettings {
   TPageStyle PageStyle = psTable;
   int DisplaySizeX = DefaultDisplayBox;
   int DisplaySizeY = DefaultDisplayBox;
+  // The order a list filled from the folder takes (the command line's, the window's first).
+  TItemOrder ItemOrder = ioName;
   // Markup of the four styled lines
   std::string TitlePrefix, TitleSuffix;
   std::string CommentPrefix, CommentSuffix;
@@ -120,6 +129,9 @@ struct TAlbumSettings {
   // The texts loaded whose file bytes are their own; the page writes a text the user left
   // as it was with these bytes.
   std::vector<TFileSpelling> FileSpellings;
+  // The keys whose stored value is none of theirs ("[Make] Order"): their defaults are used,
+  // and a run names them.
+  std::vector<std::string> UnusableValues;
 };
 
 // The file's bytes of a loaded text with a spelling of its own, or nullptr.

@@ -39,6 +39,7 @@
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
+#include "ItemOrder.h"
 #include "ListHistory.h"
 #include "ListOrder.h"
 #include "MainRunHost.h"
@@ -281,6 +282,7 @@ void TFormMain::FillFileList(const QString &folder) {
   if (FFileList->Count() > 0)
     FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
   FShownFolder = folder;
+  if (FSettings.ItemOrder == ioDate) SortByDate(true);
 }
 
 void TFormMain::ShellTreeView1Change() {
@@ -393,32 +395,50 @@ void TFormMain::btnBottomClick() { MoveSelectedTo(false); }
 
 void TFormMain::SortByNameClick() { FFileList->Reorder(NameOrder(FFileList->FileNames())); }
 
-void TFormMain::SortByDateClick() {
-  if (FDateReader || FFileList->Count() == 0) return; // one sort at a time
+void TFormMain::SortByDateClick() { SortByDate(false); }
+
+void TFormMain::SortByDate(bool filling) {
+  if (FDateReader) { // one sort at a time
+    if (filling) FSortFilledList = true;
+    return;
+  }
+  if (FFileList->Count() == 0) return;
   const std::vector<std::string> names = FFileList->FileNames();
-  const std::string folder = FSettings.SourceDirectory;
-  auto dates = std::make_shared<std::vector<std::string>>(names.size());
+  const std::string folder = S(FShownFolder);
+  auto dates = std::make_shared<std::vector<TSortDate>>(names.size());
   FDateReader = QThread::create([names, folder, dates] {
     for (size_t i = 0; i < names.size() && !QThread::currentThread()->isInterruptionRequested(); ++i)
-      (*dates)[i] = ItemDateTaken(folder + "/" + names[i]);
+      (*dates)[i] = ReadSortDate(folder + "/" + names[i]);
   });
-  connect(FDateReader, &QThread::finished, this, [this, names, dates] {
+  connect(FDateReader, &QThread::finished, this, [this, names, dates, filling] {
     FDateReader->deleteLater();
     FDateReader = nullptr;
-    // The entries may have moved meanwhile; another folder's are left as they are.
-    std::unordered_map<std::string, const std::string *> dateOf;
+    // The entries may have moved meanwhile; another folder's are left as they are, and a
+    // list just filled that the user already rearranged keeps the user's order.
+    std::unordered_map<std::string, const TSortDate *> dateOf;
     for (size_t i = 0; i < names.size(); ++i)
       dateOf.emplace(names[i], &(*dates)[i]);
     const std::vector<std::string> now = FFileList->FileNames();
-    std::vector<std::string> nowDates;
-    nowDates.reserve(now.size());
+    std::vector<TOrderItem> items;
+    items.reserve(now.size());
     for (const std::string &name : now) {
       const auto it = dateOf.find(name);
       if (it == dateOf.end()) break;
-      nowDates.push_back(*it->second);
+      items.push_back({name, *it->second});
     }
-    if (nowDates.size() == now.size() && now.size() == names.size())
-      FFileList->Reorder(DateOrder(now, nowDates));
+    if (items.size() == now.size() && now.size() == names.size() && (!filling || now == names)) {
+      FFileList->Reorder(DateTakenOrder(items));
+      if (filling) {
+        // As any list just filled: the first entry holds the focus, and nothing is undone.
+        FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
+        FHistory->Forget();
+      }
+    }
+    if (FSortFilledList) {
+      FSortFilledList = false;
+      SortByDate(true);
+      if (FDateReader) return; // ListSorted once that list is in order
+    }
     emit ListSorted();
   });
   FDateReader->start();

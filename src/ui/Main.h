@@ -137,7 +137,12 @@ private:
   void PlaceFrame();
   void SettingsToControls();
   void OpenTextStyle(TStyledLine line);
+  // Fills the list with the folder's items by name; under [Make] Order=date it takes their
+  // order by date once the dates are read, as part of the filling (no step to undo).
   void FillFileList(const QString &folder);
+  // Reads the dates of the list's entries away from the window's thread, then sorts the list
+  // by them: filling, only while it is still as it was filled.
+  void SortByDate(bool filling);
   // The status line's word that a run is done: how many photos the page shows, in how long.
   void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
                        const std::string &outputFolder);
@@ -162,6 +167,8 @@ private:
   QItemSelectionModel *FFileSelection;
   TListHistory *FHistory;
   QThread *FDateReader = nullptr;
+  // A list filled while the dates of another were being read waits for its own.
+  bool FSortFilledList = false;
 
   std::string FIniPath;
   TAlbumSettings FSettings;

@@ -1,10 +1,13 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media|tree STYLE]
+// Makes the gallery album the browser tests open:
+// gallery_album_maker OUT [COUNT|mixed|media|captions|tree STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
 // photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
-// command is missing or fails); "tree" an album of a folder tree with sub-albums in STYLE.
+// command is missing or fails); "captions" one of photos whose own captions (XMP, IPTC, EXIF, hostile
+// text among them) name them, as the browser test's table of them says;
+// "tree" an album of a folder tree with sub-albums in STYLE.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionFixture.h"
 #include "ExifFixture.h"
 #include "FolderTree.h"
 #include "FormatFixture.h"
@@ -166,6 +170,55 @@ int MakeMediaAlbum(const std::string &source, const std::string &album, TPageSty
   return 0;
 }
 
+// Photos named by their own captions, in the order of the browser test's table: an XMP title,
+// an IPTC caption in Latin-1, an IPTC name in UTF-8, an XMP description before an IPTC name, an
+// EXIF description, hostile markup, quotes and a direction override, and none.
+int MakeCaptionAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  const auto xmp = [](const std::string &body) { return test::XmpApp1(test::XmpPacket(body)); };
+  const auto iptc = [](const std::vector<test::TBytes> &datasets) {
+    return test::PhotoshopApp13(test::PhotoshopIptc(datasets));
+  };
+  struct TPhoto {
+    const char *Name;
+    int Segment; // the APPn segment the payload goes in; 0: none
+    test::TBytes Payload;
+  };
+  const std::vector<TPhoto> photos{
+      {"xmp.jpg", 1, xmp(test::XmpAlt("dc:title", "Sunset at Kamakura"))},
+      {"iptc.jpg", 13, iptc({test::IptcDataset(2, 120, "Caf\xE9 au lait")})},
+      {"iptc-utf8.jpg", 13,
+       iptc({test::IptcUtf8(), test::IptcDataset(2, 5, "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7")})},
+      {"both.jpg", 1, xmp(test::XmpAlt("dc:description", "Waves"))},
+      {"exif.jpg", 1, test::CaptionExifBlock("Temple gate")},
+      {"hostile.jpg", 1,
+       xmp(test::XmpAlt(
+           "dc:title",
+           "&lt;img src=x onerror=\"document.title='owned'\"&gt;&lt;/p&gt; \"q\" 'a'\xE2\x80\xAE"))},
+      {"plain.jpg", 0, {}},
+  };
+  std::vector<TListEntry> entries;
+  int index = 0;
+  for (const TPhoto &photo : photos) {
+    const std::string path = source + "/" + photo.Name;
+    MakePhoto(path, 900, 600, index++);
+    entries.push_back({photo.Name, true});
+    if (photo.Segment == 0) continue;
+    const std::string bytes = test::ReadBytes(path);
+    test::TBytes tagged =
+        test::WithAppSegment(test::TBytes(bytes.begin(), bytes.end()), photo.Segment, photo.Payload);
+    // The XMP description wins over the IPTC name the photo carries too.
+    if (std::string(photo.Name) == "both.jpg")
+      tagged = test::WithAppSegment(tagged, 13, iptc({test::IptcDataset(2, 5, "Harbour")}));
+    test::WriteBytes(path, std::string(tagged.begin(), tagged.end()));
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = style;
+  settings.Title = "Captions";
+  test::TRecordingHost host;
+  return RunGeneration(entries, source, album, settings, host, 2, false, 0).Made == int(entries.size()) ? 0
+                                                                                                        : 1;
+}
+
 // An album of the test photo tree (TreeFixture.h) in STYLE: its sub-albums' cards, breadcrumbs
 // and pages.
 int MakeTreeAlbum(const std::string &source, const std::string &album, TPageStyle style) {
@@ -182,7 +235,7 @@ int MakeTreeAlbum(const std::string &source, const std::string &album, TPageStyl
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|tree table|gallery]\n");
+    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media|captions|tree table|gallery]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -195,6 +248,8 @@ int main(int argc, char **argv) {
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "tree")
     return MakeTreeAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+  if (argc == 4 && std::string(argv[2]) == "captions")
+    return MakeCaptionAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")
     return MakeMediaAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;

@@ -120,5 +120,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TDurationCase{"Hours", 3723, "1:02:03"}, TDurationCase{"ManyHours", 36000, "10:00:00"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+struct TCaptionLineCase {
+  const char *Name;
+  std::string Caption;
+  std::string Line;
+};
+
+void PrintTo(const TCaptionLineCase &c, std::ostream *os) { *os << c.Name; }
+
+class CaptionLineTest : public ::testing::TestWithParam<TCaptionLineCase> {};
+
+TEST_P(CaptionLineTest, ShowsTheStartOfALongCaption) {
+  EXPECT_EQ(CaptionLine(GetParam().Caption), GetParam().Line);
+}
+
+std::string Times(const std::string &piece, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i)
+    out += piece;
+  return out;
+}
+
+const std::string Ellipsis = "\xE2\x80\xA6", Sun = "\xE6\x97\xA5";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, CaptionLineTest,
+    ::testing::Values(
+        TCaptionLineCase{"Short", "Sunset at Kamakura", "Sunset at Kamakura"},
+        TCaptionLineCase{"JustFits", std::string(CaptionLineCharacters, 'x'),
+                         std::string(CaptionLineCharacters, 'x')},
+        TCaptionLineCase{"CutAfterTheLastWord", Times("word ", 20), Times("word ", 13) + "word" + Ellipsis},
+        TCaptionLineCase{"CutInALongWord", "a " + std::string(100, 'x'),
+                         "a " + std::string(CaptionLineCharacters - 2, 'x') + Ellipsis},
+        TCaptionLineCase{"CutBetweenCharactersNotBytes", Times(Sun, 100),
+                         Times(Sun, CaptionLineCharacters) + Ellipsis},
+        TCaptionLineCase{"SpaceRightAfterTheLine", std::string(CaptionLineCharacters, 'x') + " more",
+                         std::string(CaptionLineCharacters, 'x') + Ellipsis}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace lorvane

@@ -6,8 +6,9 @@ Makes the test album with the given program, opens it in chromium-headless-shell
 the phone layout, the viewer (click, arrow keys, Esc, Back, links to a photo) and the page
 without JavaScript; then an album of a video, a still with motion and a GIF (its H.264/AAC
 clips made with the ffmpeg command): the clip plays and pauses, the motion plays muted and
-returns to the still, the GIF shows itself. Exits 77 (skipped) when Chromium or
-python3-websocket is missing.
+returns to the still, the GIF shows itself; and an album of photos named by their own captions
+(XMP, IPTC, EXIF, hostile text among them) in alt texts, cells and the viewer. Exits 77
+(skipped) when Chromium or python3-websocket is missing.
 With LORVANE_SHOTS=<folder> it also saves screenshots of the grid and the viewer there.
 """
 import base64
@@ -206,6 +207,10 @@ def main():
                 check(made == 0, "the %s album of every format is made" % style)
                 check_every_picture_shows(browser, "file://" + urllib.parse.quote(
                     os.path.join(mixed, "album", "thumbnail.htm")), style)
+            captions = os.path.join(work, "captions")
+            check(subprocess.call([maker, captions, "captions", "gallery"]) == 0,
+                  "the album of photos with captions of their own is made")
+            check_captions(browser, "file://" + urllib.parse.quote(os.path.join(captions, "album", "thumbnail.htm")))
             if not shutil.which("ffmpeg"):
                 print("no ffmpeg command: the album of clips is left out")
             else:
@@ -344,6 +349,48 @@ def swipe(b, x0, x1, y):
     for k in range(1, 6):
         b.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x0 + (x1 - x0) * k / 5, "y": y}])
     b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+# The photos of the album of captions (gallery_album_maker OUT captions) and the text that names
+# each: its own caption, from its XMP, IPTC or EXIF block, or its file name.
+CAPTIONS = [
+    ("xmp.jpg", "Sunset at Kamakura"),
+    ("iptc.jpg", "Caf\u00e9 au lait"),
+    ("iptc-utf8.jpg", "\u590f\u306e\u6d77"),
+    ("both.jpg", "Waves"),
+    ("exif.jpg", "Temple gate"),
+    ("hostile.jpg", "<img src=x onerror=\"document.title='owned'\"></p> \"q\" 'a'"),
+    ("plain.jpg", "plain.jpg"),
+]
+
+
+def check_captions(b, page):
+    """A photo's own caption is its alt text, its caption's first line and the viewer's caption,
+    as text whatever it holds; the address still names the photo by its file."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    cells = b.eval("Array.from(document.querySelectorAll('.grid li'), li => [li.querySelector('img').alt,"
+                   " li.querySelector('p').textContent.split('\\n')[0]])")
+    check(cells == [[text, text] for _, text in CAPTIONS],
+          "each photo's alt text and caption line are its own caption or its name: %r" % cells)
+    check(b.eval("document.querySelectorAll('.grid img').length === %d && document.scripts.length === 1 &&"
+                 " document.title === 'Captions'" % len(CAPTIONS)),
+          "markup in a caption stays text: no element made of it, no script run")
+    for index, (name, text) in enumerate(CAPTIONS):
+        b.click(".grid li:nth-child(%d) a" % (index + 1))
+        shown = shows(b, name)
+        caption = b.eval("document.getElementById('viewer-caption').textContent")
+        check(shown and caption.startswith(text + " \u00b7 "), "the viewer names %s by %r: %r" % (name, text, caption))
+        check(b.eval("decodeURIComponent(location.hash)") == "#" + name, "the address names %s by its file" % name)
+        check(b.eval("document.getElementById('viewer-image').alt") == text, "the viewer's image of %s is named" % name)
+        b.key("Escape", 27)
+        b.wait_for("document.getElementById('viewer').hidden")
+    b.open("about:blank")
+    b.open(page + "#hostile.jpg")
+    check(shows(b, "hostile.jpg"), "page#hostile.jpg opens the photo with a hostile caption")
+    check(b.eval("document.title") == "Captions", "its caption runs nothing in the viewer either")
+    b.key("Escape", 27)
 
 
 def check_viewer(b, page):

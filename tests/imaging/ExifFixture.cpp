@@ -25,7 +25,11 @@ std::vector<uint8_t> SavedBlock(ExifData *exif) {
 
 } // namespace
 
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken) {
+namespace {
+void AddText(ExifData *exif, ExifIfd ifd, ExifTag tag, const char *text);
+}
+
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken, const char *dateOffset) {
   ExifData *exif = exif_data_new();
   if (!exif) throw std::runtime_error("libexif: no memory");
   const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
@@ -42,6 +46,7 @@ std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken)
     std::snprintf(reinterpret_cast<char *>(date->data), date->size, "%s", dateTaken);
     exif_entry_unref(date);
   }
+  AddText(exif, EXIF_IFD_EXIF, EXIF_TAG_OFFSET_TIME_ORIGINAL, dateOffset);
   return SavedBlock(exif);
 }
 

@@ -11,8 +11,10 @@ namespace lorvane::test {
 
 // The payload of an APP1 segment ("Exif\0\0" and the TIFF structure) holding the
 // orientation tag with value in IFD0, little- or big-endian.
-// With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD.
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr);
+// With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD;
+// with dateOffset (any text, "+09:00" as cameras write it), also OffsetTimeOriginal.
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr,
+                               const char *dateOffset = nullptr);
 // A camera's tags; a null text or a zero denominator leaves the tag out.
 struct TCameraTags {
   const char *Make = nullptr;

@@ -73,30 +73,31 @@ protected:
 
 TEST_F(SaveSettingsTest, WritesExactlyTheMainWindowKeysInOrder) {
   SaveAtExit(Edited(), IniPath);
-  EXPECT_EQ(ReadBytes(IniPath), "[Window]\r\nLeft=12\r\nTop=-3\r\n"
-                                "[ViewSize]\r\nTree=250\r\nList=180\r\n"
-                                "[ThumbDirectory]\r\nDirectory=/photos/" +
-                                    Utf8ToCp932("旅行") +
-                                    "\r\n"
-                                    "[ThumbSizeX]\r\nX=120\r\n"
-                                    "[ThumbSizeY]\r\nY=100\r\n"
-                                    "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
-                                    "[USM]\r\nSet=1\r\nKind=1\r\n"
-                                    "[HTMLSet]\r\nSet=1\r\n"
-                                    "[Make]\r\nHTML=1\r\nWeb=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\nImgBorder=2\r\n"
-                                    "[HTMLTitle]\r\nTitle=" +
-                                    Utf8ToCp932("旅行") +
-                                    "\r\n"
-                                    "[Comment]\r\nText=caf&#233;\r\n"
-                                    "[ColumnNumber]\r\nColumn=4\r\n"
-                                    "[RowNumber]\r\nRow=5\r\n"
-                                    "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
-                                    "[Maintainer]\r\nName=" +
-                                    Utf8ToCp932("山田") +
-                                    "\r\n"
-                                    "[Output]\r\nChecked=1\r\nFolder1=/web/out\r\n"
-                                    "[Index]\r\nName=index\r\nExt=html\r\n"
-                                    "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
+  EXPECT_EQ(ReadBytes(IniPath),
+            "[Window]\r\nLeft=12\r\nTop=-3\r\n"
+            "[ViewSize]\r\nTree=250\r\nList=180\r\n"
+            "[ThumbDirectory]\r\nDirectory=/photos/" +
+                Utf8ToCp932("旅行") +
+                "\r\n"
+                "[ThumbSizeX]\r\nX=120\r\n"
+                "[ThumbSizeY]\r\nY=100\r\n"
+                "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
+                "[USM]\r\nSet=1\r\nKind=1\r\n"
+                "[HTMLSet]\r\nSet=1\r\n"
+                "[Make]\r\nHTML=1\r\nWeb=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\nImgBorder=2\r\n"
+                "[HTMLTitle]\r\nTitle=" +
+                Utf8ToCp932("旅行") +
+                "\r\n"
+                "[Comment]\r\nText=caf&#233;\r\n"
+                "[ColumnNumber]\r\nColumn=4\r\n"
+                "[RowNumber]\r\nRow=5\r\n"
+                "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
+                "[Maintainer]\r\nName=" +
+                Utf8ToCp932("山田") +
+                "\r\n"
+                "[Output]\r\nChecked=1\r\nFolder1=/web/out\r\n"
+                "[Index]\r\nName=index\r\nExt=html\r\n"
+                "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
 }
 
 TEST_F(SaveSettingsTest, LeavesEveryOtherByteOfAnExistingFile) {
@@ -109,35 +110,36 @@ TEST_F(SaveSettingsTest, LeavesEveryOtherByteOfAnExistingFile) {
   TAlbumSettings s = Edited();
   s.OutputChosen = false;
   SaveAtExit(s, IniPath);
-  EXPECT_EQ(ReadBytes(IniPath),
-            "; kept\r\n"
-            "[Window]\r\nLeft=12\r\nTop=-3\r\n\r\n"
-            "[Color]\r\nBack=65280\r\nBackRGB=#00FF00\r\n\r\n"
-            "[Make]\r\nHTML=1\r\nWeb=2\r\nF2N=0\r\nCopy=0\r\nBkTable=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\n"
-            "ImgBorder=2\r\n\r\n"
-            "[Output]\r\nChecked=0\r\nFolder1=/old/place\r\n\r\n"
-            "[Unknown]\r\n Odd = Spacing \r\n"
-            "[ViewSize]\r\nTree=250\r\nList=180\r\n"
-            "[ThumbDirectory]\r\nDirectory=/photos/" +
-                Utf8ToCp932("旅行") +
-                "\r\n"
-                "[ThumbSizeX]\r\nX=120\r\n"
-                "[ThumbSizeY]\r\nY=100\r\n"
-                "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
-                "[USM]\r\nSet=1\r\nKind=1\r\n"
-                "[HTMLSet]\r\nSet=1\r\n"
-                "[HTMLTitle]\r\nTitle=" +
-                Utf8ToCp932("旅行") +
-                "\r\n"
-                "[Comment]\r\nText=caf&#233;\r\n"
-                "[ColumnNumber]\r\nColumn=4\r\n"
-                "[RowNumber]\r\nRow=5\r\n"
-                "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
-                "[Maintainer]\r\nName=" +
-                Utf8ToCp932("山田") +
-                "\r\n"
-                "[Index]\r\nName=index\r\nExt=html\r\n"
-                "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
+  EXPECT_EQ(
+      ReadBytes(IniPath),
+      "; kept\r\n"
+      "[Window]\r\nLeft=12\r\nTop=-3\r\n\r\n"
+      "[Color]\r\nBack=65280\r\nBackRGB=#00FF00\r\n\r\n"
+      "[Make]\r\nHTML=1\r\nWeb=2\r\nF2N=0\r\nCopy=0\r\nBkTable=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\n"
+      "ImgBorder=2\r\n\r\n"
+      "[Output]\r\nChecked=0\r\nFolder1=/old/place\r\n\r\n"
+      "[Unknown]\r\n Odd = Spacing \r\n"
+      "[ViewSize]\r\nTree=250\r\nList=180\r\n"
+      "[ThumbDirectory]\r\nDirectory=/photos/" +
+          Utf8ToCp932("旅行") +
+          "\r\n"
+          "[ThumbSizeX]\r\nX=120\r\n"
+          "[ThumbSizeY]\r\nY=100\r\n"
+          "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
+          "[USM]\r\nSet=1\r\nKind=1\r\n"
+          "[HTMLSet]\r\nSet=1\r\n"
+          "[HTMLTitle]\r\nTitle=" +
+          Utf8ToCp932("旅行") +
+          "\r\n"
+          "[Comment]\r\nText=caf&#233;\r\n"
+          "[ColumnNumber]\r\nColumn=4\r\n"
+          "[RowNumber]\r\nRow=5\r\n"
+          "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
+          "[Maintainer]\r\nName=" +
+          Utf8ToCp932("山田") +
+          "\r\n"
+          "[Index]\r\nName=index\r\nExt=html\r\n"
+          "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
 }
 
 TEST_F(SaveSettingsTest, SavedFieldsLoadBack) {
@@ -195,6 +197,19 @@ TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
   EXPECT_EQ(loaded.DisplaySizeY, 900);
 }
 
+TEST_F(SaveSettingsTest, OrderByDateLoadsBackAndByNameIsWrittenOnlyOnceInTheFile) {
+  TAlbumSettings saved = Edited();
+  saved.ItemOrder = ioDate;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("ImgBorder=2\r\nOrder=date\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioDate);
+  // Back to the name once chosen: the key stays and says so.
+  saved.ItemOrder = ioName;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("Order=name\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioName);
+}
+
 TEST_F(SaveSettingsTest, OffWritesOnlyTheSwitchAndRemovesTheOldFile) {
   const std::string before = "; kept\r\n[HTMLSet]\r\nSet=1\r\n\r\n[HTMLTitle]\r\nTitle=Old\r\n";
   WriteBytes(IniPath, before);
@@ -222,7 +237,7 @@ TEST_F(SaveSettingsTest, OffWithoutFileWritesTheSwitch) {
 TEST_F(SaveSettingsTest, OffKeepsTheSettingsFileNamedLorvexIni) {
   const std::string lorvexPath = Folder.Path("Lorvex.ini");
   const std::string before = "[HTMLTitle]\r\nTitle=Old\r\n[Color]\r\nBack=255\r\n";
-  for (const std::string& settingsPath : {lorvexPath, Folder.Path("./Lorvex.ini"), IniPath}) {
+  for (const std::string &settingsPath : {lorvexPath, Folder.Path("./Lorvex.ini"), IniPath}) {
     SCOPED_TRACE(settingsPath);
     std::filesystem::remove(IniPath);
     if (settingsPath == IniPath) std::filesystem::create_symlink("Lorvex.ini", IniPath);
@@ -261,7 +276,7 @@ TEST_F(SaveSettingsTest, FailedSaveNamesTheFile) {
     try {
       SaveAtExit(s, Folder.Path("file/lorvane.ini"));
       ADD_FAILURE() << "no error";
-    } catch (const EUserError& e) {
+    } catch (const EUserError &e) {
       EXPECT_EQ(std::string(e.what()), Folder.Path("file/lorvane.ini") + " に書き込めません");
     }
   }

@@ -109,17 +109,22 @@
       return text;
     }
   }
-  function nameOf(i) { return links[i].firstElementChild.alt; }
+  // The file name, which the address names; the caption, the photo's own where it has one.
+  function nameOf(i) {
+    var img = links[i].firstElementChild;
+    return img.getAttribute('data-name') || img.alt;
+  }
+  function captionOf(i) { return links[i].firstElementChild.alt; }
   function kindOf(i) { return links[i].getAttribute('data-kind') || ''; }
   function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
   // The picture the viewer shows: a video's poster, else what the cell links.
   function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
-  // The name, and the cell's caption lines as the page shows them: the size with the date
-  // taken when there is one, the bytes.
+  // The photo's caption or name, and the cell's caption lines as the page shows them: the size
+  // with the date taken when there is one, the bytes.
   function describe(i) {
     var p = links[i].nextElementSibling;
     var lines = p ? p.textContent.replace(/\n$/, '').split('\n') : [];
-    var parts = [nameOf(i)];
+    var parts = [captionOf(i)];
     for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
       var kind = captionFields[field];
       if (kind === 'n') continue;
@@ -194,7 +199,7 @@
     message.hidden = ok || isVideo(i);
     image.hidden = !ok || isVideo(i);
     if (media) media.place(i, ok ? image.src : '');
-    image.alt = nameOf(i);
+    image.alt = captionOf(i);
     caption.textContent = describe(i);
     counter.textContent = (i + 1) + ' / ' + links.length;
     var copy = originalOf(i);
@@ -596,7 +601,7 @@
     }
     var c = clipElement();
     if (poster) c.poster = poster; else c.removeAttribute('poster');
-    c.setAttribute('aria-label', nameOf(i));
+    c.setAttribute('aria-label', captionOf(i));
     c.src = links[i].href;
     c.hidden = false;
   }

@@ -30,10 +30,12 @@
 #include <QTreeView>
 #include <QUrl>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ExifFixture.h"
@@ -1130,6 +1132,19 @@ protected:
     return QPoint(r.center().x(), upper ? r.top() + 2 : r.bottom() - 2);
   }
   QString Counts() { return W<QLabel>(*Form, "plCounts")->text(); }
+  // Until the dates of a sort by date are read and the list put in order.
+  void WaitForSort(TFormMain &form) {
+    if (!form.SortingByDate()) return;
+    QEventLoop loop;
+    QObject::connect(&form, &TFormMain::ListSorted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should the dates never come
+    loop.exec();
+  }
+  // The file's modification time, in seconds since 1970.
+  static void SetFileTime(const std::string &path, int64_t seconds) {
+    const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  }
   bool InView(int row) {
     const QRect r = List()->visualRect(Form->FileList().index(row));
     return List()->viewport()->rect().contains(r);
@@ -1355,32 +1370,63 @@ TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) 
   EXPECT_EQ(Counts(), QStringLiteral("4 項目、3 個選択（動画 2）"));
 }
 
+// The moment each was taken: the date at its offset, the file's time without a date, the
+// same moment by name.
 TEST_F(FileListOrderTest, SortByDateTakenThenByName) {
-  const auto dated = [&](const char *name, const char *date) {
+  const auto dated = [&](const char *name, const char *date, const char *offset) {
     TBitmap24 bitmap(16, 12);
-    WriteBinary(Photos + "/" + name, test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, date)));
+    WriteBinary(Photos + "/" + name,
+                test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, date, offset)));
   };
-  dated("e.jpg", "2024:05:02 10:00:00");
-  dated("f.jpg", "2023:12:31 23:59:59");
-  dated("g.jpg", "2024:05:02 10:00:00");
+  dated("e.jpg", "2024:05:02 10:00:00", "+00:00");
+  dated("f.jpg", "2023:12:31 23:59:59", "+00:00");
+  dated("g.jpg", "2024:05:02 18:30:00", "+09:00"); // 09:30 in UTC, before e
+  SetFileTime(Photos + "/C.jpg", 1704067200);      // 2024-01-01 00:00 in UTC, no date
+  SetFileTime(Photos + "/a.jpeg", 1767225600);     // 2026-01-01 both, no date
+  SetFileTime(Photos + "/b.JPG", 1767225600);
   TFormMain &form = OpenOnPhotos();
   Select({2}, 2); // C.jpg
   form.findChild<QAction *>("acSortByDate")->trigger();
-  if (form.SortingByDate()) {
-    QEventLoop loop;
-    QObject::connect(&form, &TFormMain::ListSorted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should the dates never come
-    loop.exec();
-  }
-  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  WaitForSort(form);
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "C.jpg", "g.jpg", "e.jpg", "a.jpeg", "b.JPG"}));
   EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
-  EXPECT_EQ(form.FileSelection().currentIndex().row(), 5);
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 1);
   form.findChild<QAction *>("acSortByName")->trigger();
   EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg", "g.jpg"}));
   EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
   QCoreApplication::processEvents();
   form.ListUndoClick();
-  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "C.jpg", "g.jpg", "e.jpg", "a.jpeg", "b.JPG"}));
+}
+
+// [Make] Order=date: a folder's list comes in the order its photos were taken, as a list
+// just filled (the first entry current, nothing to undo); without it, by name as ever.
+TEST_F(FileListOrderTest, AFolderShownFirstTakesTheSettingsOrder) {
+  TBitmap24 bitmap(16, 12);
+  WriteBinary(
+      Photos + "/IMG_0001.jpg",
+      test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, "2024:05:01 10:02:00", "+00:00")));
+  WriteBinary(
+      Photos + "/IMG_9999.jpg",
+      test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, "2024:05:01 10:01:00", "+00:00")));
+  for (const char *name : {"a.jpeg", "b.JPG", "C.jpg"})
+    SetFileTime(Photos + "/" + name, 1767225600); // 2026, no date
+  {
+    TFormMain &form = OpenOnPhotos();
+    EXPECT_FALSE(form.SortingByDate());
+    EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "IMG_0001.jpg", "IMG_9999.jpg"}));
+    Form.reset();
+  }
+  TFormMain &form = OpenOnPhotos("[Make]\r\nOrder=date\r\n");
+  WaitForSort(form);
+  EXPECT_EQ(Names(), (QStringList{"IMG_9999.jpg", "IMG_0001.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 0);
+  EXPECT_TRUE(SelectedNames().isEmpty());
+  QCoreApplication::processEvents();
+  form.ListUndoClick();
+  EXPECT_EQ(Names(), (QStringList{"IMG_9999.jpg", "IMG_0001.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  // The run follows the list as it stands.
+  EXPECT_EQ(form.ListEntries().front().FileName, "IMG_9999.jpg");
 }
 
 } // namespace

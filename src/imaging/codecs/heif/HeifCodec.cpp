@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CodecSupport.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "HeifBounds.h"
 #include "HeifBoxes.h"
@@ -183,16 +184,21 @@ public:
     FHeader.Width = FPlan.Width;
     FHeader.Height = FPlan.Height;
     FHeader.IccProfile = ProfileOf(FPlan);
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> block, exif, xmp;
     if (const THeifItem *item = file.Item(FPlan.ExifItem);
         item && ReadItemData(FBytes, file, *item, MaxExifBytes, block)) {
-      const std::vector<uint8_t> exif = ExifOf(block);
+      exif = ExifOf(block);
       if (!exif.empty()) {
         FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+        FHeader.DateOffset = ExifDateOffset(exif.data(), exif.size());
         FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
         FHeader.ContentIdentifier = ExifAppleContentIdentifier(exif.data(), exif.size());
       }
     }
+    if (const THeifItem *item = file.Item(FPlan.XmpItem);
+        !item || !ReadItemData(FBytes, file, *item, MaxKeptXmpBytes, xmp))
+      xmp.clear();
+    FHeader.Caption = EmbeddedCaption({xmp, {}, exif});
     FThreads = FPlan.TileThreads();
     FHeader.Scales.push_back({1, FPlan.MemoryFor(FThreads) + FHeader.IccProfile.size()});
     return true;

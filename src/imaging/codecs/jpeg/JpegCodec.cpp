@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "CmykTransform.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "JpegHeader.h"
@@ -38,9 +39,11 @@ public:
     if (!header.Exif.empty()) {
       FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
       FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
+      FHeader.DateOffset = ExifDateOffset(header.Exif.data(), header.Exif.size());
       FHeader.Camera = ExifCameraFacts(header.Exif.data(), header.Exif.size());
       FHeader.ContentIdentifier = ExifAppleContentIdentifier(header.Exif.data(), header.Exif.size());
     }
+    FHeader.Caption = EmbeddedCaption({header.Captions.Xmp, header.Captions.Photoshop, header.Exif});
     FHeader.IccProfile = std::move(header.Icc);
     // An ink picture with its own CMYK profile is converted through it; without one (or
     // with one Little CMS cannot read) by the plain formula.
