@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ImageFolderScan.h"
+#include "ItemOrder.h"
 #include "MessageText.h"
 #include "OutputLayout.h"
 #include "TextCodec.h"
@@ -238,17 +239,45 @@ TFolderTree ScanFolderTree(const std::string &topFolder, std::vector<TListEntry>
   return tree;
 }
 
-void OrderSubAlbums(TFolderTree &tree, const TAlbumSettings &) {
+void OrderSubAlbums(TFolderTree &tree, const TAlbumSettings &settings) {
+  const TItemOrder order = settings.ItemOrder;
+  // Under the date order a folder sorts among its siblings by the earliest item in it or below.
+  std::vector<TSortDate> earliest(tree.Folders.size());
+  std::vector<std::vector<TSortDate>> dates(tree.Folders.size()); // by folder: its own items'
   for (size_t i = 0; i < tree.Folders.size(); ++i) {
     TTreeFolder &folder = tree.Folders[i];
-    std::stable_sort(folder.Children.begin(), folder.Children.end(), [&tree](int a, int b) {
-      return ImageNameLess(tree.Folders[size_t(a)].Title, tree.Folders[size_t(b)].Title);
-    });
+    const std::string path =
+        folder.Path.empty() ? tree.SourceFolder : JoinPath(tree.SourceFolder, folder.Path);
+    std::vector<TOrderItem> items(folder.Entries.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      items[k].Name = folder.Entries[k].FileName;
+      if (order == ioDate) items[k].Date = ReadSortDate(JoinPath(path, items[k].Name));
+    }
+    for (const TOrderItem &item : items)
+      dates[i].push_back(item.Date);
     // The top's own entries keep the list's order, as without sub-folders.
-    if (i > 0)
-      std::stable_sort(
-          folder.Entries.begin(), folder.Entries.end(),
-          [](const TListEntry &a, const TListEntry &b) { return ImageNameLess(a.FileName, b.FileName); });
+    if (i == 0) continue;
+    std::vector<TListEntry> ordered;
+    ordered.reserve(items.size());
+    for (const int from : ItemOrderOf(items, order))
+      ordered.push_back(std::move(folder.Entries[size_t(from)]));
+    folder.Entries = std::move(ordered);
+  }
+  if (order == ioDate)
+    for (const int index : tree.MakeOrder()) {
+      std::vector<TSortDate> below = dates[size_t(index)];
+      for (const int child : tree.Folders[size_t(index)].Children)
+        below.push_back(earliest[size_t(child)]);
+      earliest[size_t(index)] = EarliestDate(below);
+    }
+  for (TTreeFolder &folder : tree.Folders) {
+    std::vector<TOrderItem> children;
+    for (const int child : folder.Children)
+      children.push_back({tree.Folders[size_t(child)].Title, earliest[size_t(child)]});
+    std::vector<int> ordered;
+    for (const int from : ItemOrderOf(children, order))
+      ordered.push_back(folder.Children[size_t(from)]);
+    folder.Children = std::move(ordered);
   }
 }
 

@@ -64,7 +64,9 @@ TFolderTree ScanFolderTree(const std::string &topFolder, std::vector<TListEntry>
 // The top folder alone, as a run without sub-folders takes it.
 TFolderTree FlatFolderTree(const std::string &topFolder, std::vector<TListEntry> topEntries);
 
-// Puts every folder's sub-albums and a sub-album's media in the album's order: by name.
+// Puts every folder's sub-albums and a sub-album's media in the settings' order ([Make]
+// Order): by name, or by when they were taken, a folder by the earliest item in it or below
+// it. The top's own entries stay in the list's order.
 void OrderSubAlbums(TFolderTree &tree, const TAlbumSettings &settings);
 
 // A folder's name as it can stand in an address on every server, a CD and file://: bytes

@@ -456,6 +456,7 @@ void TFormMain::UpdateCounts() {
   // What Make will take: the list's selection and every sub-album below its folder.
   TAlbumSettings settings = FSettings;
   tsThumbnail->StoreTo(settings);
+  settings.ItemOrder = ioName; // the counts need no photo's date
   const TFolderTree tree =
       ScanFolderTree(settings.SourceDirectory, ListEntries(), S(OutputFolder()), settings);
   tsThumbnail->SetTreeCounts(tree.SelectedCount(), int(tree.Folders.size()));

@@ -152,6 +152,39 @@ TEST(FolderTree, SubAlbumsComeInOrderOfNameAndAreMadeBeforeTheirParent) {
   EXPECT_EQ(tree.Depth(int(FolderAt(tree, "Kyoto/Day 2/Evening") - tree.Folders.data())), 3);
 }
 
+std::vector<std::string> SubAlbumTitles(const TFolderTree &tree, int folder) {
+  std::vector<std::string> titles;
+  for (const int child : tree.Folders[size_t(folder)].Children)
+    titles.push_back(tree.Folders[size_t(child)].Title);
+  return titles;
+}
+
+std::vector<std::string> EntryNames(const TTreeFolder &folder) {
+  std::vector<std::string> names;
+  for (const TListEntry &entry : folder.Entries)
+    names.push_back(entry.FileName);
+  return names;
+}
+
+TEST(FolderTree, UnderTheDateOrderEachFolderComesByItsEarliestPhotoBelowIt) {
+  TTempFolder source, out;
+  test::MakePhotoTree(source.Path());
+  // Taken before the folder's other photos, named after them.
+  test::MakeDatedJpeg(source / "Kyoto/z.jpg", 64, 48, "2026:04:11 09:00:00");
+  // Trips holds no photo of its own: the one below it is the earliest of all.
+  test::MakeDatedJpeg(source / "Trips/Lake/early.jpg", 64, 48, "2025:06:01 09:00:00");
+  TAlbumSettings settings = test::PhotoTreeSettings();
+  settings.ItemOrder = ioDate;
+  TFolderTree tree = ScanFolderTree(source.Path(), test::PhotoTreeTopEntries(), out.Path(), settings);
+  EXPECT_EQ(SubAlbumTitles(tree, 0), (std::vector<std::string>{"Trips", "kyoto", "a#b", "Kyoto"}));
+  EXPECT_EQ(EntryNames(*FolderAt(tree, "Kyoto")), (std::vector<std::string>{"z.jpg", "a.jpg", "b.jpg"}));
+  settings.ItemOrder = ioName;
+  tree = ScanFolderTree(source.Path(), test::PhotoTreeTopEntries(), out.Path(), settings);
+  EXPECT_EQ(EntryNames(*FolderAt(tree, "Kyoto")), (std::vector<std::string>{"a.jpg", "b.jpg", "z.jpg"}));
+  EXPECT_EQ(SubAlbumTitles(tree, 0).front(), "a#b");
+  EXPECT_EQ(SubAlbumTitles(tree, 0).back(), "Trips");
+}
+
 TEST(FolderTree, AnUnreadableFolderIsNamedWithTheSystemsReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "every folder is readable to root";
   TTempFolder source, out;
