@@ -194,8 +194,11 @@ TEST(FolderTree, AnUnreadableFolderIsNamedWithTheSystemsReason) {
       ScanFolderTree(source.Path(), test::PhotoTreeTopEntries(), out.Path(), test::PhotoTreeSettings());
   ::chmod((source / "kyoto").c_str(), 0755);
   ASSERT_EQ(LeftOut(tree).count("kyoto"), 1u);
-  for (const TLeftOutFolder &folder : tree.LeftOut)
-    if (folder.Path == "kyoto") EXPECT_EQ(folder.Error, EACCES);
+  for (const TLeftOutFolder &folder : tree.LeftOut) {
+    if (folder.Path == "kyoto") {
+      EXPECT_EQ(folder.Error, EACCES);
+    }
+  }
 }
 
 struct TWebSafeCase {

@@ -48,7 +48,12 @@ void MakePhotoTree(const std::string &root) {
   fs::create_directory_symlink("..", root + "/Kyoto/up");
 }
 
-std::vector<TListEntry> PhotoTreeTopEntries() { return {{"top.jpg", true}}; }
+std::vector<TListEntry> PhotoTreeTopEntries() {
+  TListEntry top;
+  top.FileName = "top.jpg";
+  top.Selected = true;
+  return {top};
+}
 
 TAlbumSettings PhotoTreeSettings() {
   TAlbumSettings settings;
