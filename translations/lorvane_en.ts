@@ -246,6 +246,42 @@
         <source> 動画を変換中... %1  %2 / %3 秒</source>
         <translation> Converting the video... %1  %2 of %3 s</translation>
     </message>
+    <message>
+        <source>%1 (隠しフォルダです)</source>
+        <translation>%1 (a hidden folder)</translation>
+    </message>
+    <message>
+        <source>%1 (アルバムのサムネイルまたはコピーのフォルダです)</source>
+        <translation>%1 (an album&apos;s thumbnail or copy folder)</translation>
+    </message>
+    <message>
+        <source>%1 (以前の作成の記録があるフォルダです)</source>
+        <translation>%1 (holds the record of an earlier run)</translation>
+    </message>
+    <message>
+        <source>%1 (出力フォルダです)</source>
+        <translation>%1 (the output folder)</translation>
+    </message>
+    <message>
+        <source>%1 (リンクをたどって二度目に着いたフォルダです)</source>
+        <translation>%1 (reached a second time through a link)</translation>
+    </message>
+    <message>
+        <source>%1 (読み込めません: %2)</source>
+        <translation>%1 (cannot be read: %2)</translation>
+    </message>
+    <message>
+        <source>%1 (作成中になくなりました)</source>
+        <translation>%1 (disappeared while the album was made)</translation>
+    </message>
+    <message>
+        <source>次のフォルダはアルバムに入れませんでした。</source>
+        <translation>These folders were left out of the album.</translation>
+    </message>
+    <message>
+        <source> 変換中... %2 枚中 %1 枚目、%3</source>
+        <translation> Converting... %1 of %2 photos, %3</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::AboutHelp</name>
@@ -1133,6 +1169,18 @@ Please enter a folder that exists.</translation>
     <message>
         <source>サムネイル表示</source>
         <translation>Thumbnail view</translation>
+    </message>
+    <message>
+        <source>サブフォルダも含める(&amp;I)</source>
+        <translation>&amp;Include sub-folders</translation>
+    </message>
+    <message>
+        <source>下のフォルダの写真も、フォルダごとのサブアルバムにする</source>
+        <translation>The photos of the folders below too, each folder a sub-album</translation>
+    </message>
+    <message>
+        <source>写真 %1 枚、フォルダ %2 個</source>
+        <translation>%1 photos in %2 folders</translation>
     </message>
     <message>
         <source>ファイルをサムネイルで表示</source>

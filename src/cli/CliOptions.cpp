@@ -102,6 +102,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       o.Update = true;
     else if (name == "--exact")
       o.Exact = true;
+    else if (name == "--recursive" || name == "-r")
+      o.Recursive = true;
     else
       return Failure("unknown option " + name);
   }
@@ -145,6 +147,10 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --style STYLE    the page's style: table (the table page) or gallery (a grid for\n"
          "                   every screen, display-size images and a viewer); default: as the\n"
          "                   settings say\n"
+         "  -r, --recursive  also every folder below SOURCE_FOLDER, at any depth, that holds\n"
+         "                   pictures or videos, each a sub-album with its own page in the same\n"
+         "                   place below the output folder (also [Make] SubFolders=1); hidden\n"
+         "                   folders and the album's own are left out and named\n"
          "  --order ORDER    the order of the folder's pictures and videos without FILEs: name (as\n"
          "                   the folder is listed) or date (when each was taken: EXIF date and\n"
          "                   time at its offset from UTC, else in this computer's time zone; a\n"

@@ -8,6 +8,7 @@
 #include "AlbumSettings.h"
 #include "CliOptions.h"
 #include "FolderItems.h"
+#include "FolderTree.h"
 #include "ListEntry.h"
 
 namespace lorvane {
@@ -18,6 +19,9 @@ struct TBatchPlan {
   std::string OutputFolder;
   TAlbumSettings Settings; // as the run takes them
   std::vector<TListEntry> Entries;
+  // With sub-folders (--recursive, [Make] SubFolders=1): the tree, its top's entries Entries.
+  bool Recursive = false;
+  TFolderTree Tree;
   // FILEs were named: the entries are in the order given, not the settings' order.
   bool GivenOrder = false;
   TExistingCopies Existing = ecAsk;

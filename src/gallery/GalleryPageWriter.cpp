@@ -299,8 +299,10 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                                                               : title);
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
-  Put(GalleryStyle);
+  // The cards' and breadcrumbs' rules only where the page has them.
+  Put(FNavigation.Empty() ? GalleryStyleWithoutAlbums : GalleryStyle);
   Put("</style>\n</head>\n<body>\n<header>\n");
+  WriteBreadcrumbs();
   // No empty heading: without a title the page has none.
   if (const std::string heading = UserMarkup(s.Title);
       heading.find_first_not_of(" \t\r\n") != std::string::npos)
@@ -313,7 +315,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   }
   // What the viewer needs to know of every photo: the caption's lines, and the folders of the
   // high-density thumbnails and the originals.
-  Put("</header>\n<main>\n<div class=\"grid\" data-caption=\"");
+  Put("</header>\n<main>\n");
+  WriteSubAlbumCards();
+  Put("<div class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");

@@ -43,6 +43,10 @@ public:
 
 private:
   void Put(std::string_view text) { FFile.Write(text); }
+  // With sub-albums (GalleryPageNavigation.cpp): the breadcrumbs and the link up at the top
+  // of the header; the sub-albums' cards before the photos' grid.
+  void WriteBreadcrumbs();
+  void WriteSubAlbumCards();
   // One photo's line of the camera facts file.
   void WriteCameraFacts(const TCameraFacts &facts);
   // The settings the style sheet reads, as custom properties of :root.

@@ -18,5 +18,7 @@ struct TPageTranslation {
 };
 extern const TPageTranslation EnglishPageWords[];
 extern const int EnglishPageWordCount;
+// gallery.css without its part for the sub-albums' cards and breadcrumbs, for a page without them.
+extern const char *const GalleryStyleWithoutAlbums;
 
 } // namespace lorvane

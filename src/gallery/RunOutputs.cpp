@@ -31,6 +31,11 @@ std::vector<std::string> TRunOutputs::Folders() const {
     if (folder != ThumbFolder) folders.push_back(folder);
   AddIfSet(folders, CopyFolder);
   if (ClipFolder != CopyFolder) AddIfSet(folders, ClipFolder);
+  for (const TRunOutputs &album : SubAlbums) {
+    folders.push_back(album.AlbumFolder);
+    for (std::string &folder : album.Folders())
+      folders.push_back(std::move(folder));
+  }
   return folders;
 }
 
@@ -48,6 +53,9 @@ std::vector<std::string> TRunOutputs::Files() const {
   for (const std::string &file : SupportFiles)
     files.push_back(file);
   AddIfSet(files, Autorun);
+  for (const TRunOutputs &album : SubAlbums)
+    for (std::string &file : album.Files())
+      files.push_back(std::move(file));
   return files;
 }
 

@@ -94,6 +94,24 @@ inline constexpr TMessageId LeftOutEditSidecar{
 // Heads the files of the folder left out of the album.
 inline constexpr TMessageId LeftOutFiles{
     LORVANE_MESSAGE("Message", "次のファイルは画像でも動画でもないため、アルバムに入れませんでした。")};
+// A folder below the source folder that an album with sub-folders leaves out; %1 its path
+// below the source folder (%2 the system's reason for an unreadable one).
+inline constexpr TMessageId LeftOutHiddenFolder{LORVANE_MESSAGE("Message", "%1 (隠しフォルダです)")};
+inline constexpr TMessageId LeftOutAlbumFolder{
+    LORVANE_MESSAGE("Message", "%1 (アルバムのサムネイルまたはコピーのフォルダです)")};
+inline constexpr TMessageId LeftOutRecordFolder{
+    LORVANE_MESSAGE("Message", "%1 (以前の作成の記録があるフォルダです)")};
+inline constexpr TMessageId LeftOutOutputFolder{LORVANE_MESSAGE("Message", "%1 (出力フォルダです)")};
+inline constexpr TMessageId LeftOutLinkedFolder{
+    LORVANE_MESSAGE("Message", "%1 (リンクをたどって二度目に着いたフォルダです)")};
+inline constexpr TMessageId LeftOutUnreadableFolder{LORVANE_MESSAGE("Message", "%1 (読み込めません: %2)")};
+inline constexpr TMessageId LeftOutVanishedFolder{LORVANE_MESSAGE("Message", "%1 (作成中になくなりました)")};
+// Heads the folders left out of an album with sub-folders.
+inline constexpr TMessageId LeftOutFolders{
+    LORVANE_MESSAGE("Message", "次のフォルダはアルバムに入れませんでした。")};
+// The status of a run over a folder tree: %1 of %2 photos (grouped by three), %3 the folder
+// below the source folder the photo is in (its name for the source folder's own).
+inline constexpr TMessageId ConvertingInTree{LORVANE_MESSAGE("Message", " 変換中... %2 枚中 %1 枚目、%3")};
 // Colours of the settings file that are not "#" and six hexadecimal digits.
 inline constexpr TMessageId UnusableColors{
     LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};

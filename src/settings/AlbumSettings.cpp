@@ -156,6 +156,7 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.FolderToTitle = OnIf1(ini, "Make", "F2T");
   s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
   s.FolderToOriginalName = OnIf1(ini, "Make", "F2R");
+  s.SubFolders = OnIf1(ini, "Make", "SubFolders");
   s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
   s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", DefaultDisplayBox, 160, 8192);
   s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", DefaultDisplayBox, 160, 8192);
@@ -211,6 +212,8 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("USM", "Set", Switch(s.SharpenOn));
   ini.WriteInteger("USM", "Kind", Switch(s.SharpenStrong));
   // Written only once it was ever on, so a file of the default settings keeps its bytes.
+  if (s.SubFolders || ini.ReadRaw("Make", "SubFolders"))
+    ini.WriteInteger("Make", "SubFolders", Switch(s.SubFolders));
   if (s.ExactThumbnails || ini.ReadRaw("Thumbnail", "Exact"))
     ini.WriteInteger("Thumbnail", "Exact", Switch(s.ExactThumbnails));
   const TAlbumSettings defaults;

@@ -105,6 +105,9 @@ struct TAlbumSettings {
   bool FolderToThumbName = false;
   bool FolderToOriginalName = false;
   bool SizeInKB = true;
+  // An album of the source folder's tree: every folder below it with pictures or videos a
+  // sub-album of its own (Make/SubFolders)
+  bool SubFolders = false;
   // The gallery page: its style and the box its display images are fitted into
   TPageStyle PageStyle = psTable;
   int DisplaySizeX = DefaultDisplayBox;

@@ -35,6 +35,7 @@
 #include "DropAction.h"
 #include "FileListModel.h"
 #include "FolderItems.h"
+#include "FolderTree.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
@@ -169,6 +170,7 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(t, &TThumbnailPage::SortByNameClick, this, &TFormMain::SortByNameClick);
   connect(t, &TThumbnailPage::SortByDateClick, this, &TFormMain::SortByDateClick);
   connect(t, &TThumbnailPage::UndoClick, this, &TFormMain::ListUndoClick);
+  connect(t, &TThumbnailPage::SubFoldersClick, this, &TFormMain::UpdateCounts);
   connect(FFileSelection, &QItemSelectionModel::selectionChanged, this, &TFormMain::UpdateCounts);
   connect(FFileList, &QAbstractItemModel::modelReset, this, &TFormMain::UpdateCounts);
   connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
@@ -481,6 +483,14 @@ void TFormMain::UpdateCounts() {
   for (const QModelIndex &index : selected)
     if (IsClipName(FFileList->FileName(index.row()))) ++videos;
   tsThumbnail->SetCounts(FFileList->Count(), int(selected.size()), videos);
+  if (!tsThumbnail->SubFoldersOn() || FSettings.SourceDirectory.empty()) return;
+  // What Make will take: the list's selection and every sub-album below its folder.
+  TAlbumSettings settings = FSettings;
+  tsThumbnail->StoreTo(settings);
+  settings.ItemOrder = ioName; // the counts need no photo's date
+  const TFolderTree tree =
+      ScanFolderTree(settings.SourceDirectory, ListEntries(), S(OutputFolder()), settings);
+  tsThumbnail->SetTreeCounts(tree.SelectedCount(), int(tree.Folders.size()));
 }
 
 void TFormMain::CheckSize(bool width, const QString &axis) {
@@ -520,9 +530,15 @@ void TFormMain::btnSaveClick() {
   ClearStopRequest();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    const TRunSummary summary = RunGeneration(
-        entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false, 0,
-        FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>());
+    const std::vector<TLeftOutFile> leftOut =
+        FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>();
+    // With sub-folders the whole tree below the list's folder, as one run.
+    const TRunSummary summary =
+        FSettings.SubFolders
+            ? RunTreeGeneration(ScanFolderTree(FSettings.SourceDirectory, entries, outputFolder, FSettings),
+                                outputFolder, FSettings, host, DefaultJobs(), false, 0, leftOut)
+            : RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(),
+                            false, 0, leftOut);
     const int made = summary.Made + summary.Reused;
     if (summary.NoSelection) {
       // Asked for files: nothing ran.

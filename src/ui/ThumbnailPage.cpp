@@ -276,6 +276,11 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   cbExact = Named(new QCheckBox(tr("厳密（低速）"), this), "cbExact");
   cbExact->setToolTip(tr("写真を縮小せずに読み込む"));
 
+  // Beside the list: its folder's sub-folders join the album as sub-albums.
+  cbSubFolders = Named(new QCheckBox(tr("サブフォルダも含める(&I)"), this), "cbSubFolders");
+  cbSubFolders->setToolTip(tr("下のフォルダの写真も、フォルダごとのサブアルバムにする"));
+  connect(cbSubFolders, &QCheckBox::toggled, this, &TThumbnailPage::SubFoldersClick);
+
   cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
@@ -283,6 +288,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   right->setSpacing(4);
   right->addLayout(listButtons);
   right->addLayout(moveButtons);
+  right->addWidget(cbSubFolders);
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
@@ -447,6 +453,7 @@ void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
   cbSharp->setChecked(s.SharpenOn);
   (s.SharpenStrong ? rbSharp2 : rbSharp1)->setChecked(true);
   cbExact->setChecked(s.ExactThumbnails);
+  cbSubFolders->setChecked(s.SubFolders);
   cbQuality->setChecked(s.QualityOn);
   seQuality->setValue(s.QualityValue);
   cbSet->setChecked(s.SaveSettings);
@@ -465,6 +472,7 @@ void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
   s.SharpenOn = cbSharp->isChecked();
   s.SharpenStrong = rbSharp2->isChecked();
   s.ExactThumbnails = cbExact->isChecked();
+  s.SubFolders = cbSubFolders->isChecked();
   s.QualityOn = cbQuality->isChecked();
   s.QualityValue = seQuality->ClampedValue();
   s.SaveSettings = cbSet->isChecked();
@@ -587,6 +595,12 @@ void TThumbnailPage::SetCounts(int items, int selected, int videos) {
     text = tr("%1 項目、%2 個選択（動画 %3）").arg(items).arg(selected).arg(videos);
   plCounts->setText(text);
 }
+
+void TThumbnailPage::SetTreeCounts(int photos, int folders) {
+  plCounts->setText(tr("写真 %1 枚、フォルダ %2 個").arg(photos).arg(folders));
+}
+
+bool TThumbnailPage::SubFoldersOn() const { return cbSubFolders->isChecked(); }
 
 void TThumbnailPage::ShowRunFinished(const QString &text, const QString &page, const QString &folder) {
   SetStatusText(text);

@@ -92,6 +92,9 @@ public:
   // Beside the status line: how many entries the list holds, how many are selected and
   // how many of those are videos.
   void SetCounts(int items, int selected, int videos);
+  // With sub-folders on: what the run will take, the top's selection and every sub-album.
+  void SetTreeCounts(int photos, int folders);
+  bool SubFoldersOn() const;
   // The line that says a run is done, with the buttons that open its page (when it made
   // one, else page is "") and its folder, until the next text replaces it.
   void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
@@ -113,6 +116,8 @@ signals:
   void BottomClick();
   void SortByNameClick();
   void SortByDateClick();
+  // "Include sub-folders" was ticked or cleared.
+  void SubFoldersClick();
   // Ctrl+Z in the list.
   void UndoClick();
   void SizeExit(bool width);
@@ -169,6 +174,7 @@ private:
   QRadioButton *rbSharp1;
   QRadioButton *rbSharp2;
   QCheckBox *cbExact;
+  QCheckBox *cbSubFolders; // the folders below the list's folder, each a sub-album
   QCheckBox *cbSet;
   QProgressBar *pbList;
   QLayout *FOptions = nullptr; // the column beside the preview

@@ -1,4 +1,5 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media|captions STYLE]
+// Makes the gallery album the browser tests open:
+// gallery_album_maker OUT [COUNT|mixed|media|captions|tree STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
@@ -7,7 +8,7 @@
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
 // command is missing or fails); "captions" one of photos whose own captions (XMP, IPTC, EXIF, hostile
 // text among them) name them, as the browser test's table of them says; "shapes COUNT" a gallery
-// of COUNT photos of the common shapes.
+// of COUNT photos of the common shapes; "tree" an album of a folder tree with sub-albums in STYLE.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "CaptionFixture.h"
 #include "ExifFixture.h"
+#include "FolderTree.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -27,6 +29,7 @@
 #include "RunHost.h"
 #include "TestSupport.h"
 #include "Thumbnail.h"
+#include "TreeFixture.h"
 
 using namespace lorvane;
 
@@ -240,13 +243,25 @@ int MakeShapesAlbum(const std::string &source, const std::string &album, int cou
   return summary.Made == int(entries.size()) ? 0 : 1;
 }
 
+// An album of the test photo tree (TreeFixture.h) in STYLE: its sub-albums' cards, breadcrumbs
+// and pages.
+int MakeTreeAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  test::MakePhotoTree(source);
+  TAlbumSettings settings = test::PhotoTreeSettings();
+  settings.PageStyle = style;
+  settings.CopyOriginals = true;
+  test::TRecordingHost host;
+  const TFolderTree tree = ScanFolderTree(source, test::PhotoTreeTopEntries(), album, settings);
+  return RunTreeGeneration(tree, album, settings, host, 2).Made == tree.SelectedCount() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
     std::fprintf(
         stderr,
-        "usage: gallery_album_maker OUT [COUNT|mixed|media|captions table|gallery|local|shapes COUNT]\n");
+        "usage: gallery_album_maker OUT [COUNT|mixed|media|captions|tree table|gallery|local|shapes COUNT]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -260,6 +275,8 @@ int main(int argc, char **argv) {
   if (argc == 4 && std::string(argv[2]) == "mixed")
     return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery,
                           std::string(argv[3]) == "local");
+  if (argc == 4 && std::string(argv[2]) == "tree")
+    return MakeTreeAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "captions")
     return MakeCaptionAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")

@@ -236,6 +236,11 @@ def main():
                         check_media(browser, "file://" + urllib.parse.quote(media_page), shots)
                     else:
                         check_media_table(browser, "file://" + urllib.parse.quote(media_page))
+            tree = os.path.join(work, "tree")
+            made = subprocess.call([maker, tree, "tree", "gallery"])
+            check(made == 0, "the album of a folder tree is made")
+            if made == 0:
+                check_tree(browser, "file://" + urllib.parse.quote(os.path.join(tree, "album", "thumbnail.htm")))
         finally:
             browser.close()
     finally:
@@ -1146,6 +1151,35 @@ def check_media_table(b, page):
     check(b.wait_for("(() => { const v = document.querySelector('video'); return !!v && v.readyState >= 1 &&"
                      " v.videoWidth === 320 && location.href.endsWith('/picture/clip.mov.mp4'); })()"),
           "the table's link opens the web version in the browser's player")
+
+
+def check_tree(b, page):
+    """An album of albums: a card opens its sub-album, whose viewer keeps to its own photos, and
+    the breadcrumb returns."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    check(b.eval("document.querySelectorAll('.albums a').length") == 4, "the top page shows its four sub-albums")
+    check(b.wait_for("[...document.querySelectorAll('.albums img')].every(i => i.complete && i.naturalWidth > 0)"),
+          "every card shows its cover")
+    b.events.clear()
+    b.click(".albums a[href*='Kyoto/']")
+    b.wait_event("Page.loadEventFired")
+    check(b.wait_for("location.pathname.endsWith('/album/Kyoto/thumbnail.htm') &&"
+                     " document.querySelector('h1').textContent === 'Kyoto'"), "a card opens its sub-album")
+    b.click(".grid > a:nth-child(1)")
+    check(shows(b, "a.jpg"), "the sub-album's first photo opens in the viewer")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "1 / 2",
+          "the viewer counts the page's own photos alone")
+    b.key("End", 35)
+    check(shows(b, "b.jpg"), "End shows the page's own last photo")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Escape closes the viewer")
+    b.events.clear()
+    b.click(".crumbs li:first-child a")
+    b.wait_event("Page.loadEventFired")
+    check(b.wait_for("location.pathname.endsWith('/album/thumbnail.htm') && !!document.querySelector('.albums')"),
+          "the breadcrumb returns to the top page")
 
 
 if __name__ == "__main__":

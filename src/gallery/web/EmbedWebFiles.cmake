@@ -130,6 +130,8 @@ endfunction()
 function(carried content path result)
   if(path MATCHES "\\.css$")
     without_comments("${content}" "/*" "*/" "${path}" content)
+    # The lines that mark a part (below) are no CSS.
+    string(REGEX REPLACE "\n[ \t]*//(begin|end) [A-Za-z]+" "" content "${content}")
   elseif(path MATCHES "\\.html$")
     without_comments("${content}" "<!--" "-->" "${path}" content)
   endif()

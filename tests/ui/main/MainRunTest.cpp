@@ -1,6 +1,7 @@
 // The window's own run behind Make: the copy's Cancel, and what the window says and does
 // when a run is over.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -317,6 +318,32 @@ INSTANTIATE_TEST_SUITE_P(Items, MainRunNothingMadeTest,
                          [](const testing::TestParamInfo<TNothingMadeCase> &info) {
                            return info.param.Name;
                          });
+
+TEST_F(MainRunTest, IncludeSubFoldersMakesTheTreeAndOpensItsTopPage) {
+  std::filesystem::create_directories(Photos + "/Trip/Day 2");
+  std::filesystem::create_directories(Photos + "/.hidden");
+  WriteJpeg(Photos + "/Trip/Day 2/d.jpg", 320, 240);
+  WriteJpeg(Photos + "/.hidden/e.jpg", 320, 240);
+  TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+  auto *box = W<QCheckBox>("cbSubFolders");
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(W<QLabel>("plCounts")->text(), QStringLiteral("3 項目、3 個選択"));
+  box->click();
+  // Before Make, what it will take: the list's three and the one below, in three folders.
+  EXPECT_EQ(W<QLabel>("plCounts")->text(), QStringLiteral("写真 4 枚、フォルダ 3 個"));
+  form.btnSaveClick();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/Trip/Day 2/thumbnail.htm"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/Trip/thumbnail.htm"));
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/.hidden/thumbnail.htm"));
+  // The folder left out is named after the run.
+  bool named = false;
+  for (const TMessageRequest &request : Boxes.Boxes)
+    named = named || request.Text.contains(QStringLiteral(".hidden"));
+  EXPECT_TRUE(named);
+  Boxes.Opened.clear();
+  form.btnOpenPageClick();
+  EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
+}
 
 } // namespace
 } // namespace lorvane
