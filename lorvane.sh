@@ -17,6 +17,9 @@ clang libclang-rt-14-dev"
 # gallery page's script, lintian for the package built in the install test, and the ffmpeg
 # command that makes the media tests' clips and reads their results back.
 TEST_PACKAGES="chromium-headless-shell python3-websocket tidy lintian nodejs ffmpeg"
+# ESLint for the gallery page's script, with the modules it needs when installed without
+# recommends.
+TEST_PACKAGES="$TEST_PACKAGES eslint node-chalk node-js-yaml node-strip-ansi node-text-table"
 # lrelease and lupdate with their CMake support: the English translation.
 PACKAGES="$PACKAGES qt6-tools-dev qt6-l10n-tools"
 # Colour profiles: Little CMS converts ink pictures through their own profile.

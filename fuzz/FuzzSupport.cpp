@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,31 @@ void Check(bool condition, const char *what) {
   if (condition) return;
   std::fprintf(stderr, "property broken: %s\n", what);
   std::abort();
+}
+
+bool IsOneLine(std::string_view text, size_t maxBytes) {
+  if (text.size() > maxBytes || (!text.empty() && (text.front() == ' ' || text.back() == ' '))) return false;
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = text[at];
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F || (lead == ' ' && text[at + 1] == ' ')) return false;
+      ++at;
+      continue;
+    }
+    const size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (more == 0 || lead > 0xF4 || at + more >= text.size()) return false;
+    uint32_t c = lead & (0x3F >> more);
+    for (size_t i = 1; i <= more; ++i) {
+      const unsigned char next = text[at + i];
+      if ((next & 0xC0) != 0x80) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    static constexpr uint32_t Least[] = {0, 0x80, 0x800, 0x10000};
+    if (c < Least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x80 && c <= 0x9F))
+      return false;
+    at += more + 1;
+  }
+  return true;
 }
 
 } // namespace lorvane::fuzz

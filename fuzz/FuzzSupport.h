@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets share: a scratch folder for targets that need files, and a check
 // that reports a broken property as a crash, so libFuzzer keeps the input.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::string ReadFileBytes(const std::string &path);
 
 // Prints the message and aborts when the condition does not hold.
 void Check(bool condition, const char *what);
+
+// Whether the text is one line as a caption is: the shortest forms of UTF-8 characters, no
+// control character, no blank at either end nor two together, at most maxBytes.
+bool IsOneLine(std::string_view text, size_t maxBytes);
 
 } // namespace lorvane::fuzz

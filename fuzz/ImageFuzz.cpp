@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "BitmapSink.h"
+#include "EmbeddedCaption.h"
 #include "FuzzSupport.h"
 #include "ImageSource.h"
 #include "ProcessAllocator.h"
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Check(header.Width > 0 && header.Height > 0, "a header announces a picture");
   Check(!header.Scales.empty() && header.Scales.front().Scale == 1, "every source decodes at full size");
   Check(header.Orientation >= 1 && header.Orientation <= 8, "an orientation of the EXIF tag's values");
+  Check(fuzz::IsOneLine(header.Caption, MaxCaptionBytes + 3),
+        "a caption is one line of text, within its bound");
   if (uint64_t(header.Width) * uint64_t(header.Height) > MaxFuzzPixels) return 0;
 
   source->SetMatte(uint32_t(size * 2654435761u) & 0xFFFFFF);
@@ -58,5 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (result.Ok)
     Check(result.Thumb.Width() <= options.BoxWidth && result.Thumb.Height() <= options.BoxHeight,
           "the thumbnail fits the box");
+
+  // The picture the file carries beside this one, as the window's grid reads it.
+  if (const std::unique_ptr<TImageSource> embedded = source->OpenEmbeddedThumbnail()) {
+    const TImageHeader &small = embedded->Header();
+    Check(small.Width > 0 && small.Height > 0 && small.Width <= header.Width && small.Height <= header.Height,
+          "an embedded thumbnail is no larger than its picture");
+    TBitmap24 bitmap;
+    TBitmapSink sink(bitmap);
+    if (embedded->ReadRows({1}, sink))
+      Check(bitmap.Width() == small.Width && bitmap.Height() == small.Height,
+            "an embedded thumbnail's rows have its header's size");
+  }
+  const TThumbnailResult glance = MakeGlanceThumbnail(*source, "fuzz", options);
+  if (glance.Ok)
+    Check(glance.Thumb.Width() <= options.BoxWidth && glance.Thumb.Height() <= options.BoxHeight,
+          "the glance thumbnail fits the box");
   return 0;
 }

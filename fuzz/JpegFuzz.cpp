@@ -4,7 +4,9 @@
 #include <string>
 
 #include "BitmapSink.h"
+#include "EmbeddedCaption.h"
 #include "FuzzSupport.h"
+#include "ImageSource.h"
 #include "JpegDecoder.h"
 #include "Thumbnail.h"
 
@@ -53,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string path =
       fuzz::WriteScratchFile("source.jpg", std::string_view(reinterpret_cast<const char *>(data), size));
   TThumbnailResult thumb = MakeThumbnail(path, options);
+  // The caption the header read from the photo's own blocks: one line, within its bound.
+  Check(fuzz::IsOneLine(thumb.Caption, MaxCaptionBytes + 3),
+        "a caption is one line of text, within its bound");
   if (thumb.Ok) {
     // A picture turned by its orientation tag shows its sides exchanged.
     Check((thumb.ImageWidth == width && thumb.ImageHeight == height) ||
@@ -63,6 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           "the thumbnail fits the box");
   } else {
     Check(thumb.Thumb.Empty(), "a failed thumbnail is empty");
+  }
+
+  // The EXIF thumbnail, as the window's grid takes it where it is large enough.
+  if (const std::unique_ptr<TImageSource> source = OpenImageSource(input)) {
+    const TThumbnailResult glance = MakeGlanceThumbnail(*source, path, options);
+    if (glance.Ok)
+      Check(glance.Thumb.Width() >= 1 && glance.Thumb.Width() <= options.BoxWidth &&
+                glance.Thumb.Height() >= 1 && glance.Thumb.Height() <= options.BoxHeight,
+            "the glance thumbnail fits the box");
   }
   return 0;
 }

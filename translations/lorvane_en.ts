@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
 <context>
+    <name>GalleryPage</name>
+    <message>
+        <source>前の写真</source>
+        <translation>Previous photo</translation>
+    </message>
+    <message>
+        <source>次の写真</source>
+        <translation>Next photo</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>元の写真</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>写真</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>読み込み中</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>この写真は表示できません。ファイルが見つかりません。</source>
+        <translation>This photo cannot be shown: its file is missing.</translation>
+    </message>
+    <message>
+        <source>スライドショー</source>
+        <translation>Slideshow</translation>
+    </message>
+    <message>
+        <source>全画面表示</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>撮影情報</source>
+        <translation>Photo information</translation>
+    </message>
+    <message>
+        <source>カメラ</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>レンズ</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>焦点距離</source>
+        <translation>Focal length</translation>
+    </message>
+    <message>
+        <source>絞り値</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>露出時間</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>ISO感度</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>この写真には撮影情報がありません。</source>
+        <translation>This photo carries no camera information.</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <translation>LIVE</translation>
+    </message>
+    <message>
+        <source>LIVE：動きを再生</source>
+        <translation>LIVE: play the motion</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>ファイルを選択して下さい。</source>
@@ -116,6 +195,10 @@
         <translation>These colour settings are not colour values; their default colours were used:</translation>
     </message>
     <message>
+        <source>次の設定は使える値ではないため、既定の値を使いました。</source>
+        <translation>These settings hold no value they can take; their defaults were used:</translation>
+    </message>
+    <message>
         <source>画像ではありません</source>
         <translation>not a picture</translation>
     </message>
@@ -166,6 +249,42 @@
     <message>
         <source>この libheif には AV1 の符号化器がないため、%1 の画像を作成できません。%2 を webp か jpeg にして下さい</source>
         <translation>This libheif has no AV1 encoder, so %1 images cannot be made. Set %2 to webp or jpeg</translation>
+    </message>
+    <message>
+        <source>%1 (隠しフォルダです)</source>
+        <translation>%1 (a hidden folder)</translation>
+    </message>
+    <message>
+        <source>%1 (アルバムのサムネイルまたはコピーのフォルダです)</source>
+        <translation>%1 (an album&apos;s thumbnail or copy folder)</translation>
+    </message>
+    <message>
+        <source>%1 (以前の作成の記録があるフォルダです)</source>
+        <translation>%1 (holds the record of an earlier run)</translation>
+    </message>
+    <message>
+        <source>%1 (出力フォルダです)</source>
+        <translation>%1 (the output folder)</translation>
+    </message>
+    <message>
+        <source>%1 (リンクをたどって二度目に着いたフォルダです)</source>
+        <translation>%1 (reached a second time through a link)</translation>
+    </message>
+    <message>
+        <source>%1 (読み込めません: %2)</source>
+        <translation>%1 (cannot be read: %2)</translation>
+    </message>
+    <message>
+        <source>%1 (作成中になくなりました)</source>
+        <translation>%1 (disappeared while the album was made)</translation>
+    </message>
+    <message>
+        <source>次のフォルダはアルバムに入れませんでした。</source>
+        <translation>These folders were left out of the album.</translation>
+    </message>
+    <message>
+        <source> 変換中... %2 枚中 %1 枚目、%3</source>
+        <translation> Converting... %1 of %2 photos, %3</translation>
     </message>
 </context>
 <context>
@@ -326,6 +445,13 @@ Free software under the GNU General Public License (GPL), version 3 or later.</t
     <message>
         <source>中止(&amp;S)</source>
         <translation>&amp;Stop</translation>
+    </message>
+    <message numerus="yes">
+        <source>作成できた項目はありません：選択した %n 項目のどれからもサムネイルを作れませんでした</source>
+        <translation>
+            <numerusform>Nothing was made: no thumbnail could be made of the %n item selected</numerusform>
+            <numerusform>Nothing was made: no thumbnail could be made of any of the %n items selected</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -607,6 +733,12 @@ Please choose a folder of its own.</translation>
         <source>出力先フォルダ</source>
         <translation>Output folder</translation>
     </message>
+    <message>
+        <source>フォルダ %1 が見つかりません。<byte value="xd"/>
+既にあるフォルダを指定して下さい。</source>
+        <translation>The folder %1 was not found.<byte value="xd"/>
+Please enter a folder that exists.</translation>
+    </message>
 </context>
 <context>
     <name>lorvane::TMainRunHost</name>
@@ -617,6 +749,49 @@ Please choose a folder of its own.</translation>
     <message>
         <source>元画像のコピーを中止しました。%1 / %2 ファイルをコピーしました。</source>
         <translation>Copying the original images was stopped. %1 of %2 files were copied.</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 秒</source>
+        <translation>%1 of %2 — about %3 s left</translation>
+    </message>
+    <message>
+        <source>%1 / %2 — 残り約 %3 分</source>
+        <translation>%1 of %2 — about %3 min left</translation>
+    </message>
+</context>
+<context>
+    <name>lorvane::TPageStyleBox</name>
+    <message>
+        <source>ページの形式</source>
+        <translation>Page style</translation>
+    </message>
+    <message>
+        <source>表のページ</source>
+        <translation>Table page</translation>
+    </message>
+    <message>
+        <source>ギャラリーページ</source>
+        <translation>Gallery page</translation>
+    </message>
+    <message>
+        <source>表示用画像の幅</source>
+        <translation>Display image width</translation>
+    </message>
+    <message>
+        <source>表示用画像の高さ</source>
+        <translation>Display image height</translation>
+    </message>
+    <message>
+        <source>表示用画像の大きさ：</source>
+        <translation>Display images up to:</translation>
+    </message>
+    <message>
+        <source>ピクセル以内</source>
+        <translation>pixels</translation>
     </message>
 </context>
 <context>
@@ -722,26 +897,6 @@ Please choose a folder of its own.</translation>
         <translation>The file extension is wrong. Please use htm or html.</translation>
     </message>
     <message>
-        <source>ページの形式</source>
-        <translation>Page style</translation>
-    </message>
-    <message>
-        <source>表のページ</source>
-        <translation>Table page</translation>
-    </message>
-    <message>
-        <source>ギャラリーページ</source>
-        <translation>Gallery page</translation>
-    </message>
-    <message>
-        <source>表示用画像の大きさ：</source>
-        <translation>Display images up to:</translation>
-    </message>
-    <message>
-        <source>ピクセル以内</source>
-        <translation>pixels</translation>
-    </message>
-    <message>
         <source>HTMLファイル名</source>
         <translation>HTML file name</translation>
     </message>
@@ -776,14 +931,6 @@ Please choose a folder of its own.</translation>
     <message>
         <source>背景イメージの指定方法</source>
         <translation>How to give the background image</translation>
-    </message>
-    <message>
-        <source>表示用画像の幅</source>
-        <translation>Display image width</translation>
-    </message>
-    <message>
-        <source>表示用画像の高さ</source>
-        <translation>Display image height</translation>
     </message>
 </context>
 <context>
@@ -1002,6 +1149,46 @@ Please choose a folder of its own.</translation>
     <message>
         <source>選択したファイルを末尾へ移動</source>
         <translation>Moves the selected files to the bottom</translation>
+    </message>
+    <message>
+        <source>サムネイルの一覧</source>
+        <translation>Thumbnails of the files</translation>
+    </message>
+    <message>
+        <source>名前の一覧で表示</source>
+        <translation>Show as a list of names</translation>
+    </message>
+    <message>
+        <source>サムネイルで表示</source>
+        <translation>Show as thumbnails</translation>
+    </message>
+    <message>
+        <source>一覧表示</source>
+        <translation>List view</translation>
+    </message>
+    <message>
+        <source>ファイルを名前の一覧で表示</source>
+        <translation>Show the files as a list of names</translation>
+    </message>
+    <message>
+        <source>サムネイル表示</source>
+        <translation>Thumbnail view</translation>
+    </message>
+    <message>
+        <source>サブフォルダも含める(&amp;I)</source>
+        <translation>&amp;Include sub-folders</translation>
+    </message>
+    <message>
+        <source>下のフォルダの写真も、フォルダごとのサブアルバムにする</source>
+        <translation>The photos of the folders below too, each folder a sub-album</translation>
+    </message>
+    <message>
+        <source>写真 %1 枚、フォルダ %2 個</source>
+        <translation>%1 photos in %2 folders</translation>
+    </message>
+    <message>
+        <source>ファイルをサムネイルで表示</source>
+        <translation>Show the files as thumbnails</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "AlbumSettings.h"
 #include "ClipNames.h"
 #include "ImageFolderScan.h"
 #include "PageStyles.h"
@@ -42,7 +43,7 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       hasValue = true;
     }
     if (name == "--settings" || name == "--output" || name == "--jobs" || name == "--memory" ||
-        name == "--style") {
+        name == "--style" || name == "--order") {
       if (!hasValue) {
         if (i + 1 >= args.size()) return Failure("option " + name + " needs a value");
         value = args[++i];
@@ -74,6 +75,12 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
         o.Style = style->Style;
         continue;
       }
+      if (name == "--order") {
+        TItemOrder order;
+        if (!ItemOrderNamed(value, order)) return Failure("option --order needs name or date");
+        o.Order = order;
+        continue;
+      }
       if (value.empty()) return Failure("option " + name + " needs a value");
       (name == "--settings" ? o.SettingsFile : o.OutputFolder) = value;
       continue;
@@ -95,6 +102,8 @@ TCliParse ParseCliArguments(const std::vector<std::string> &args) {
       o.Update = true;
     else if (name == "--exact")
       o.Exact = true;
+    else if (name == "--recursive" || name == "-r")
+      o.Recursive = true;
     else
       return Failure("unknown option " + name);
   }
@@ -117,7 +126,8 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "Makes the web album of SOURCE_FOLDER as the Lorvane window's Make button does: a\n"
          "thumbnail of each image, the HTML index page and, as the settings say, copies of the\n"
          "images and autorun.inf. Without FILEs every picture and video of the folder is taken, in\n"
-         "order of name, no hidden files; with FILEs those names of the folder, in the order given.\n"
+         "the order --order gives, no hidden files; with FILEs those names of the folder, in the\n"
+         "order given.\n"
          "Every other file is named as left out, with why. The pictures are the files with these\n"
          "names, each read as what it holds:\n"
          "  " +
@@ -137,6 +147,15 @@ std::string CliUsageText(const std::string &defaultSettings) {
          "  --style STYLE    the page's style: table (the table page) or gallery (a grid for\n"
          "                   every screen, display-size images and a viewer); default: as the\n"
          "                   settings say\n"
+         "  -r, --recursive  also every folder below SOURCE_FOLDER, at any depth, that holds\n"
+         "                   pictures or videos, each a sub-album with its own page in the same\n"
+         "                   place below the output folder (also [Make] SubFolders=1); hidden\n"
+         "                   folders and the album's own are left out and named\n"
+         "  --order ORDER    the order of the folder's pictures and videos without FILEs: name (as\n"
+         "                   the folder is listed) or date (when each was taken: EXIF date and\n"
+         "                   time at its offset from UTC, else in this computer's time zone; a\n"
+         "                   video's creation time; the file's time without a date; the same\n"
+         "                   moment by name); default: as the settings say ([Make] Order, name)\n"
          "  --open           open the page with the default program when done\n"
          "  --overwrite      replace existing copies of the images without asking\n"
          "  --keep           keep existing copies of the images without asking\n"

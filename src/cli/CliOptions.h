@@ -23,6 +23,10 @@ struct TCliOptions {
   int Jobs = 0;      // worker threads making thumbnails; 0: one per core
   int MemoryMiB = 0; // the decode memory budget in MiB; 0: the default
   int Style = -1;    // the page style (TPageStyle); -1: as the settings say
+  int Order = -1;    // the order of the folder's items without FILEs (TItemOrder); -1: as the settings say
+  // Every folder below the source folder with pictures or videos a sub-album (the settings'
+  // [Make] SubFolders=1 for this run).
+  bool Recursive = false;
   std::string SourceFolder;
   std::vector<std::string> Files; // empty: every picture of the folder
 };

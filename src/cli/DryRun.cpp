@@ -20,6 +20,7 @@
 #include "TerminalText.h"
 #include "Thumbnail.h"
 #include "ThumbnailPipeline.h"
+#include "TreeRunPlan.h"
 #include "UpdatePlan.h"
 
 namespace lorvane {
@@ -66,9 +67,12 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
   out << "settings file: " << TerminalText(plan.SettingsFile) << "\n"
       << "source folder: " << TerminalText(plan.SourceFolder) << "\n"
       << "output folder: " << TerminalText(plan.OutputFolder) << "\n"
-      << "images: " << plan.Entries.size() << "\n"
+      << "images: " << (plan.Recursive ? size_t(plan.Tree.SelectedCount()) : plan.Entries.size()) << "\n"
+      << "order: " << (plan.GivenOrder ? "as given" : ItemOrderName(s.ItemOrder)) << "\n"
       << "thumbnail box: " << s.ThumbSizeX << "x" << s.ThumbSizeY << "\n"
       << "sharpening: " << (s.SharpenOn ? (s.SharpenStrong ? "strong" : "weak") : "off") << "\n"
+      << (plan.Recursive ? "sub-albums: " + std::to_string(plan.Tree.Folders.size() - 1) + "\n"
+                         : std::string())
       << "jpeg quality: " << ThumbnailQuality(s.QualityOn, s.QualityValue) << "\n"
       << "html page: " << OnOff(s.MakeHTML) << "\n";
   if (!s.MakeHTML) return;
@@ -112,7 +116,10 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   out << "\n";
 
   if (plan.MakeOutputFolder) out << "mkdir -p " << TerminalText(plan.OutputFolder) << "\n";
-  const TRunOutputs outputs = PlanRunOutputs(plan.Entries, plan.OutputFolder, s);
+  // With sub-folders every sub-album's files too, its items named below the source folder.
+  const TTreeRunPlan treePlan = PlanTreeRun(
+      plan.Recursive ? plan.Tree : FlatFolderTree(plan.SourceFolder, plan.Entries), plan.OutputFolder, s);
+  const TRunOutputs &outputs = treePlan.Outputs;
   for (const std::string &folder : outputs.Folders())
     PrintMkdir(out, folder);
   // --update: what the record shows unchanged is left out of the lines below.
@@ -182,6 +189,11 @@ void PrintDryRun(std::ostream &out, const TBatchPlan &plan) {
   if (!outputs.Page.empty()) out << "write " << TerminalText(outputs.Page) << "\n";
   for (const std::string &file : outputs.SupportFiles)
     out << "write " << TerminalText(file) << "\n";
+  for (const TRunOutputs &album : outputs.SubAlbums) {
+    if (!album.Page.empty()) out << "write " << TerminalText(album.Page) << "\n";
+    for (const std::string &file : album.SupportFiles)
+      out << "write " << TerminalText(file) << "\n";
+  }
   if (!outputs.CopyFolder.empty()) {
     // The copies of the images the page shows.
     position = 0;

@@ -8,6 +8,7 @@
 #include "AlbumSettings.h"
 #include "CliOptions.h"
 #include "FolderItems.h"
+#include "FolderTree.h"
 #include "ListEntry.h"
 
 namespace lorvane {
@@ -18,6 +19,11 @@ struct TBatchPlan {
   std::string OutputFolder;
   TAlbumSettings Settings; // as the run takes them
   std::vector<TListEntry> Entries;
+  // With sub-folders (--recursive, [Make] SubFolders=1): the tree, its top's entries Entries.
+  bool Recursive = false;
+  TFolderTree Tree;
+  // FILEs were named: the entries are in the order given, not the settings' order.
+  bool GivenOrder = false;
   TExistingCopies Existing = ecAsk;
   int Jobs = 1;              // worker threads making thumbnails
   uint64_t DecodeBudget = 0; // bytes; 0: the default

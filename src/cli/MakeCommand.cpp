@@ -14,8 +14,10 @@
 
 #include "DryRun.h"
 #include "FileInfo.h"
+#include "FolderTree.h"
 #include "IniFile.h"
 #include "IoError.h"
+#include "ItemOrder.h"
 #include "OutputLayout.h"
 #include "SourceList.h"
 #include "StopRequest.h"
@@ -42,9 +44,20 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     throw EUserError("cannot read settings file " + plan.SettingsFile + " (" + ReadFailureReason(read) + ")");
   plan.Settings = SettingsFromProfile(TIniSnapshot(std::move(bytes)), TScreenMetrics{});
 
+  if (options.Order >= 0) {
+    // The order asked for here is the one used: what the file says of it no longer counts.
+    plan.Settings.ItemOrder = TItemOrder(options.Order);
+    std::erase(plan.Settings.UnusableValues, std::string("[Make] Order"));
+  }
+
   plan.SourceFolder = AbsoluteFolder(options.SourceFolder);
-  TSourceList sources = BuildSourceList(plan.SourceFolder, options.Files);
+  plan.Recursive = options.Recursive || plan.Settings.SubFolders;
+  TSourceList sources = BuildSourceList(plan.SourceFolder, options.Files, plan.Recursive);
   plan.Entries = std::move(sources.Entries);
+  // The folder's own list takes the order; FILEs keep the order they were given in.
+  plan.GivenOrder = !options.Files.empty();
+  if (!plan.GivenOrder && plan.Settings.ItemOrder != ioName)
+    OrderEntries(plan.Entries, plan.SourceFolder, plan.Settings.ItemOrder);
   plan.LeftOut = std::move(sources.LeftOut);
   plan.NamedLeftOut = sources.NamedLeftOut;
   // The names the folder options derive, as the window stores them on choosing this folder.
@@ -70,6 +83,11 @@ TBatchPlan MakePlan(const TCliOptions &options, const std::string &defaultSettin
     const int error = ::stat(plan.OutputFolder.c_str(), &st) != 0 ? errno : ENOTDIR;
     throw EUserError("no output folder " + plan.OutputFolder + " (" + std::strerror(error) + ")");
   }
+  if (plan.Recursive) {
+    plan.Tree = ScanFolderTree(plan.SourceFolder, plan.Entries, plan.OutputFolder, plan.Settings);
+    if (plan.Tree.SelectedCount() == 0)
+      throw EUserError("no picture or video in " + plan.SourceFolder + " or the folders below it");
+  }
   plan.Existing = options.Existing;
   plan.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
   plan.Update = options.Update;
@@ -88,8 +106,10 @@ int RunPlan(const TBatchPlan &plan, TConsole &console) {
   const auto start = std::chrono::steady_clock::now();
   TRunSummary summary;
   try {
-    summary = RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder, plan.Settings, host,
-                            plan.Jobs, plan.Update, plan.DecodeBudget);
+    summary = plan.Recursive ? RunTreeGeneration(plan.Tree, plan.OutputFolder, plan.Settings, host, plan.Jobs,
+                                                 plan.Update, plan.DecodeBudget)
+                             : RunGeneration(plan.Entries, plan.SourceFolder, plan.OutputFolder,
+                                             plan.Settings, host, plan.Jobs, plan.Update, plan.DecodeBudget);
   } catch (const EUserError &e) {
     host.EndProgressLine();
     console.Err << "lorvane-make: " << TerminalText(e.what()) << "\n";
@@ -155,6 +175,9 @@ int RunMakeCommand(const std::vector<std::string> &args, TConsole &console,
     for (const TLeftOutFile &file : plan.LeftOut)
       console.Err << "lorvane-make: left out " << TerminalText(LeftOutFileText(file)) << "\n";
     if (options.DryRun) {
+      // A run names the folders it leaves out when it ends; a dry run, here.
+      for (const TLeftOutFolder &folder : plan.Tree.LeftOut)
+        console.Err << "lorvane-make: left out " << TerminalText(LeftOutFolderText(folder)) << "\n";
       PrintDryRun(console.Out, plan);
       return esMade;
     }

@@ -35,7 +35,8 @@ std::string NameInFolder(const std::string &folder, const std::string &argument)
 
 } // namespace
 
-TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names) {
+TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names,
+                            bool noneOfItsOwn) {
   if (!IsFolder(folder)) throw EUserError("no folder " + folder);
   TFolderItems items = ScanFolderItems(folder);
   TSourceList list;
@@ -44,7 +45,7 @@ TSourceList BuildSourceList(const std::string &folder, const std::vector<std::st
     for (TListEntry &entry : list.Entries)
       entry.Selected = true;
     list.LeftOut = std::move(items.LeftOut);
-    if (list.Entries.empty())
+    if (list.Entries.empty() && !noneOfItsOwn)
       throw EUserError("no picture or video in " + folder + "; these are read: " + ImageFormatList() + ", " +
                        ClipNamePatterns());
     return list;

@@ -24,6 +24,8 @@ struct TSourceList {
 // counts by its last part); a name that is no picture or clip is left out, and a Live Photo's
 // movie named beside its still is the still's motion. Throws EUserError for a name that is
 // not a file of the folder, a name given twice, or a folder without an item.
-TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names);
+// noneOfItsOwn: a folder whose sub-folders are taken too may hold no item itself.
+TSourceList BuildSourceList(const std::string &folder, const std::vector<std::string> &names,
+                            bool noneOfItsOwn = false);
 
 } // namespace lorvane

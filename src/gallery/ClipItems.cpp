@@ -39,6 +39,14 @@ TThumbnailResult MakeItemThumbnail(const std::string &path, const TThumbnailOpti
   return result;
 }
 
+TThumbnailResult MakeGlanceItemThumbnail(const std::string &path, const TThumbnailOptions &options) {
+  if (IsClipName(path)) return MakeItemThumbnail(path, options);
+  TThumbnailResult result;
+  result.FileName = path;
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(path), &result.Refusal);
+  return source ? MakeGlanceThumbnail(*source, path, options) : result;
+}
+
 bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,
                   const TClipProgress &progress, TMadeFile &made, TReadRefusal &why) {
   // A name of our own beside the target, which the web version's own temporary file then

@@ -21,6 +21,8 @@ bool MotionInputOf(const std::string &stillPath, const std::string &motionPath, 
 // when progress.Stop asked to stop.
 // The thumbnail of a listed source, as the window's preview shows it: a clip's is its poster's.
 TThumbnailResult MakeItemThumbnail(const std::string &path, const TThumbnailOptions &options);
+// The same for a glance (MakeGlanceThumbnail): a still's embedded thumbnail where it will do.
+TThumbnailResult MakeGlanceItemThumbnail(const std::string &path, const TThumbnailOptions &options);
 
 bool MakeClipFile(const TClipInput &input, const std::string &target, const TWebVersionOptions &options,
                   const TClipProgress &progress, TMadeFile &made, TReadRefusal &why);

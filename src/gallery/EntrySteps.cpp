@@ -1,5 +1,6 @@
 #include "EntrySteps.h"
 
+#include "ClipHeader.h"
 #include "FileInfo.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -47,7 +48,7 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
     options.Images.push_back(image.Rule);
   options.DisplayWidth = settings.DisplaySizeX;
   options.DisplayHeight = settings.DisplaySizeY;
-  options.WebVersions = CopiesOriginals(settings);
+  options.WebVersions = MakesFullSizeJpegs(settings);
   options.Clips.MaxSize = settings.VideoMaxSize;
   options.Clips.Crf = settings.VideoCrf;
   options.Clips.Preset = settings.VideoPreset;
@@ -70,6 +71,7 @@ void TakeSizes(TThumbEntry &entry, const TThumbnailResult &result) {
   entry.ThumbHeight = result.Thumb.Height();
   entry.DateTaken = result.DateTaken;
   entry.Camera = result.Camera;
+  entry.Caption = result.Caption;
 }
 } // namespace
 
@@ -109,19 +111,29 @@ bool SaveGalleryImages(const TItemOutputs &outputs, TMadeItem &made, TStagedFile
 
 void WriteEntryCell(TPageWriter &page, TThumbEntry &entry, const TAlbumSettings &settings, bool reused) {
   if (settings.ShowFileSize) entry.FileSize = ReadFileSize(entry.SourcePath);
-  // The viewer's caption shows the date with the size, its panel the camera. A photo made in
-  // this run brought them from its decode; for one --update reused, the header alone is read.
+  // The viewer's caption shows the date with the size, its panel the camera, and the photo's
+  // own caption names it. A photo made in this run brought them from its decode; for one
+  // --update reused, the header alone is read (a video's from its container).
   const TPageStyleEntry &style = RunPageStyle(settings);
   const bool showsDate = style.ShowsDate && settings.ShowPictureSize;
-  if (reused && (showsDate || style.CameraFile)) {
+  if (reused && (showsDate || style.CameraFile || style.ShowsOwnCaption)) {
     TImageHeader header;
-    if (ReadImageHeader(TImageInput::File(entry.SourcePath), header)) {
+    TClipHeader clip;
+    TReadRefusal why;
+    if (entry.Kind != TMediaKind::Video && ReadImageHeader(TImageInput::File(entry.SourcePath), header)) {
       entry.DateTaken = header.DateTaken;
       entry.Camera = header.Camera;
+      entry.Caption = header.Caption;
+    } else if (entry.Kind == TMediaKind::Video &&
+               ReadClipHeader(TClipInput::File(entry.SourcePath), clip, why)) {
+      entry.DateTaken = clip.DateTaken;
+      entry.Duration = clip.Duration;
+      entry.Caption = clip.Title;
     }
   }
   if (!showsDate) entry.DateTaken.clear();
   if (!style.CameraFile) entry.Camera = {};
+  if (!style.ShowsOwnCaption) entry.Caption.clear();
   page.WriteEntry(entry);
 }
 

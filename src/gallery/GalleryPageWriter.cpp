@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "EntrySteps.h"
 #include "GalleryText.h"
@@ -17,20 +19,35 @@ namespace lorvane {
 
 namespace {
 
-// Captions stay readable on a phone (the style sheet's smallest caption size).
+// The measures the page, its style sheet and its script share: written here once, given to the
+// style sheet and the script as custom properties of :root (SettingsProperties).
+// Captions stay readable on a phone (the style sheet's smallest caption size), a caption line
+// this many times its font high.
 constexpr int kMinCaptionPixels = 12;
-// The thumbnails of a phone's first screen load at once, those below it as they come near:
-// five rows of three photos of the box's shape (the sum of the photos' width-to-height ratios).
-constexpr double kEagerShapes = 15;
-// The cells that get their high-density choice in the page: those the style sheet lays out at
-// once (it renders the others only as they come near), about two phone screens below the first.
-// The script gives the others theirs as they come near; were it to give these too, the browser
-// would fetch their thumbnails before it runs and again after.
-constexpr int kSrcsetCells = 48;
-// Below this width the rows' height is a third of the page's width (the style sheet's rule):
-// three photos of the box's shape fit a row on a phone.
-constexpr int kRowsAcross = 3;
+constexpr double kCaptionLeading = 1.3;
+// Below a width of kRowsAcross rows' heights and the page's padding, the rows' height is that
+// share of the width: three photos of 16:10, three or four of 4:3 fit a phone's row.
+constexpr int kRowsAcross = 6;
 constexpr int kPagePadding = 32;
+// The page's margin around the photos, the room between two photos (across and down).
+constexpr int kPageMargin = 12;
+constexpr int kGap = 4;
+// A row is stretched to fill the width at most this much: a photo alone before a panorama
+// stays near the rows' height, so its high-density thumbnail still covers it on a phone.
+constexpr double kMaxStretch = 1.75;
+
+// The screens the page is planned for: its first screen loads at once on the smallest and on
+// the largest common ones; an eager thumbnail's choice of sizes covers the phones, tablets and
+// desktops between. Width and height in CSS pixels; a desktop's scroll bar takes room.
+struct TScreen {
+  int Width, Height;
+  bool ScrollBar;
+};
+constexpr TScreen kScreens[] = {{360, 640, false},  {390, 844, false}, {412, 915, false},
+                                {768, 1024, false}, {1280, 800, true}, {1366, 768, true},
+                                {1440, 900, true},  {1536, 864, true}, {1920, 1080, true}};
+constexpr int kSmallestScreen = 0, kLargestScreen = 8;
+constexpr int kScrollBar = 15;
 
 // Only a colour of the settings file's form reaches the style element; anything else is the
 // colour's default (the run lists it, UnusableColorKeys).
@@ -157,6 +174,60 @@ bool IsOwnPlace(std::string_view url) {
 
 } // namespace
 
+// The rows the style sheet lays out on one screen, followed cell by cell as the page is
+// written: where each cell's row starts, and, once its row is closed, how wide the cell is
+// shown. As the style sheet does: each photo's share of the row's height times its shape, a
+// row as many as fit, stretched to fill the width (at most kMaxStretch), the last row not.
+class TGalleryPageWriter::TRowPlan {
+public:
+  TRowPlan(const TScreen &screen, int rowHeight, double captionHeight)
+      : FScreenWidth(screen.Width), FScreenHeight(screen.Height),
+        FWidth(screen.Width - 2 * kPageMargin - (screen.ScrollBar ? kScrollBar : 0)),
+        FBase(std::min<double>(rowHeight, double(screen.Width - kPagePadding) / kRowsAcross)),
+        FCaption(captionHeight) {}
+
+  // Adds a cell of the shape; gives the top of its row, from the list's top.
+  double Add(double shape) {
+    const double share = std::min(shape * FBase, FWidth);
+    if (FRowCells > 0 && FRowSum + share + kGap * FRowCells > FWidth) Close(false);
+    FShapes.push_back(shape);
+    FRowSum += share;
+    ++FRowCells;
+    return FTop;
+  }
+  // The page's last row, which keeps the rows' height.
+  void Finish() {
+    if (FRowCells > 0) Close(true);
+  }
+  // The cells whose width is known (their rows closed), and the width one is shown at.
+  size_t Known() const { return FShown.size(); }
+  double Shown(size_t cell) const { return FShown[cell]; }
+  int ScreenWidth() const { return FScreenWidth; }
+  int ScreenHeight() const { return FScreenHeight; }
+
+private:
+  void Close(bool last) {
+    const double stretch = last ? 1 : std::min(kMaxStretch, (FWidth - kGap * (FRowCells - 1)) / FRowSum);
+    double tallest = 0;
+    for (size_t i = FShapes.size() - size_t(FRowCells); i < FShapes.size(); ++i) {
+      const double width = std::min(FShapes[i] * FBase, FWidth) * stretch;
+      FShown.push_back(width);
+      tallest = std::max(tallest, width / FShapes[i]);
+    }
+    FTop += tallest + FCaption + kGap;
+    FRowSum = 0;
+    FRowCells = 0;
+  }
+
+  int FScreenWidth, FScreenHeight;
+  double FWidth, FBase, FCaption;
+  double FRowSum = 0, FTop = 0;
+  int FRowCells = 0;
+  std::vector<double> FShapes, FShown;
+};
+
+TGalleryPageWriter::~TGalleryPageWriter() = default;
+
 TGalleryPageWriter::TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language)
     : FSettings(settings), FLanguage(language), FMake(MakeOptionsFor(settings)) {
   const TPageBase base = PageBaseFor(settings.ThumbFolderName);
@@ -178,7 +249,13 @@ std::string TGalleryPageWriter::SettingsProperties() const {
          ";--info-color:" + Color(s.InfoColor, "#000000");
   if (s.BkImageOn && !s.BkImageName.empty())
     css += ";--page-image:" + CssUrl((IsOwnPlace(s.BkImageName) ? "" : FBack) + s.BkImageName);
-  css += ";--row-height:" + std::to_string(RowHeight()) + "px";
+  char measures[160];
+  std::snprintf(measures, sizeof measures,
+                ";--row-height:%dpx;--rows-across:%d;--page-padding:%dpx;--page-margin:%dpx;--gap:%dpx;"
+                "--max-stretch:%g;--caption-min:%dpx;--caption-leading:%g",
+                RowHeight(), kRowsAcross, kPagePadding, kPageMargin, kGap, kMaxStretch, kMinCaptionPixels,
+                kCaptionLeading);
+  css += measures;
   // The caption's lines (a date taken below the size): the place a cell not yet laid out takes.
   css += ";--caption-lines:" +
          std::to_string(int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize));
@@ -192,13 +269,28 @@ std::string TGalleryPageWriter::SettingsProperties() const {
 void TGalleryPageWriter::Begin(const std::string &pagePath) {
   const TAlbumSettings &s = FSettings;
   FFile.Create(pagePath);
-  FShapeSoFar = 0;
   FCells = 0;
   FMedia = FMotions = false;
+  FBelowMarked = FLaterMarked = false;
+  FPending.clear();
+  FPlans.clear();
+  // The caption's lines below each photo (a date taken below the size), and their margins.
+  const int captionLines = int(s.ShowName) + 2 * int(s.ShowPictureSize) + int(s.ShowFileSize);
+  const double captionHeight = captionLines == 0 ? 0 : captionLines * kCaptionLeading * kMinCaptionPixels + 6;
+  for (const TScreen &screen : kScreens)
+    FPlans.emplace_back(screen, RowHeight(), captionHeight);
   Put("<!DOCTYPE html>\n<html lang=\"");
   Put(GalleryWords(FLanguage).Lang);
   Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+  // The page is first shown with its first screen's rows whole (the cell below them read), so
+  // no row is justified again as the rest streams in. The page's own address, as the base
+  // would lead a bare fragment elsewhere.
+  Put("<link rel=\"expect\" href=\"" +
+      HtmlText(FBack + UrlComponent(pagePath.substr(pagePath.rfind('/') + 1))) +
+      "#below\" blocking=\"render\">\n");
+  // No icon of its own: an empty one in the page, so the browser asks no server for one.
+  Put("<link rel=\"icon\" href=\"data:,\">\n");
   if (!FBase.empty()) Put("<base href=\"" + HtmlText(FBase) + "\">\n");
   Put("<title>");
   // The tab and the history name the page by the photos' folder when there is no title.
@@ -207,10 +299,14 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                                                               : title);
   Put("</title>\n<style>\n");
   Put(SettingsProperties());
-  Put(GalleryStyle);
-  Put("</style>\n</head>\n<body>\n<header>\n<h1>");
-  Put(UserMarkup(s.Title));
-  Put("</h1>\n");
+  // The cards' and breadcrumbs' rules only where the page has them.
+  Put(FNavigation.Empty() ? GalleryStyleWithoutAlbums : GalleryStyle);
+  Put("</style>\n</head>\n<body>\n<header>\n");
+  WriteBreadcrumbs();
+  // No empty heading: without a title the page has none.
+  if (const std::string heading = UserMarkup(s.Title);
+      heading.find_first_not_of(" \t\r\n") != std::string::npos)
+    Put("<h1>" + heading + "</h1>\n");
   if (!s.Comment.empty()) {
     // A block of its own: the user's markup may hold paragraphs.
     Put("<div class=\"comment\">");
@@ -219,9 +315,10 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   }
   // What the viewer needs to know of every photo: the caption's lines, and the folders of the
   // high-density thumbnails and the originals.
-  Put("</header>\n<main>\n<ul class=\"grid\" data-caption=\"");
+  Put("</header>\n<main>\n");
+  WriteSubAlbumCards();
+  Put("<div class=\"grid\" data-caption=\"");
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
-  Put("\" data-row=\"" + std::to_string(RowHeight()));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
   // The images' names are the sources' with this added: the viewer takes it off for the original.
@@ -236,6 +333,9 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
                   "lorvaneCameraFacts([\n");
     Put(" data-camera=\"" + HtmlText(FThumbs + UrlComponent(cameraFile)) + "\"");
   }
+  // The display images' box: the viewer gives a photo's thumbnail the display image's size
+  // while that loads.
+  Put(" data-display=\"" + std::to_string(s.DisplaySizeX) + "x" + std::to_string(s.DisplaySizeY) + "\"");
   Put(">\n");
 }
 
@@ -270,19 +370,29 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
         link.Data += Attribute("data-original", HtmlText(OriginalUrl(entry.FileName)));
       return link;
     }
-  // The original where its name is not the display image's: a source browsers do not show is
-  // linked as its full-size JPEG beside the copy, or as itself here.
-  const std::string &original = FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName;
   // A picture that moves is shown as itself: its display image would stand still.
-  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName)) return {HtmlText(OriginalUrl(original)), ""};
+  if (HasOriginals() && ShownMovingByBrowsers(entry.FileName))
+    return {HtmlText(OriginalUrl(FSettings.PageKind == pkLocal ? entry.FileName : entry.LinkName)), ""};
   TCellLink link{display, ""};
   if (entry.Kind == TMediaKind::StillWithMotion && !entry.MotionName.empty()) {
     link.Data = " data-kind=motion" + Attribute("data-motion", HtmlText(BesideCopyUrl(entry.MotionName)));
     link.Plays = TMediaKind::StillWithMotion;
   }
-  if (HasOriginals() && original != NameWithoutImageExtension(entry.ImageName))
-    link.Data += Attribute("data-original", HtmlText(OriginalUrl(original)));
+  // The original where it is not what the viewer finds by the display image's name.
+  if (const std::string original = StillOriginalUrl(entry);
+      HasOriginals() && original != HtmlText(OriginalUrl(NameWithoutImageExtension(entry.ImageName))))
+    link.Data += Attribute("data-original", original);
   return link;
+}
+
+std::string TGalleryPageWriter::StillOriginalUrl(const TThumbEntry &entry) const {
+  // A source browsers do not show is linked as its full-size JPEG beside the copy (also for a
+  // page viewed here, which links the other sources where they lie), else as the display
+  // image: never as a file the browser cannot show.
+  if (entry.HasWebVersion()) return HtmlText(BesideCopyUrl(entry.LinkName));
+  if (FSettings.PageKind == pkLocal && NeedsWebVersion(entry.FileName))
+    return ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  return HtmlText(OriginalUrl(entry.FileName));
 }
 
 std::string TGalleryPageWriter::NameWithoutImageExtension(const std::string &imageName) const {
@@ -309,6 +419,10 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const TAlbumSettings &s = FSettings;
   WriteCameraFacts(entry.Camera);
   const std::string name = HtmlText(entry.FileName);
+  // The photo's own caption names it where it has one, the file name otherwise; the line below
+  // the thumbnail shows the start of a long one.
+  const std::string shownName = entry.Caption.empty() ? name : HtmlText(entry.Caption);
+  const std::string nameLine = entry.Caption.empty() ? name : HtmlText(CaptionLine(entry.Caption));
   const int thumbWidth = std::max(entry.ThumbWidth, 1), thumbHeight = std::max(entry.ThumbHeight, 1);
   const TSize size2x = PageImageSize(FMake, TBoxRule::RowHeight2x, entry.ImageWidth, entry.ImageHeight);
   // The photo's shape: the rows give each photo a share of the width in proportion to it, and
@@ -316,59 +430,86 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   const double shape = double(thumbWidth) / thumbHeight;
   char ratio[16];
   std::snprintf(ratio, sizeof ratio, "%.4g", shape);
-  // The first screen's thumbnails load at once, the others as they come near.
-  const bool eager = FShapeSoFar < kEagerShapes, srcsetHere = eager || FCells < kSrcsetCells;
+  // The thumbnails of the first screen on the smallest or the largest screen load at once, the
+  // others as they come near; the style sheet lays out those of the first two screens at once.
+  bool eager = false, later = true;
+  for (int screen : {kSmallestScreen, kLargestScreen}) {
+    const double top = FPlans[size_t(screen)].Add(shape);
+    eager = eager || top < FPlans[size_t(screen)].ScreenHeight();
+    later = later && top >= 2 * FPlans[size_t(screen)].ScreenHeight();
+  }
+  for (size_t screen = 0; screen < FPlans.size(); ++screen)
+    if (int(screen) != kSmallestScreen && int(screen) != kLargestScreen) FPlans[screen].Add(shape);
   const bool first = FCells == 0;
-  FShapeSoFar += shape;
-  ++FCells;
+  const size_t index = FCells++;
 
-  // Lean markup, as a page of thousands of photos needs: addresses from the base, bare
-  // attribute values; the viewer reads the caption, the folders from the list and the name
-  // from the image's text.
+  // Lean markup, as a page of thousands of photos needs: the link is the grid's item, holding
+  // the thumbnail and the caption's text; addresses from the base, bare attribute values. The viewer
+  // reads the caption, the folders from the list and the name from the image's text.
   const TCellLink link = CellLink(entry);
-  Put(std::string("<li") + Attribute("style", std::string("--r:") + ratio) + "><a" +
-      Attribute("href", link.Href) + link.Data);
+  std::string head = "<a";
+  // The first cell below the first screens, which the page waits for before it is shown; from
+  // the first cell below two screens on, the style sheet lays out the cells only as they come near.
+  if (!eager && !FBelowMarked) {
+    head += " id=below";
+    FBelowMarked = true;
+  }
+  if (later && !FLaterMarked) {
+    head += " class=later";
+    FLaterMarked = true;
+  }
+  head += Attribute("style", std::string("--r:") + ratio) + Attribute("href", link.Href) + link.Data;
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
-  Put("><img" + Attribute("src", thumbUrl));
+  head += "><img" + Attribute("src", thumbUrl);
   // The high-density thumbnail only where it has more pixels: a small photo's is the same size.
   const bool has2x = size2x.Width > thumbWidth;
-  if (srcsetHere) {
+  // The cells laid out at once carry their choice of sizes: the browser chooses before any
+  // script runs (and fetches the thumbnails near the first screen before it does), from the
+  // widths the rows show them at (ShownSizes, known once their rows are closed). Not from the
+  // layout itself ("auto"): the rows below the first screen are justified again as the page
+  // streams in, and the browser would fetch the thumbnail again for its new width.
+  const bool choiceHere = !FLaterMarked;
+  if (choiceHere) {
     std::string srcset = thumbUrl + " " + std::to_string(thumbWidth) + "w";
     if (has2x)
       srcset +=
           ", " + ImageUrl(TBoxRule::RowHeight2x, entry.ImageName) + " " + std::to_string(size2x.Width) + "w";
-    // Shown about as wide as made; on a narrow screen the rows are a third of its width high.
-    const int narrow = kRowsAcross * RowHeight() + kPagePadding;
-    const int viewportShare = std::max(1, int(100.0 * shape / kRowsAcross + 0.5));
-    Put(Attribute("srcset", srcset) +
-        Attribute("sizes", "(max-width:" + std::to_string(narrow) + "px) " + std::to_string(viewportShare) +
-                               "vw, " + std::to_string(thumbWidth) + "px"));
-  } else if (!has2x || size2x.Width * 10 < thumbWidth * 19) {
-    // The script gives the others their srcset as the rows' shape says; this one's
-    // high-density thumbnail is clearly less than twice the width (0: there is none).
-    Put(Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0)));
+    head += Attribute("srcset", srcset);
+  } else {
+    // The script gives the others their choice as they come near, from the width the rows show
+    // them at; it takes the thumbnail to be the rows' height high and its high-density one
+    // twice as wide, unless the page says otherwise: a panorama capped, a small photo's
+    // high-density thumbnail clearly less than twice the width (0: there is none).
+    if (std::lround(std::strtod(ratio, nullptr) * RowHeight()) != thumbWidth)
+      head += Attribute("data-w", std::to_string(thumbWidth));
+    if (!has2x || size2x.Width * 10 < thumbWidth * 19)
+      head += Attribute("data-w2", std::to_string(has2x ? size2x.Width : 0));
   }
-  Put(Attribute("alt", name));
-  // The first photo is the page's largest paint: it is fetched before the others.
-  Put(eager ? (first ? " fetchpriority=high>" : ">") : " loading=lazy>");
+  std::string tail;
+  // The script finds a photo by its file name (the address names it), which the alt text then
+  // does not give.
+  if (!entry.Caption.empty()) tail += Attribute("data-name", name);
+  tail += Attribute("alt", shownName);
+  // The first photo is the page's largest paint: it is fetched before the others of the first
+  // screen, which come before the ones the reader scrolls to.
+  tail += eager ? (first ? " fetchpriority=high>" : " fetchpriority=low>") : " loading=lazy>";
   // Over a video's poster its length (the style sheet draws the play mark), over a still with
   // motion its mark.
   if (link.Plays == TMediaKind::Video) {
     if (const std::string length = ClipDurationText(entry.Duration); !length.empty())
-      Put("<span class=duration>" + length + "</span>");
+      tail += "<span class=duration>" + length + "</span>";
   } else if (link.Plays == TMediaKind::StillWithMotion) {
-    Put(std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>");
+    tail += std::string("<span class=live>") + GalleryWords(FLanguage).Live + "</span>";
     FMotions = true;
   }
   FMedia = FMedia || link.Plays != TMediaKind::Still;
-  Put("</a>");
   // The caption's lines, apart by line breaks the style sheet keeps; the date taken with the
-  // size. The cell's end tag is left out, as HTML allows.
+  // size.
   std::string caption;
   const auto line = [&caption](const std::string &text) { caption += (caption.empty() ? "" : "\n") + text; };
   if (s.ShowName) {
     // One line: a line break in a name shows as a space.
-    std::string oneLine = name;
+    std::string oneLine = nameLine;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     line(oneLine);
@@ -378,15 +519,55 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
     if (!entry.DateTaken.empty()) line(HtmlText(CaptionDate(entry.DateTaken)));
   }
   if (s.ShowFileSize) line(HtmlText(FileSizeText(entry.FileSize, s.SizeInKB)));
-  // The caption's end tag is left out as well: the next cell ends it, and the line break before
-  // that shows nothing.
-  Put(caption.empty() ? "\n" : "<p>" + caption + "\n");
+  // The caption is the link's text after the thumbnail, no element of its own: thousands of
+  // photos make a page lighter by it.
+  tail += caption + "</a>\n";
+  FPending.push_back({index, std::move(head), std::move(tail), choiceHere});
+  WriteReadyCells();
+}
+
+std::string TGalleryPageWriter::ShownSizes(size_t cell) const {
+  // Where the rows' height follows the width, the share of the width; beyond, the widest the
+  // cell is shown on a desktop. Rounded up: a thumbnail chosen covers what it fills.
+  const int wide = kRowsAcross * RowHeight() + kPagePadding;
+  double share = 0, widest = 0;
+  for (const TRowPlan &plan : FPlans) {
+    if (plan.ScreenWidth() < wide)
+      share = std::max(share, 100 * plan.Shown(cell) / plan.ScreenWidth());
+    else
+      widest = std::max(widest, plan.Shown(cell));
+  }
+  std::string sizes;
+  if (share > 0)
+    sizes = "(max-width:" + std::to_string(wide) + "px) " + std::to_string(int(std::ceil(share))) + "vw";
+  if (widest > 0) sizes += (sizes.empty() ? "" : ", ") + std::to_string(int(std::ceil(widest))) + "px";
+  if (widest == 0) sizes = std::to_string(int(std::ceil(share))) + "vw";
+  return sizes;
+}
+
+void TGalleryPageWriter::WriteReadyCells() {
+  size_t written = 0;
+  for (const TPendingCell &cell : FPending) {
+    if (cell.NeedsSizes) {
+      const bool known = std::all_of(FPlans.begin(), FPlans.end(),
+                                     [&cell](const TRowPlan &plan) { return plan.Known() > cell.Index; });
+      if (!known) break;
+      Put(cell.Head + Attribute("sizes", ShownSizes(cell.Index)) + cell.Tail);
+    } else {
+      Put(cell.Head + cell.Tail);
+    }
+    ++written;
+  }
+  FPending.erase(FPending.begin(), FPending.begin() + std::ptrdiff_t(written));
 }
 
 void TGalleryPageWriter::Finish(int) {
   const TAlbumSettings &s = FSettings;
   const TGalleryWords &words = GalleryWords(FLanguage);
-  Put("</ul>\n</main>\n");
+  for (TRowPlan &plan : FPlans)
+    plan.Finish();
+  WriteReadyCells();
+  Put("</div>\n</main>\n");
   if (FCamera.IsOpen()) {
     FCamera.Write("]);\n");
     FCamera.CloseUnplaced();
@@ -396,45 +577,32 @@ void TGalleryPageWriter::Finish(int) {
     Put(UserMarkup(s.MaintainerName));
     Put("</div></footer>\n");
   }
-  Put("<div id=\"viewer\" class=\"viewer\" role=\"dialog\" aria-modal=\"true\" aria-label=\"");
-  Put(words.Viewer);
-  Put("\" hidden>\n<div class=\"stage\" tabindex=\"-1\"><div class=\"spinner\" role=\"status\" "
-      "aria-label=\"");
-  Put(words.Loading);
-  Put("\"></div><p class=\"message\" id=\"viewer-message\" role=\"alert\" hidden>");
-  Put(words.Missing);
-  Put("</p></div>\n<div class=\"info\" id=\"viewer-info\" hidden><dl>");
-  for (const char *fact : words.Facts)
-    Put(std::string("<div><dt>") + fact + "</dt><dd></dd></div>");
-  Put(std::string("</dl><p>") + words.NoFacts + "</p></div>\n");
-  Put("<div class=\"bar\"><button type=\"button\" id=\"viewer-prev\" aria-label=\"");
-  Put(words.Previous);
-  Put("\">&#8249;</button><button type=\"button\" id=\"viewer-next\" aria-label=\"");
-  Put(words.Next);
-  Put("\">&#8250;</button><p id=\"viewer-counter\"></p><p id=\"viewer-caption\" aria-live=\"polite\"></p>");
-  // A page without a still's motion has no use for its button.
-  if (FMotions)
-    Put(std::string("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" aria-label=\"") +
-        words.PlayMotion + "\" hidden>" + words.Live + "</button>");
-  Put("<a id=\"viewer-original\" target=\"_blank\" rel=\"noopener\" hidden>");
-  Put(words.Original);
-  Put("</a><button type=\"button\" id=\"viewer-play\" aria-pressed=\"false\" aria-label=\"");
-  Put(words.Slideshow);
-  Put("\">&#9654;</button><button type=\"button\" id=\"viewer-info-button\" aria-controls=\"viewer-info\" "
-      "aria-expanded=\"false\" aria-label=\"");
-  Put(words.Information);
-  // Drawn as the usual information sign, a small i in a ring.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><circle cx=\"12\" "
-      "cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\"/><path d=\"M12 11v6M12 "
-      "7v.5\" stroke=\"currentColor\" stroke-width=\"2.4\" stroke-linecap=\"round\"/></svg></button>"
-      "<button type=\"button\" id=\"viewer-fullscreen\" aria-label=\"");
-  Put(words.FullScreen);
-  // Drawn, not a character: few fonts have a full-screen sign.
-  Put("\"><svg viewBox=\"0 0 24 24\" width=\"20\" height=\"20\" aria-hidden=\"true\"><path d=\"M4 9V4h5M15 "
-      "4h5v5M20 15v5h-5M9 20H4v-5\" fill=\"none\" stroke=\"currentColor\" "
-      "stroke-width=\"2\"/></svg></button><button type=\"button\" id=\"viewer-close\" aria-label=\"");
-  Put(words.Close);
-  Put("\">&#215;</button></div>\n</div>\n<script>\n");
+  // The viewer: its markup is the template's, with the page's words; a page without a still's
+  // motion has no use for its button.
+  const std::vector<std::pair<std::string_view, std::string>> values = {
+      {"Viewer", HtmlText(words.Viewer)},
+      {"Loading", HtmlText(words.Loading)},
+      {"Missing", HtmlText(words.Missing)},
+      {"FactCamera", HtmlText(words.Facts[0])},
+      {"FactLens", HtmlText(words.Facts[1])},
+      {"FactFocalLength", HtmlText(words.Facts[2])},
+      {"FactAperture", HtmlText(words.Facts[3])},
+      {"FactExposure", HtmlText(words.Facts[4])},
+      {"FactIso", HtmlText(words.Facts[5])},
+      {"NoFacts", HtmlText(words.NoFacts)},
+      {"Previous", HtmlText(words.Previous)},
+      {"Next", HtmlText(words.Next)},
+      {"PlayMotion", HtmlText(words.PlayMotion)},
+      {"Live", HtmlText(words.Live)},
+      {"Original", HtmlText(words.Original)},
+      {"Slideshow", HtmlText(words.Slideshow)},
+      {"Information", HtmlText(words.Information)},
+      {"FullScreen", HtmlText(words.FullScreen)},
+      {"Close", HtmlText(words.Close)}};
+  std::vector<std::string_view> parts;
+  if (FMotions) parts.push_back("Motions");
+  Put(FillTemplate(GalleryViewer, values, parts));
+  Put("<script>\n");
   // A page of pictures alone is carried without the part of the script that plays clips.
   Put(FMedia ? GalleryScript : GalleryScriptWithoutMedia);
   Put("</script>\n</body>\n</html>\n");

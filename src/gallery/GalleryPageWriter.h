@@ -26,6 +26,7 @@ class TGalleryPageWriter final : public TPageWriter {
 public:
   // language: of the page's own words (the viewer's buttons) and its lang attribute.
   TGalleryPageWriter(const TAlbumSettings &settings, TLanguage language);
+  ~TGalleryPageWriter() override;
 
   void Begin(const std::string &pagePath) override;
   void WriteEntry(const TThumbEntry &entry) override;
@@ -42,6 +43,10 @@ public:
 
 private:
   void Put(std::string_view text) { FFile.Write(text); }
+  // With sub-albums (GalleryPageNavigation.cpp): the breadcrumbs and the link up at the top
+  // of the header; the sub-albums' cards before the photos' grid.
+  void WriteBreadcrumbs();
+  void WriteSubAlbumCards();
   // One photo's line of the camera facts file.
   void WriteCameraFacts(const TCameraFacts &facts);
   // The settings the style sheet reads, as custom properties of :root.
@@ -69,21 +74,39 @@ private:
     TMediaKind Plays = TMediaKind::Still;
   };
   TCellLink CellLink(const TThumbEntry &entry) const;
+  // The address of a still's original as the viewer opens it, as HTML text.
+  std::string StillOriginalUrl(const TThumbEntry &entry) const;
   // The address of a photo's image of the given box, as HTML text.
   std::string ImageUrl(TBoxRule rule, const std::string &name) const;
+
+  // The rows of one screen the page is planned for (GalleryPageWriter.cpp).
+  class TRowPlan;
+  // A cell written once the widths it is shown at are known: its markup up to its sizes and
+  // after them.
+  struct TPendingCell {
+    size_t Index;
+    std::string Head, Tail;
+    bool NeedsSizes;
+  };
+  // Writes the cells whose markup is complete, in order.
+  void WriteReadyCells();
+  // An eager thumbnail's sizes attribute from the widths it is shown at on the screens planned.
+  std::string ShownSizes(size_t cell) const;
 
   TAlbumSettings FSettings;
   TLanguage FLanguage;
   TOutputFile FFile;
-  TOutputFile FCamera;    // the photos' camera facts
-  TMakeOptions FMake;     // the images made of each photo
-  double FShapeSoFar = 0; // the thumbnails' width-to-height ratios so far
-  int FCells = 0;         // the photos written so far
-  bool FMedia = false;    // a cell plays a clip or a motion: the page carries the script's part for them
-  bool FMotions = false;  // a cell plays a still's motion: the viewer has its button
-  std::string FBase;      // the page's base address: the thumbnail folder's; empty: none
-  std::string FBack;      // from the base back to the page's folder
-  std::string FThumbs;    // the thumbnail folder's address from the base
+  TOutputFile FCamera;                             // the photos' camera facts
+  TMakeOptions FMake;                              // the images made of each photo
+  std::vector<TRowPlan> FPlans;                    // the rows of each screen planned, kScreens' order
+  std::vector<TPendingCell> FPending;              // cells waiting for their rows to close
+  size_t FCells = 0;                               // the photos written so far
+  bool FBelowMarked = false, FLaterMarked = false; // the first cells below the first screens marked
+  bool FMedia = false;   // a cell plays a clip or a motion: the page carries the script's part for them
+  bool FMotions = false; // a cell plays a still's motion: the viewer has its button
+  std::string FBase;     // the page's base address: the thumbnail folder's; empty: none
+  std::string FBack;     // from the base back to the page's folder
+  std::string FThumbs;   // the thumbnail folder's address from the base
 };
 
 } // namespace lorvane

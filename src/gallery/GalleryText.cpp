@@ -3,47 +3,89 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+
+#include "GalleryWeb.h"
+#include "MessageIds.h"
 
 #include "TextCodec.h"
 
 namespace lorvane {
 
+namespace {
+
+// The word in the page's language: the Japanese source, or its English from the translation file.
+const char *PageWord(TMessageId id, TLanguage language) {
+  if (language == lgJapanese) return id.Source;
+  for (int i = 0; i < EnglishPageWordCount; ++i)
+    if (std::strcmp(EnglishPageWords[i].Source, id.Source) == 0) return EnglishPageWords[i].English;
+  return id.Source; // the translation test keeps every word translated
+}
+
+TGalleryWords WordsIn(TLanguage language) {
+  const auto word = [language](TMessageId id) { return PageWord(id, language); };
+  namespace p = msg::page;
+  return TGalleryWords{
+      .Lang = LanguageCode(language),
+      .Previous = word(p::Previous),
+      .Next = word(p::Next),
+      .Close = word(p::Close),
+      .Original = word(p::Original),
+      .Viewer = word(p::Viewer),
+      .Loading = word(p::Loading),
+      .Missing = word(p::Missing),
+      .Slideshow = word(p::Slideshow),
+      .FullScreen = word(p::FullScreen),
+      .Information = word(p::Information),
+      .Facts = {word(p::FactCamera), word(p::FactLens), word(p::FactFocalLength), word(p::FactAperture),
+                word(p::FactExposure), word(p::FactIso)},
+      .NoFacts = word(p::NoFacts),
+      .Live = word(p::Live),
+      .PlayMotion = word(p::PlayMotion),
+  };
+}
+
+} // namespace
+
 const TGalleryWords &GalleryWords(TLanguage language) {
-  static const TGalleryWords japanese{
-      .Lang = "ja",
-      .Previous = "前の写真",
-      .Next = "次の写真",
-      .Close = "閉じる",
-      .Original = "元の写真",
-      .Viewer = "写真",
-      .Loading = "読み込み中",
-      .Missing = "この写真は表示できません。ファイルが見つかりません。",
-      .Slideshow = "スライドショー",
-      .FullScreen = "全画面表示",
-      .Information = "撮影情報",
-      .Facts = {"カメラ", "レンズ", "焦点距離", "絞り値", "露出時間", "ISO感度"},
-      .NoFacts = "この写真には撮影情報がありません。",
-      .Live = "LIVE",
-      .PlayMotion = "LIVE：動きを再生",
-  };
-  static const TGalleryWords english{
-      .Lang = "en",
-      .Previous = "Previous photo",
-      .Next = "Next photo",
-      .Close = "Close",
-      .Original = "Original",
-      .Viewer = "Photo",
-      .Loading = "Loading",
-      .Missing = "This photo cannot be shown: its file is missing.",
-      .Slideshow = "Slideshow",
-      .FullScreen = "Full screen",
-      .Information = "Photo information",
-      .Facts = {"Camera", "Lens", "Focal length", "Aperture", "Exposure", "ISO"},
-      .NoFacts = "This photo carries no camera information.",
-      .Live = "LIVE",
-      .PlayMotion = "LIVE: play the motion",
-  };
+  static const TGalleryWords japanese = WordsIn(lgJapanese), english = WordsIn(lgEnglish);
   return language == lgJapanese ? japanese : english;
+}
+
+std::string FillTemplate(std::string_view text,
+                         const std::vector<std::pair<std::string_view, std::string>> &values,
+                         const std::vector<std::string_view> &parts) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t open = text.find('{', i);
+    out.append(text.substr(i, open == std::string_view::npos ? std::string_view::npos : open - i));
+    if (open == std::string_view::npos) break;
+    const size_t close = text.find('}', open);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(open));
+      break;
+    }
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    i = close + 1;
+    if (!name.empty() && name.front() == '?') {
+      // A part left out runs to its end mark; a part kept loses its marks.
+      const std::string_view part = name.substr(1);
+      const std::string endMark = "{/" + std::string(part) + "}";
+      const size_t end = text.find(endMark, i);
+      if (end == std::string_view::npos) continue;
+      if (std::find(parts.begin(), parts.end(), part) == parts.end()) i = end + endMark.size();
+      continue;
+    }
+    if (!name.empty() && name.front() == '/') continue;
+    const auto value =
+        std::find_if(values.begin(), values.end(), [name](const auto &v) { return v.first == name; });
+    if (value != values.end())
+      out += value->second;
+    else
+      out.append(text.substr(open, close + 1 - open)); // not a name of the template's: as it is
+  }
+  return out;
 }
 
 std::string ValidUtf8(std::string_view text) {
@@ -158,6 +200,19 @@ std::string GalleryUrl(std::string_view folder, std::string_view name) {
     from = to + 1;
   }
   return out + UrlComponent(name);
+}
+
+std::string CaptionLine(std::string_view caption) {
+  // The first byte past the line's characters.
+  size_t end = 0;
+  for (size_t characters = 0; end < caption.size(); ++end)
+    if ((caption[end] & 0xC0) != 0x80 && characters++ == CaptionLineCharacters) break;
+  if (end >= caption.size()) return std::string(caption);
+  const size_t space = caption.rfind(' ', end);
+  std::string line(caption.substr(0, space != std::string_view::npos && space >= end / 2 ? space : end));
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line + "\xE2\x80\xA6"; // U+2026 HORIZONTAL ELLIPSIS
 }
 
 std::string ClipDurationText(double seconds) {

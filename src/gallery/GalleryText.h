@@ -2,8 +2,11 @@
 // Text pieces of the gallery page, which is UTF-8, and its own words: every name goes in as
 // text, never as markup; the title, comment and maintainer lines are the user's markup, as on
 // the table page.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Language.h"
 
@@ -20,7 +23,16 @@ struct TGalleryWords {
   // motion, and that button's name for a screen reader (the mark first, as the eye reads it).
   const char *Live, *PlayMotion;
 };
+// The words are msg::page's (MessageIds.h): the Japanese source texts, their English from the
+// translation file.
 const TGalleryWords &GalleryWords(TLanguage language);
+
+// A template of the web files (viewer.html) filled in: "{Name}" becomes the value of that name
+// (HTML text already), "{?Part}...{/Part}" stays, without its marks, only for the parts given.
+// A "{...}" that names nothing given stays as it is.
+std::string FillTemplate(std::string_view text,
+                         const std::vector<std::pair<std::string_view, std::string>> &values,
+                         const std::vector<std::string_view> &parts);
 
 // Bytes that are not UTF-8 become U+FFFD, so the page stays valid UTF-8.
 std::string ValidUtf8(std::string_view text);
@@ -39,6 +51,14 @@ std::string JsString(std::string_view text);
 std::string UrlComponent(std::string_view name);
 // "folder/name" with each segment encoded, or the name alone when the folder is empty.
 std::string GalleryUrl(std::string_view folder, std::string_view name);
+
+// The most characters of a photo's own caption the line below its thumbnail shows: a title
+// fits, a description's start does (the viewer shows it whole).
+inline constexpr size_t CaptionLineCharacters = 70;
+// A photo's own caption (valid UTF-8) as the line below its thumbnail: a longer one cut after
+// its last word that fits, or within a word of more than half the line, and ended with an
+// ellipsis.
+std::string CaptionLine(std::string_view caption);
 
 // The length of a clip as players show it, in whole seconds (at least one): "0:12", "12:05",
 // "1:02:03". Empty for an unknown length (0, negative or not a number).

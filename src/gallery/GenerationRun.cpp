@@ -1,7 +1,11 @@
+#include "AlbumNavigation.h"
 #include "BudgetedThumbnail.h"
 #include "EntrySteps.h"
+#include "FileInfo.h"
 #include "FolderLock.h"
 #include "GalleryPageWriter.h"
+#include "GalleryText.h"
+#include "ImageSource.h"
 #include "IoError.h"
 #include "MessageText.h"
 #include "OutputFile.h"
@@ -13,16 +17,20 @@
 #include "RunTexts.h"
 #include "StagedFiles.h"
 #include "StopRequest.h"
+#include "SubAlbumRecord.h"
 #include "TextCodec.h"
 #include "ThumbnailPipeline.h"
+#include "TreeRunPlan.h"
 #include "UpdatePlan.h"
 #include "UserError.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lorvane {
 
@@ -84,15 +92,46 @@ void ThrowIfStopped() {
   if (const int signal = StopSignal(); signal != 0) throw ERunStopped{signal};
 }
 
+// What a sub-album's card tells of it: its cover and what it and the folders below it hold.
+struct TAlbumTally {
+  std::string Cover; // from the sub-album's folder, unencoded; empty: none yet
+  int CoverWidth = 0, CoverHeight = 0;
+  int Photos = 0, Videos = 0;
+  std::string FirstDate, LastDate; // as the camera writes dates; empty: none
+
+  void AddDate(const std::string &date) {
+    if (date.empty()) return;
+    if (FirstDate.empty() || date < FirstDate) FirstDate = date;
+    if (LastDate.empty() || date > LastDate) LastDate = date;
+  }
+};
+
+// A photo's date for its album's card: when it was taken, else its file's modification time.
+std::string CardDate(const std::string &dateTaken, const std::string &sourcePath) {
+  if (!dateTaken.empty()) return dateTaken;
+  struct stat st;
+  if (::stat(sourcePath.c_str(), &st) != 0) return std::string();
+  std::tm local{};
+  const std::time_t seconds = st.st_mtime;
+  if (!::localtime_r(&seconds, &local)) return std::string();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+  return text;
+}
+
 // Everything one run holds while it walks the list.
 struct TRun {
-  const std::vector<TListEntry> &Entries;
+  const TFolderTree &Tree;
+  const TTreeRunPlan &Plan;               // every folder of the tree one part; a folder alone is one
+  const std::vector<TListEntry> &Entries; // every part's, named below the source folder
   const std::string &OutputFolder;
   TAlbumSettings Settings; // with SourceDirectory set to the run's source folder
   TRunHost &Host;
   TRunOutputs Outputs;
   TMakeOptions MakeOptions;
-  std::unique_ptr<TPageWriter> Page;
+  std::vector<std::unique_ptr<TPageWriter>> Pages; // by part
+  std::vector<bool> PageBegun;                     // by part
+  std::vector<TAlbumTally> Tallies;                // by folder of the tree, once its part is made
   bool MakeHtml;
   int Count = 0;
   int Jobs = 1;
@@ -105,13 +144,29 @@ struct TRun {
   std::vector<std::string> TooSmallNames; // "name (W×H)" of the photos not larger than the box
   TStagedFiles Staged;                    // the images and copies made, put in place with the page
   TOutputFile Autorun;                    // staged as well
+  // A run over a folder tree keeps a list of its sub-albums beside the record, to drop the
+  // pages of folders that are gone. A run of one folder neither reads nor writes it.
+  bool TreeRun = false;
+  TSubAlbumList EarlierSubAlbums;
+  TSubAlbumList SubAlbums;              // this run's, with the dates its cards counted
+  std::vector<std::string> MadeFolders; // parents first
 
-  TRun(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-       const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host, bool update)
-      : Entries(entries), OutputFolder(outputFolder), Settings(WithSource(settings, sourceDirectory)),
-        Host(host), Outputs(PlanRunOutputs(entries, outputFolder, Settings)),
-        MakeOptions(MakeOptionsFor(Settings)), Page(MakePageWriter(Settings)), MakeHtml(Settings.MakeHTML),
-        Update(update, outputFolder, Settings) {}
+  void RemoveMadeFolders() noexcept {
+    for (auto it = MadeFolders.rbegin(); it != MadeFolders.rend(); ++it)
+      ::rmdir(it->c_str()); // only an empty one goes
+  }
+
+  TRun(const TFolderTree &tree, const TTreeRunPlan &plan, const std::string &outputFolder,
+       const TAlbumSettings &settings, TRunHost &host, bool update)
+      : Tree(tree), Plan(plan), Entries(plan.Entries), OutputFolder(outputFolder),
+        Settings(WithSource(settings, tree.SourceFolder)), Host(host), Outputs(plan.Outputs),
+        MakeOptions(MakeOptionsFor(Settings)), MakeHtml(Settings.MakeHTML),
+        Update(update, outputFolder, Settings) {
+    for (const TAlbumPart &part : plan.Parts)
+      Pages.push_back(MakePageWriter(part.Settings));
+    PageBegun.assign(plan.Parts.size(), false);
+    Tallies.resize(tree.Folders.size());
+  }
 
   static TAlbumSettings WithSource(TAlbumSettings settings, const std::string &sourceDirectory) {
     settings.SourceDirectory = sourceDirectory;
@@ -204,18 +259,149 @@ struct TRun {
     errno = 0;
     if (!Staged.Write(Update.StatePath(), Update.StateText()))
       Summary.StateSaveError = errno != 0 ? errno : EIO;
-    if (MakeHtml) Page->Place();
+    if (TreeRun) {
+      for (size_t i = 1; i < Tree.Folders.size(); ++i)
+        SubAlbums.Folders.push_back(Tree.Folders[i].OutputPath);
+      if (!SubAlbums.Folders.empty() || !EarlierSubAlbums.Folders.empty())
+        Staged.Write(SubAlbumListPath(), SubAlbumListText(SubAlbums));
+    }
+    if (MakeHtml)
+      for (const std::unique_ptr<TPageWriter> &page : Pages)
+        page->Place();
     Autorun.Place();
     for (const TStagedFiles::TFailure &failure : Staged.Place())
       Summary.StateSaveError = failure.Error != 0 ? failure.Error : EIO;
     Update.RemoveFormerImages();
+    if (TreeRun) DropGoneSubAlbums(OutputFolder, EarlierSubAlbums.Folders, SubAlbums.Folders, Settings);
+  }
+
+  std::string SubAlbumListPath() const { return JoinPath(Outputs.ThumbFolder, SubAlbumListFileName); }
+
+  // The name the status line gives the folder of a photo: its path below the source folder,
+  // the source folder's own name for its own photos.
+  std::string FolderLabel(const TAlbumPart &part) const {
+    return ReadableName(part.Folder == 0 ? FileNameOf(Tree.SourceFolder)
+                                         : Tree.Folders[size_t(part.Folder)].Path);
+  }
+
+  // The album's title as the breadcrumbs begin with it: the text of its markup, or the
+  // source folder's name when there is none.
+  std::string TopTitle() const {
+    const std::string title = MarkupTitle(Settings.Title);
+    return title.find_first_not_of(" \t\r\n") == std::string::npos
+               ? HtmlText(FolderBaseName(Tree.SourceFolder))
+               : title;
+  }
+
+  // The part's breadcrumbs, link up and sub-albums' cards, its sub-albums being made.
+  TAlbumNavigation NavigationOf(const TAlbumPart &part) const {
+    TAlbumNavigation navigation;
+    const std::string page = FileNameOf(part.Outputs.Page);
+    if (part.Folder != 0) {
+      std::vector<int> chain;
+      for (int at = part.Folder; at >= 0; at = Tree.Folders[size_t(at)].Parent)
+        chain.insert(chain.begin(), at);
+      for (size_t k = 0; k < chain.size(); ++k) {
+        TAlbumCrumb &crumb = navigation.Crumbs.emplace_back();
+        crumb.Title = chain[k] == 0 ? TopTitle() : HtmlText(ValidUtf8(Tree.Folders[size_t(chain[k])].Title));
+        if (k + 1 == chain.size()) continue; // the page itself
+        for (size_t up = k + 1; up < chain.size(); ++up)
+          crumb.Href += "../";
+        crumb.Href += page;
+      }
+      navigation.Up = "../" + page;
+    }
+    for (const int child : Tree.Folders[size_t(part.Folder)].Children) {
+      const TAlbumTally &tally = Tallies[size_t(child)];
+      const std::string name = FileNameOf(Tree.Folders[size_t(child)].OutputPath);
+      TSubAlbumCard &card = navigation.Cards.emplace_back();
+      card.Title = HtmlText(ValidUtf8(Tree.Folders[size_t(child)].Title));
+      card.Page = name + "/" + page;
+      if (!tally.Cover.empty()) card.Cover = name + "/" + tally.Cover;
+      card.CoverWidth = tally.CoverWidth;
+      card.CoverHeight = tally.CoverHeight;
+      card.Photos = tally.Photos;
+      card.Videos = tally.Videos;
+      card.FirstDate = tally.FirstDate;
+      card.LastDate = tally.LastDate;
+    }
+    return navigation;
+  }
+
+  void BeginPage(size_t index) {
+    if (!MakeHtml || PageBegun[index]) return;
+    PageBegun[index] = true;
+    const TAlbumPart &part = Plan.Parts[index];
+    if (Tree.HasSubAlbums()) Pages[index]->SetNavigation(NavigationOf(part));
+    Pages[index]->Begin(part.Outputs.Page);
+  }
+
+  // The part's page is finished; what its card shows takes in the sub-albums below it. A
+  // sub-album whose folder went away while it was made is named with the folders left out.
+  void FinishPart(size_t index) {
+    const TAlbumPart &part = Plan.Parts[index];
+    BeginPage(index);
+    if (MakeHtml) Pages[index]->Finish(part.Count);
+    if (!Tree.HasSubAlbums()) return;
+    const TTreeFolder &folder = Tree.Folders[size_t(part.Folder)];
+    TAlbumTally &tally = Tallies[size_t(part.Folder)];
+    for (const int child : folder.Children) {
+      const TAlbumTally &below = Tallies[size_t(child)];
+      tally.Photos += below.Photos;
+      tally.Videos += below.Videos;
+      tally.AddDate(below.FirstDate);
+      tally.AddDate(below.LastDate);
+      if (tally.Cover.empty() && !below.Cover.empty()) {
+        tally.Cover = FileNameOf(Tree.Folders[size_t(child)].OutputPath) + "/" + below.Cover;
+        tally.CoverWidth = below.CoverWidth;
+        tally.CoverHeight = below.CoverHeight;
+      }
+    }
+    struct stat st;
+    if (part.Folder != 0 && ::stat(part.SourceFolder.c_str(), &st) != 0)
+      Problems.LeftOutFolders.push_back(
+          LeftOutFolderText({folder.Path, TLeftOutFolderReason::Vanished, errno}));
+  }
+
+  // The date a photo --update took as it was counted with on its card: as the last run
+  // counted it, else as its header tells.
+  std::string ReusedDate(const std::string &name, const TThumbEntry &entry) const {
+    if (const auto earlier = EarlierSubAlbums.Dates.find(name); earlier != EarlierSubAlbums.Dates.end())
+      return earlier->second;
+    TImageHeader header;
+    if (entry.Kind != TMediaKind::Video && ReadImageHeader(TImageInput::File(entry.SourcePath), header))
+      return header.DateTaken;
+    return std::string();
+  }
+
+  // A sub-album's photo with its cell counts on its card; the first is its cover.
+  void TallyCell(const TAlbumPart &part, const TThumbEntry &entry, const std::string &name,
+                 const std::string &dateTaken) {
+    if (part.Folder == 0) return; // the top has no card
+    TAlbumTally &tally = Tallies[size_t(part.Folder)];
+    ++(entry.Kind == TMediaKind::Video ? tally.Videos : tally.Photos);
+    if (tally.Cover.empty()) {
+      tally.Cover = part.Settings.ThumbFolderName.empty()
+                        ? entry.ImageName
+                        : part.Settings.ThumbFolderName + "/" + entry.ImageName;
+      tally.CoverWidth = entry.ThumbWidth;
+      tally.CoverHeight = entry.ThumbHeight;
+    }
+    const std::string date = CardDate(dateTaken, entry.SourcePath);
+    tally.AddDate(date);
+    if (!date.empty()) SubAlbums.Dates[name] = date;
   }
 
   void HandleSelected(const std::string &fileName, int position) {
-    TThumbEntry entry = BeginEntry(fileName, position, Settings.SourceDirectory, Outputs.Item(position));
-    if (MakeHtml && position == 1) Page->Begin(Outputs.Page);
+    const size_t partIndex = size_t(Plan.PartOfPosition[size_t(position - 1)]);
+    const TAlbumPart &part = Plan.Parts[partIndex];
+    // The page's cell names the file within its own folder.
+    TThumbEntry entry =
+        BeginEntry(fileName.substr(part.Prefix.size()), position, part.SourceFolder, Outputs.Item(position));
+    if (position == part.First) BeginPage(partIndex);
     Host.SetProgressPosition(position);
-    Host.SetStatusText(ConvertingStatusText(position, Count, fileName));
+    Host.SetStatusText(Tree.HasSubAlbums() ? ConvertingInTreeText(position, Count, FolderLabel(part))
+                                           : ConvertingStatusText(position, Count, fileName));
 
     TMadeItem made;
     const bool reuse = Update.ReusesThumb(position); // --update: recorded as unchanged
@@ -256,7 +442,15 @@ struct TRun {
         Update.RecordMade(position, entry);
         ++Summary.Made;
       }
-      if (MakeHtml) WriteEntryCell(*Page, entry, Settings, reuse);
+      if (Tree.HasSubAlbums() && part.Folder != 0) {
+        const std::string dateTaken = reuse ? ReusedDate(fileName, entry) : made.Result.DateTaken;
+        TallyCell(part, entry, fileName, dateTaken);
+      }
+      if (MakeHtml) {
+        // Counted within its own page.
+        entry.Position = position - part.First + 1;
+        WriteEntryCell(*Pages[partIndex], entry, part.Settings, reuse);
+      }
       HasCell[size_t(position - 1)] = true;
     }
     Host.ClearStatusText();
@@ -294,32 +488,52 @@ struct TRun {
       if (linked && Update.ReusesCopy(position)) ++Summary.CopiesReused;
       if (!linked) list[i].Selected = false;
     }
-    TRunCopyHandler copyHandler(Host, Staged, Outputs.CopyFolder);
-    CopySourceImages(list, Settings.SourceDirectory, Outputs.CopyFolder, copyHandler);
-    ThrowIfStopped();
-    if (!copyHandler.Refusal.empty()) throw EUserError(copyHandler.Refusal);
+    // Each folder's originals into its own copy folder, named there as in their folder.
+    for (const TAlbumPart &part : Plan.Parts) {
+      std::vector<TListEntry> own(list.begin() + std::ptrdiff_t(part.EntryBegin),
+                                  list.begin() + std::ptrdiff_t(part.EntryEnd));
+      for (TListEntry &entry : own) {
+        entry.FileName.erase(0, part.Prefix.size());
+        if (!entry.Motion.empty()) entry.Motion.erase(0, part.Prefix.size());
+      }
+      TRunCopyHandler copyHandler(Host, Staged, part.Outputs.CopyFolder);
+      CopySourceImages(own, part.SourceFolder, part.Outputs.CopyFolder, copyHandler);
+      ThrowIfStopped();
+      if (!copyHandler.Refusal.empty()) throw EUserError(copyHandler.Refusal);
+      Summary.CopiesMade += copyHandler.Made;
+      Summary.CopiesKept += copyHandler.Kept;
+      Summary.CopyFailures += copyHandler.Failures;
+      if (Host.CopyCancelled()) break;
+    }
     Summary.Copied = true;
-    Summary.CopiesMade = copyHandler.Made;
-    Summary.CopiesKept = copyHandler.Kept;
-    Summary.CopyFailures = copyHandler.Failures;
   }
 
   void Walk() {
     if (MakeHtml && Settings.PageStyle == psGallery) Problems.UnusableColors = UnusableColorKeys(Settings);
-    for (const std::string &folder : Outputs.Folders())
+    Problems.UnusableSettings = Settings.UnusableValues;
+    for (const std::string &folder : Outputs.Folders()) {
+      // A sub-album's folders this run makes go again when the run ends without its album.
+      if (TreeRun && !IsFolder(folder)) MadeFolders.push_back(folder);
       EnsureOutputSubfolder(folder);
+    }
     Host.SetProgressRange(1, Count);
     HasCell.assign(size_t(Count), false);
     Update.Decide(Outputs);
+    if (TreeRun) EarlierSubAlbums = ReadSubAlbumList(SubAlbumListPath());
     if (Jobs > 1 && Update.ThumbsToMake() > 1) StartPipeline();
+    // The folders' parts in turn, each sub-album before the page that shows its card.
     int position = 0;
-    for (const TListEntry &listEntry : Entries) {
-      if (listEntry.Selected) HandleSelected(listEntry.FileName, ++position);
-      Host.ProcessPendingEvents();
-      ThrowIfStopped();
+    for (size_t p = 0; p < Plan.Parts.size(); ++p) {
+      const TAlbumPart &part = Plan.Parts[p];
+      for (size_t i = part.EntryBegin; i < part.EntryEnd; ++i) {
+        if (Entries[i].Selected) HandleSelected(Entries[i].FileName, ++position);
+        Host.ProcessPendingEvents();
+        ThrowIfStopped();
+      }
+      if (p + 1 < Plan.Parts.size()) FinishPart(p);
     }
     Pipeline.reset(); // every thumbnail was taken: the workers have ended
-    if (MakeHtml) Page->Finish(Count);
+    FinishPart(Plan.Parts.size() - 1);
     if (!Outputs.CopyFolder.empty()) CopyLinkedOriginals();
     // A skipped image leaves no autorun.inf: the CD would open an album with a gap.
     if (!Outputs.Autorun.empty() && Summary.SkipNotice == 0)
@@ -337,15 +551,24 @@ struct TRun {
 
 } // namespace
 
-TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
-                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
-                          int jobs, bool update, uint64_t decodeBudget,
-                          const std::vector<TLeftOutFile> &leftOut) {
+namespace {
+
+TRunSummary RunAlbum(const TFolderTree &tree, bool treeRun, const std::string &outputFolder,
+                     const TAlbumSettings &settings, TRunHost &host, int jobs, bool update,
+                     uint64_t decodeBudget, const std::vector<TLeftOutFile> &leftOut) {
   host.ShowThumbnailPage();
-  TRun run(entries, sourceDirectory, outputFolder, settings, host, update);
+  const TTreeRunPlan plan = PlanTreeRun(tree, outputFolder, TRun::WithSource(settings, tree.SourceFolder));
+  TRun run(tree, plan, outputFolder, settings, host, update);
+  run.TreeRun = treeRun;
   for (const TLeftOutFile &file : leftOut)
     run.Problems.LeftOutFiles.push_back(LeftOutFileText(file));
-  run.Count = CountSelected(entries);
+  for (size_t i = 1; i < tree.Folders.size(); ++i)
+    for (const TLeftOutFile &file : tree.Folders[i].LeftOut)
+      run.Problems.LeftOutFiles.push_back(
+          LeftOutFileText({tree.Folders[i].Path + "/" + file.Name, file.Reason}));
+  for (const TLeftOutFolder &folder : tree.LeftOut)
+    run.Problems.LeftOutFolders.push_back(LeftOutFolderText(folder));
+  run.Count = CountSelected(run.Entries);
   run.Summary.Selected = run.Count;
   run.Jobs = jobs;
   run.MakeOptions.Jobs = jobs;
@@ -361,9 +584,10 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   RefuseNamesLeavingOutputFolder(run.Settings);
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));
-  RefuseTargetsOnSources(entries, sourceDirectory, run.Outputs);
+  RefuseTargetsOnSources(run.Entries, tree.SourceFolder, run.Outputs);
   RefuseSharedOutputFolders(run.Outputs);
-  RemoveRunLeftovers(outputFolder, run.Outputs, run.Settings);
+  for (const TAlbumPart &part : plan.Parts)
+    RemoveRunLeftovers(part.OutputFolder, part.Outputs, part.Settings);
   run.Budget = std::make_unique<TDecodeBudget>(decodeBudget != 0 ? decodeBudget : DefaultDecodeBudget());
   // What a stop before the page is in place leaves: a page, or none.
   struct stat pageStat;
@@ -372,9 +596,11 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   const auto endFailed = [&run, &host] {
     run.Pipeline.reset(); // stop the workers before anything else
     ReleaseKeptDecodeMemory(*run.Budget);
-    run.Page->CloseQuietly();
+    for (const std::unique_ptr<TPageWriter> &page : run.Pages)
+      page->CloseQuietly();
     run.Autorun.CloseQuietly();
     run.Staged.Discard(); // the earlier album stays as it was
+    run.RemoveMadeFolders();
     host.EnableControls();
   };
   try {
@@ -392,6 +618,22 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
   host.EnableControls();
   if (run.MakeHtml && run.Settings.OpenBrowser) host.OpenPage(run.Outputs.Page, outputFolder);
   return run.Summary;
+}
+
+} // namespace
+
+TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::string &sourceDirectory,
+                          const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
+                          int jobs, bool update, uint64_t decodeBudget,
+                          const std::vector<TLeftOutFile> &leftOut) {
+  return RunAlbum(FlatFolderTree(sourceDirectory, entries), false, outputFolder, settings, host, jobs, update,
+                  decodeBudget, leftOut);
+}
+
+TRunSummary RunTreeGeneration(const TFolderTree &tree, const std::string &outputFolder,
+                              const TAlbumSettings &settings, TRunHost &host, int jobs, bool update,
+                              uint64_t decodeBudget, const std::vector<TLeftOutFile> &leftOut) {
+  return RunAlbum(tree, true, outputFolder, settings, host, jobs, update, decodeBudget, leftOut);
 }
 
 } // namespace lorvane

@@ -70,6 +70,11 @@ bool CopiesOriginals(const TAlbumSettings &settings) {
          settings.CopyOriginals;
 }
 
+bool MakesFullSizeJpegs(const TAlbumSettings &settings) {
+  return CopiesOriginals(settings) ||
+         (settings.MakeHTML && settings.PageKind == pkLocal && settings.PageStyle == psGallery);
+}
+
 void EnsureOutputSubfolder(const std::string &path) {
   if (IsFolder(path)) return;
   // A folder made meanwhile by someone else is as good as one made here.

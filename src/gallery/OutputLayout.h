@@ -36,6 +36,11 @@ void RefuseNamesLeavingOutputFolder(const TAlbumSettings &settings);
 // True when a run makes and fills the original-copy folder: a page for the web or the
 // CD-ROM with CopyOriginals on.
 bool CopiesOriginals(const TAlbumSettings &settings);
+// True when a run makes the full-size JPEG of a still browsers do not show (HEIC), which the
+// page links as its original: beside the copy when it copies originals, and in the copies'
+// folder, made for them alone, for a gallery page viewed here (which links the sources
+// themselves, but a browser cannot show that one).
+bool MakesFullSizeJpegs(const TAlbumSettings &settings);
 
 // Makes the folder (one level) unless a folder is there; throws EUserError
 // "フォルダ <path> を作成できません (<why>)" when that fails, also when a file of that name

@@ -19,6 +19,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        false,
        false,
        false,
+       false,
        nullptr,
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
          return std::make_unique<TTablePageWriter>(s);
@@ -26,6 +27,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
       {psGallery,
        "gallery",
        {{TBoxRule::RowHeight, ""}, {TBoxRule::RowHeight2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
+       true,
        true,
        true,
        true,

@@ -45,6 +45,8 @@ struct TPageStyleEntry {
   bool ShowsDate;
   // Its images are in the format [Gallery] ImageFormat sets; otherwise JPEG.
   bool ImagesInGalleryFormat;
+  // A photo's own title or description (a video's title) names it on the page.
+  bool ShowsOwnCaption;
   // The file in the thumbnail folder with the photos' camera facts, which the page reads when
   // asked; nullptr: the style shows none.
   const char *CameraFile;

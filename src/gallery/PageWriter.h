@@ -3,7 +3,9 @@
 // photo, hands it every photo that has a thumbnail, in list order, and finishes it.
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "AlbumNavigation.h"
 #include "AlbumSettings.h"
 #include "ThumbEntry.h"
 
@@ -25,6 +27,13 @@ public:
   virtual void Place() = 0;
   // Closes on a failing run, discarding what was written (an earlier page stays), never throwing.
   virtual void CloseQuietly() noexcept = 0;
+
+  // A page of an album with sub-albums: its breadcrumbs, link up and sub-albums, which Begin
+  // writes. Without them (the default) the page is the same as ever.
+  void SetNavigation(TAlbumNavigation navigation) { FNavigation = std::move(navigation); }
+
+protected:
+  TAlbumNavigation FNavigation;
 };
 
 // The writer of the page style the settings choose. The settings are copied: the page reads

@@ -8,6 +8,7 @@
 #include "AlbumSettings.h"
 #include "FileCopy.h"
 #include "FolderItems.h"
+#include "FolderTree.h"
 #include "ListEntry.h"
 #include "Thumbnail.h"
 
@@ -29,8 +30,8 @@ public:
   virtual void DisableControls() = 0;
   virtual void EnableControls() = 0;
 
-  // The status panel. SetStatusText must repaint at once: the text has to show while the
-  // next thumbnail is being made.
+  // The status panel. SetStatusText must show the text while the next thumbnail is being
+  // made; a host may hold it back for a frame when thumbnails come faster than that.
   virtual void SetStatusText(const std::string &text) = 0;
   virtual void ClearStatusText() = 0;
 
@@ -140,5 +141,19 @@ TRunSummary RunGeneration(const std::vector<TListEntry> &entries, const std::str
                           const std::string &outputFolder, const TAlbumSettings &settings, TRunHost &host,
                           int jobs = 1, bool update = false, uint64_t decodeBudget = 0,
                           const std::vector<TLeftOutFile> &leftOut = {});
+
+// The same run over a folder tree (FolderTree.h): the top folder's entries and every
+// sub-album, as one run with one pipeline, budget, lock, record and put-in-place. The output
+// folder mirrors the tree: each sub-album its own folder with its page, thumbnail and copy
+// folders. Every page but the top one carries breadcrumbs and a link up, every page with
+// sub-albums their cards before its photos. The folders the tree left out are named after
+// the run with the files (ShowRunProblems); so is a sub-album's folder that went away while
+// it was made, whose photos are then left out. The pages of the sub-albums an earlier run
+// over the tree made whose folders are no longer in it are dropped. A tree without sub-albums
+// makes the same album as RunGeneration.
+TRunSummary RunTreeGeneration(const TFolderTree &tree, const std::string &outputFolder,
+                              const TAlbumSettings &settings, TRunHost &host, int jobs = 1,
+                              bool update = false, uint64_t decodeBudget = 0,
+                              const std::vector<TLeftOutFile> &leftOut = {});
 
 } // namespace lorvane

@@ -31,6 +31,11 @@ std::vector<std::string> TRunOutputs::Folders() const {
     if (folder != ThumbFolder) folders.push_back(folder);
   AddIfSet(folders, CopyFolder);
   if (ClipFolder != CopyFolder) AddIfSet(folders, ClipFolder);
+  for (const TRunOutputs &album : SubAlbums) {
+    folders.push_back(album.AlbumFolder);
+    for (std::string &folder : album.Folders())
+      folders.push_back(std::move(folder));
+  }
   return folders;
 }
 
@@ -48,6 +53,9 @@ std::vector<std::string> TRunOutputs::Files() const {
   for (const std::string &file : SupportFiles)
     files.push_back(file);
   AddIfSet(files, Autorun);
+  for (const TRunOutputs &album : SubAlbums)
+    for (std::string &file : album.Files())
+      files.push_back(std::move(file));
   return files;
 }
 
@@ -77,14 +85,14 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     for (const std::string &folder : outputs.StyleImageFolders)
       photo.StyleImages.push_back(JoinPath(folder, imageName));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
-    // A clip's MP4 and a still's motion go beside the copies, in the copies' folder made for
-    // them alone without copies: the page (on every target) addresses them there.
+    // A clip's MP4, a still's full-size JPEG and its motion go beside the copies, in the copies'
+    // folder made for them alone without copies: the page (on every target) addresses them there.
     const std::string clipFolder = OriginalFolderPath(outputFolder, settings);
     if (photo.Kind == TMediaKind::Video) {
       photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
     } else {
-      if (NeedsWebVersion(entry.FileName))
-        photo.WebVersion = PathIn(outputs.CopyFolder, ImageOutputName(entry.FileName));
+      if (NeedsWebVersion(entry.FileName) && MakesFullSizeJpegs(settings))
+        photo.WebVersion = JoinPath(clipFolder, ImageOutputName(entry.FileName));
       if (!entry.Motion.empty()) {
         photo.Kind = TMediaKind::StillWithMotion;
         photo.MotionSource = entry.Motion;
@@ -96,7 +104,7 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     }
   }
   for (const TItemOutputs &item : outputs.Items)
-    if (!item.Motion.empty() || item.Kind == TMediaKind::Video)
+    if (!item.Motion.empty() || !item.WebVersion.empty())
       outputs.ClipFolder = OriginalFolderPath(outputFolder, settings);
   return outputs;
 }

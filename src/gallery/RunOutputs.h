@@ -37,18 +37,24 @@ struct TRunOutputs {
   std::string ThumbFolder;
   std::vector<std::string> StyleImageFolders; // of the style's further images, in its order
   std::string CopyFolder;                     // empty: no copies
-  // The clips' MP4s (a video's web version, a still's motion) go into the copies' folder,
-  // made for them alone without copies; empty when the run has no clip.
+  // The web versions (a still's full-size JPEG, a video's MP4) and a still's motion go into
+  // the copies' folder, made for them alone without copies; empty when the run has none.
   std::string ClipFolder;
   std::string Page;                      // empty: no page
   std::vector<std::string> SupportFiles; // files the page needs beside it
   std::string Autorun;                   // empty: no autorun.inf
   std::vector<TItemOutputs> Items;       // the selected entries in list order
+  // With sub-folders (FolderTree.h): the sub-albums, parents first, each with its own folder,
+  // page and subfolders and no Items: theirs are among Items above, named below the source
+  // folder. Folders() and Files() take them in.
+  std::vector<TRunOutputs> SubAlbums;
+  std::string AlbumFolder; // a sub-album's folder in the output folder; empty for the top
 
-  // The subfolders the run makes, parents first.
+  // The subfolders the run makes, parents first; a sub-album's folder before its own.
   std::vector<std::string> Folders() const;
   // Every file: the page, then per item its thumbnail, the style's further images, its copy,
-  // its web version and its motion, then the support files and autorun.inf.
+  // its web version and its motion, then the support files and autorun.inf, then the
+  // sub-albums' pages and support files.
   std::vector<std::string> Files() const;
   // position: 1-based among the selected entries.
   const TItemOutputs &Item(int position) const { return Items[size_t(position - 1)]; }

@@ -1,6 +1,7 @@
 #include "RunTexts.h"
 
 #include "MessageText.h"
+#include "PageText.h"
 
 #include "TextCodec.h"
 
@@ -12,6 +13,11 @@ std::string ConvertingStatusText(int position, int count, const std::string &fil
   // The status line is text: a name that is not UTF-8 shows as its CP932 characters.
   return MessageText(msg::Converting,
                      {std::to_string(position), std::to_string(count), ReadableName(fileName)});
+}
+
+std::string ConvertingInTreeText(int position, int count, const std::string &folder) {
+  return MessageText(msg::ConvertingInTree,
+                     {GroupThousands(position), GroupThousands(count), ReadableName(folder)});
 }
 
 std::string ClosingNoticeText(int skipNotice, bool copied, const std::vector<std::string> &tooSmall) {
@@ -96,7 +102,9 @@ std::string RunProblemsText(const TRunProblems &problems) {
   section(msg::LeftOutTooLarge, problems.TooLarge);
   section(msg::LeftOutUnsaved, problems.Unsaved);
   section(msg::UnusableColors, problems.UnusableColors);
+  section(msg::UnusableSettings, problems.UnusableSettings);
   section(msg::LeftOutFiles, problems.LeftOutFiles);
+  section(msg::LeftOutFolders, problems.LeftOutFolders);
   return out;
 }
 

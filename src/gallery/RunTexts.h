@@ -11,6 +11,8 @@ namespace lorvane {
 std::string NoSelectionText();
 // " 変換中... (3/12)  a.jpg": a leading blank, two blanks after the bracket.
 std::string ConvertingStatusText(int position, int count, const std::string &fileName);
+// " 変換中... 4,210 枚中 312 枚目、Kyoto/Day 2": a run over a folder tree, with the folder.
+std::string ConvertingInTreeText(int position, int count, const std::string &folder);
 // The closing notice for SkipNotice 1 (seven lines) or 2 (four lines), joined by CR alone.
 // copied: the photos on the page were copied, so the line saying they were not is left out.
 // tooSmall: the photos left out as not larger than the box, each named with its size.
@@ -45,11 +47,15 @@ struct TRunProblems {
   std::vector<std::string> Unsaved;    // the thumbnail could not be saved
   // Not an image: the settings' colours the gallery page replaced by their defaults.
   std::vector<std::string> UnusableColors;
+  // Settings keys whose value is none of theirs, each "[Section] Key": their defaults were used.
+  std::vector<std::string> UnusableSettings;
   // The folder's files that are no picture or video, each "name (why)".
   std::vector<std::string> LeftOutFiles;
+  // A run over a folder tree: the folders left out, each "path (why)".
+  std::vector<std::string> LeftOutFolders;
   bool Empty() const {
     return Unreadable.empty() && TooLarge.empty() && Unsaved.empty() && UnusableColors.empty() &&
-           LeftOutFiles.empty();
+           UnusableSettings.empty() && LeftOutFiles.empty() && LeftOutFolders.empty();
   }
 };
 // One text for all of them: a heading line per kind and a line per name, joined by CR alone.

@@ -81,6 +81,7 @@ void TTablePageWriter::WritePageHead() {
     Put(Quoted("BACKGROUND", s.BkImageName));
   }
   PutLine(">");
+  WriteBreadcrumbs();
 
   if (s.TitlePrefix.empty()) {
     Put("<CENTER><H1>");
@@ -245,6 +246,7 @@ void TTablePageWriter::Close() { FFile.Close(); }
 void TTablePageWriter::Begin(const std::string &pagePath) {
   Open(pagePath);
   WritePageHead();
+  WriteSubAlbumTable();
   WriteTableOpen();
 }
 

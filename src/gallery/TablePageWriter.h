@@ -48,6 +48,10 @@ private:
   // A file name: UTF-8 as text, other bytes as CP932 where they can be.
   void PutName(std::string_view name);
   void PutRaw(std::string_view bytes) { FFile.Write(bytes); }
+  // With sub-albums (TablePageNavigation.cpp): the breadcrumbs and the link up, after the
+  // body's start; the sub-albums' covers as a table of their own before the photos'.
+  void WriteBreadcrumbs();
+  void WriteSubAlbumTable();
   // What the cell's thumbnail links: the source, its copy or the web version beside it.
   std::string LinkTarget(const TThumbEntry &entry) const;
 

@@ -36,6 +36,9 @@ struct TThumbEntry {
   std::string DateTaken;
   // The camera's settings, for the viewer's information panel.
   TCameraFacts Camera;
+  // The photo's own title or description, a video's title (one line of UTF-8); empty when it
+  // has none.
+  std::string Caption;
 
   // A web version lies beside the copy in place of the source.
   bool HasWebVersion() const { return !LinkName.empty() && LinkName != FileName; }

@@ -55,6 +55,16 @@ int ExifOrientation(const uint8_t *app1, size_t size) {
   return value >= 1 && value <= 8 ? value : OrientationUpright;
 }
 
+std::vector<uint8_t> ExifThumbnail(const uint8_t *app1, size_t size) {
+  TExifData exif;
+  if (!Load(exif, app1, size)) return {};
+  // libexif keeps the bytes IFD1's JPEGInterchangeFormat points at, within the block.
+  const unsigned char *data = exif.Get()->data;
+  const unsigned int length = exif.Get()->size;
+  if (!data || length < 4 || data[0] != 0xFF || data[1] != 0xD8) return {};
+  return std::vector<uint8_t>(data, data + length);
+}
+
 std::string ExifDateTaken(const uint8_t *app1, size_t size) {
   TExifData exif;
   if (!Load(exif, app1, size)) return {};
@@ -63,6 +73,24 @@ std::string ExifDateTaken(const uint8_t *app1, size_t size) {
   if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) return {};
   const char *text = reinterpret_cast<const char *>(entry->data);
   return std::string(text, strnlen(text, entry->size));
+}
+
+std::string ExifDateOffset(const uint8_t *app1, size_t size) {
+  TExifData exif;
+  if (!Load(exif, app1, size)) return {};
+  ExifContent *ifd = exif.Get()->ifd[EXIF_IFD_EXIF];
+  ExifEntry *entry = ifd ? exif_content_get_entry(ifd, EXIF_TAG_OFFSET_TIME_ORIGINAL) : nullptr;
+  if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data) return {};
+  const char *text = reinterpret_cast<const char *>(entry->data);
+  const std::string offset(text, strnlen(text, entry->size));
+  // "+HH:MM" within a day either way; a camera that does not know writes "   :  ".
+  const auto digit = [&](size_t at) { return offset[at] >= '0' && offset[at] <= '9'; };
+  if (offset.size() != 6 || (offset[0] != '+' && offset[0] != '-') || !digit(1) || !digit(2) ||
+      offset[3] != ':' || !digit(4) || !digit(5))
+    return {};
+  if ((offset[1] - '0') * 10 + (offset[2] - '0') > 14 || (offset[4] - '0') * 10 + (offset[5] - '0') > 59)
+    return {};
+  return offset;
 }
 
 namespace {
@@ -142,6 +170,26 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size) {
     if (value > 0) facts.Iso = "ISO " + std::to_string(value);
   }
   return facts;
+}
+
+TExifCaptionTags ExifCaptionTags(const uint8_t *app1, size_t size) {
+  TExifCaptionTags tags;
+  TExifData exif;
+  if (!Load(exif, app1, size)) return tags;
+  // ASCII, or UTF-8 as newer writers mark it (format 129, which libexif keeps as it is).
+  if (const ExifEntry *entry = Find(exif, EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION);
+      entry && (entry->format == EXIF_FORMAT_ASCII || entry->format == ExifFormat(129)) && entry->data) {
+    const char *text = reinterpret_cast<const char *>(entry->data);
+    tags.Description.assign(text, strnlen(text, entry->size));
+  }
+  const auto bytes = [&exif](ExifTag tag) {
+    const ExifEntry *entry = Find(exif, EXIF_IFD_0, tag);
+    if (!entry || entry->format != EXIF_FORMAT_BYTE || !entry->data) return std::string();
+    return std::string(reinterpret_cast<const char *>(entry->data), entry->size);
+  };
+  tags.XpTitle = bytes(EXIF_TAG_XP_TITLE);
+  tags.XpComment = bytes(EXIF_TAG_XP_COMMENT);
+  return tags;
 }
 
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -20,6 +21,9 @@ int ExifOrientation(const uint8_t *app1, size_t size);
 // The EXIF DateTimeOriginal in the same payload as written (normally "YYYY:MM:DD HH:MM:SS"),
 // up to its first NUL; empty when the block, the tag or its text is missing or damaged.
 std::string ExifDateTaken(const uint8_t *app1, size_t size);
+// The EXIF OffsetTimeOriginal in the same payload: that date's offset from UTC as written
+// ("+09:00", "-05:30"); empty when the tag is missing or is not such an offset.
+std::string ExifDateOffset(const uint8_t *app1, size_t size);
 
 // The camera's settings for a photo, as people read them; each empty when the block does not
 // say or says nonsense.
@@ -44,6 +48,19 @@ TCameraFacts ExifCameraFacts(const uint8_t *app1, size_t size);
 // The content identifier an iPhone writes into its maker note, which the movie of the same
 // Live Photo carries too; empty when there is none.
 std::string ExifAppleContentIdentifier(const uint8_t *app1, size_t size);
+
+// The preview picture the block carries (IFD1's JPEG), as its bytes; empty when there is
+// none or it is no JPEG stream.
+std::vector<uint8_t> ExifThumbnail(const uint8_t *app1, size_t size);
+
+// The tags of IFD0 that may hold a caption, as stored: ImageDescription up to its first NUL,
+// XPTitle and XPComment (UTF-16LE) whole; each empty when missing or of another format.
+struct TExifCaptionTags {
+  std::string Description;
+  std::string XpTitle;
+  std::string XpComment;
+};
+TExifCaptionTags ExifCaptionTags(const uint8_t *app1, size_t size);
 
 // Orientations 5 to 8 show the stored width as the height.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

@@ -216,6 +216,7 @@ TImageSetResult MakeImageSet(TImageSource &source, const std::vector<TImageReque
     }
     result.DateTaken = header.DateTaken;
     result.Camera = header.Camera;
+    result.Caption = header.Caption;
     result.Ok = true;
   } catch (...) {
     result = TImageSetResult();

@@ -40,6 +40,7 @@ struct TImageSetResult {
   std::vector<uint8_t> IccProfile;
   std::string DateTaken; // as in the header; empty when absent
   TCameraFacts Camera;   // as in the header
+  std::string Caption;   // as in the header
   // Not made: why, when the source was at fault (None when a sink or the memory stopped it).
   TReadRefusal Refusal;
 };

@@ -60,8 +60,13 @@ struct TImageHeader {
   std::vector<uint8_t> IccProfile;
   // EXIF DateTimeOriginal as written ("2024:05:01 13:45:10"); empty when absent.
   std::string DateTaken;
+  // EXIF OffsetTimeOriginal, that time's offset from UTC ("+09:00"); empty when absent.
+  std::string DateOffset;
   // The camera's settings from the EXIF block; empty when absent.
   TCameraFacts Camera;
+  // The photo's own title or description (EmbeddedCaption), one line of UTF-8; empty when it
+  // has none.
+  std::string Caption;
   // A Live Photo still's content identifier (ExifAppleContentIdentifier); empty for none.
   std::string ContentIdentifier;
   // The scales the source decodes at, finest (1) first, each with its memory.
@@ -83,6 +88,11 @@ public:
   // damaged, truncated or oversized data or a sink that stops gives false, and Refusal()
   // says why when the data was at fault. May be called again.
   virtual bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) = 0;
+  // The smaller picture of the same scene the file carries beside this one (a JPEG's EXIF
+  // thumbnail, a HEIF's thumbnail image), as a source of its own seen the way this one is
+  // (its header's orientation makes it upright); nullptr when there is none. It may read
+  // this source's bytes: it must not outlive it.
+  virtual std::unique_ptr<TImageSource> OpenEmbeddedThumbnail() { return nullptr; }
   // Why the last ReadRows failed; None when it did not or the sink stopped it.
   const TReadRefusal &Refusal() const { return FRefusal; }
   // The colour (0xRRGGBB) a picture with transparency is composed over; white by default.

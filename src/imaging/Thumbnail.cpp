@@ -49,6 +49,41 @@ TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName
   return result;
 }
 
+bool EmbeddedThumbnailFits(int thumbWidth, int thumbHeight, int width, int height, int boxWidth,
+                           int boxHeight) {
+  if (thumbWidth <= 0 || thumbHeight <= 0 || width <= 0 || height <= 0) return false;
+  // The picture's height at the thumbnail's width, against the thumbnail's: cameras fill
+  // 160 x 120 with bars above and below a wider picture.
+  const int64_t shapeHeight = (int64_t(height) * thumbWidth + width / 2) / width;
+  if (shapeHeight < thumbHeight - 1 || shapeHeight > thumbHeight + 1) return false;
+  const TSize fit = FitIntoBox(width, height, boxWidth, boxHeight);
+  return thumbWidth >= fit.Width && thumbHeight >= fit.Height;
+}
+
+TThumbnailResult MakeGlanceThumbnail(TImageSource &source, const std::string &fileName,
+                                     const TThumbnailOptions &options) {
+  const TImageHeader &header = source.Header();
+  const bool swapped = SwapsSides(header.Orientation);
+  if (const std::unique_ptr<TImageSource> embedded = source.OpenEmbeddedThumbnail()) {
+    const TImageHeader &small = embedded->Header();
+    // Compared as stored; the box turns with the picture.
+    if (EmbeddedThumbnailFits(small.Width, small.Height, header.Width, header.Height,
+                              swapped ? options.BoxHeight : options.BoxWidth,
+                              swapped ? options.BoxWidth : options.BoxHeight)) {
+      TThumbnailOptions quick = options;
+      quick.Exact = false;
+      TThumbnailResult result = MakeThumbnail(*embedded, fileName, quick);
+      if (result.Ok) {
+        result.ImageWidth = header.DisplayWidth();
+        result.ImageHeight = header.DisplayHeight();
+        result.StatusText = PixelsStatusText(result.ImageWidth, result.ImageHeight);
+        return result;
+      }
+    }
+  }
+  return MakeThumbnail(source, fileName, options);
+}
+
 TThumbnailResult ThumbnailFromSet(TImageSetResult &&set) {
   TThumbnailResult result;
   if (!set.Ok || set.Images.empty()) {
@@ -62,6 +97,7 @@ TThumbnailResult ThumbnailFromSet(TImageSetResult &&set) {
   result.IccProfile = std::move(set.IccProfile);
   result.DateTaken = std::move(set.DateTaken);
   result.Camera = std::move(set.Camera);
+  result.Caption = std::move(set.Caption);
   result.StatusText = PixelsStatusText(result.ImageWidth, result.ImageHeight);
   result.Ok = true;
   return result;

@@ -22,6 +22,7 @@ struct TThumbnailResult {
   // EXIF DateTimeOriginal as written, from the header the decode read; empty when absent.
   std::string DateTaken;
   TCameraFacts Camera; // from the same header
+  std::string Caption; // the photo's own title or description, from the same header
   // Not made: decoding it needs more memory than the run's whole decode budget, or it has
   // more pixels than are read at all.
   bool TooLarge = false;
@@ -69,6 +70,18 @@ TThumbnailResult MakeThumbnail(const std::string &fileName, const TThumbnailOpti
 // The same from a source already open; fileName only names it in the result.
 TThumbnailResult MakeThumbnail(TImageSource &source, const std::string &fileName,
                                const TThumbnailOptions &options);
+
+// Whether an embedded thumbnail of thumbWidth x thumbHeight (stored, as the picture is) can
+// stand for a width x height picture in the box: the same shape within a pixel of its sides
+// (a letterboxed one is not) and at least the picture's fit into the box on both sides.
+bool EmbeddedThumbnailFits(int thumbWidth, int thumbHeight, int width, int height, int boxWidth,
+                           int boxHeight);
+
+// The thumbnail for a glance, as a browser of pictures shows it: from the source's embedded
+// thumbnail when that fits (EmbeddedThumbnailFits), else as MakeThumbnail makes it. The
+// sizes and status text are the picture's own either way.
+TThumbnailResult MakeGlanceThumbnail(TImageSource &source, const std::string &fileName,
+                                     const TThumbnailOptions &options);
 
 struct TImageSetResult;
 // The thumbnail of a set made with the thumbnail's request first.

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "ClipDemux.h"
+#include "EmbeddedCaption.h"
 #include "ImageSource.h"
 
 namespace lorvane {
@@ -90,27 +91,71 @@ bool CheckPixels(int width, int height, TReadRefusal &why) {
 
 } // namespace
 
-std::string ClipDateTaken(const std::string &appleDate, const std::string &creationTime) {
-  std::tm time;
+namespace {
+
+// "+09:00" for seconds east of UTC.
+std::string OffsetText(long seconds) {
+  const long minutes = (seconds < 0 ? -seconds : seconds) / 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02ld:%02ld", seconds < 0 ? '-' : '+', minutes / 60 % 100,
+                minutes % 60);
+  return text;
+}
+
+// Seconds east of UTC of a time's "+HHMM", "+HH:MM" or "+HH" after its 19 characters.
+bool ReadOffset(const std::string &text, long &seconds) {
+  const size_t at = text.find_first_of("+-", 19);
+  if (at == std::string::npos) return false;
+  int hours = 0, minutes = 0;
+  if (std::sscanf(text.c_str() + at + 1, "%2d:%2d", &hours, &minutes) < 1 &&
+      std::sscanf(text.c_str() + at + 1, "%2d%2d", &hours, &minutes) < 1)
+    return false;
+  seconds = (long(hours) * 3600 + long(minutes) * 60) * (text[at] == '+' ? 1 : -1);
+  return true;
+}
+
+// The date taken as local time where it was written, and its offset (empty when unknown).
+bool TakenTime(const std::string &appleDate, const std::string &creationTime, std::tm &taken,
+               std::string &offset) {
   char zone;
-  if (!appleDate.empty() && ReadIsoTime(appleDate, time, zone)) return ExifTime(time);
-  if (creationTime.empty() || !ReadIsoTime(creationTime, time, zone)) return std::string();
-  if (zone == 0) return ExifTime(time);
+  long seconds = 0;
+  if (!appleDate.empty() && ReadIsoTime(appleDate, taken, zone)) {
+    offset = zone == 'Z'                                     ? "+00:00"
+             : zone == 'o' && ReadOffset(appleDate, seconds) ? OffsetText(seconds)
+                                                             : "";
+    return true;
+  }
+  std::tm time;
+  if (creationTime.empty() || !ReadIsoTime(creationTime, time, zone)) return false;
+  if (zone == 0) {
+    taken = time;
+    offset.clear();
+    return true;
+  }
   // An offset other than UTC's is rare in creation_time; both count as the time in UTC
   // after the offset is taken off.
-  time_t seconds = timegm(&time);
+  time_t utc = timegm(&time);
   if (zone == 'o') {
-    const std::string offset = creationTime.substr(creationTime.find_first_of("+-", 19));
-    int hours = 0, minutes = 0;
-    if (std::sscanf(offset.c_str() + 1, "%2d:%2d", &hours, &minutes) < 1 &&
-        std::sscanf(offset.c_str() + 1, "%2d%2d", &hours, &minutes) < 1)
-      return std::string();
-    const time_t shift = time_t(hours) * 3600 + time_t(minutes) * 60;
-    seconds += offset[0] == '+' ? -shift : shift;
+    if (!ReadOffset(creationTime, seconds)) return false;
+    utc -= seconds;
   }
-  std::tm local;
-  if (!localtime_r(&seconds, &local)) return std::string();
-  return ExifTime(local);
+  if (!localtime_r(&utc, &taken)) return false;
+  offset = OffsetText(taken.tm_gmtoff);
+  return true;
+}
+
+} // namespace
+
+std::string ClipDateTaken(const std::string &appleDate, const std::string &creationTime) {
+  std::tm taken;
+  std::string offset;
+  return TakenTime(appleDate, creationTime, taken, offset) ? ExifTime(taken) : std::string();
+}
+
+std::string ClipDateOffset(const std::string &appleDate, const std::string &creationTime) {
+  std::tm taken;
+  std::string offset;
+  return TakenTime(appleDate, creationTime, taken, offset) ? offset : std::string();
 }
 
 bool TClipDemux::ReadHeader(TClipHeader &header, bool analyse, TReadRefusal &why) {
@@ -164,7 +209,10 @@ bool TClipDemux::ReadHeader(TClipHeader &header, bool analyse, TReadRefusal &why
   header.Height = turned ? codec->width : codec->height;
   std::string created = Tag(FFormat->metadata, "creation_time");
   if (created.empty()) created = Tag(video->metadata, "creation_time");
-  header.DateTaken = ClipDateTaken(Tag(FFormat->metadata, "com.apple.quicktime.creationdate"), created);
+  const std::string appleDate = Tag(FFormat->metadata, "com.apple.quicktime.creationdate");
+  header.DateTaken = ClipDateTaken(appleDate, created);
+  header.DateOffset = ClipDateOffset(appleDate, created);
+  header.Title = CaptionText(Tag(FFormat->metadata, "title"));
   header.VideoCodec = avcodec_get_name(codec->codec_id);
   if (codec->format >= 0) {
     const AVPixFmtDescriptor *format = av_pix_fmt_desc_get(AVPixelFormat(codec->format));

@@ -28,6 +28,11 @@ struct TClipHeader {
   // creation date in the local time it was written with, else the container's creation time
   // (UTC) in this machine's time zone; empty when neither is there or readable.
   std::string DateTaken;
+  // DateTaken's offset from UTC as EXIF writes OffsetTimeOriginal ("+09:00"); empty for a
+  // time written without a zone.
+  std::string DateOffset;
+  // The container's title tag as a caption (CaptionText); empty when it has none.
+  std::string Title;
   std::string VideoCodec;  // FFmpeg's names: "h264", "hevc", "vp9", "mjpeg"
   std::string AudioCodec;  // "aac", "opus"; empty without sound
   std::string PixelFormat; // "yuv420p", "yuv420p10le"; empty when unknown
@@ -57,5 +62,8 @@ namespace lorvane {
 // was written with when readable, else creationTime ("2024-05-01T04:45:10.000000Z", UTC)
 // in this machine's time zone; a time with no zone stays as written. Empty when neither reads.
 std::string ClipDateTaken(const std::string &appleDate, const std::string &creationTime);
+// That date's offset from UTC ("+09:00"): the Apple date's own, else this machine's at the
+// creation time; empty for a time with no zone and for no date.
+std::string ClipDateOffset(const std::string &appleDate, const std::string &creationTime);
 
 } // namespace lorvane

@@ -103,6 +103,8 @@ public:
     FHeader.Height = clip.CodedHeight;
     FHeader.Orientation = clip.Orientation;
     FHeader.DateTaken = clip.DateTaken;
+    FHeader.DateOffset = clip.DateOffset;
+    FHeader.Caption = clip.Title;
     const uint64_t fixed = PosterFixedBytes + clip.IndexBytes +
                            ClipFrameBytes(clip.PixelFormat, clip.CodedWidth, clip.CodedHeight) *
                                (PosterDecoderFrames + 1); // and a keyframe's packet

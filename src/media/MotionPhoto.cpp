@@ -181,15 +181,17 @@ bool FindEmbeddedClip(const std::string &path, TClipInput &clip) {
   FILE *const file = OpenSourceFile(path);
   if (!file) return false;
   struct stat st;
-  std::string head(MotionPhotoXmpBytes, '\0');
+  // One buffer a thread, kept between calls: a fresh zeroed one for every photo of a large
+  // album cost a page fault on each of its pages, which dominated re-making an unchanged tree.
+  thread_local std::string head;
+  if (head.size() < MotionPhotoXmpBytes) head.resize(MotionPhotoXmpBytes);
   uint64_t fileSize = 0;
+  size_t read = 0;
   if (::fstat(::fileno(file), &st) == 0) {
     fileSize = uint64_t(st.st_size);
-    head.resize(std::fread(head.data(), 1, head.size(), file));
-  } else {
-    head.clear();
+    read = std::fread(head.data(), 1, MotionPhotoXmpBytes, file);
   }
-  const std::string_view bytes = head;
+  const std::string_view bytes(head.data(), read);
   std::string_view xmp;
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) xmp = JpegXmp(bytes);
   if (xmp.empty()) xmp = XmpPacket(bytes);

@@ -98,9 +98,30 @@ inline constexpr TMessageId LeftOutEditSidecar{
 // Heads the files of the folder left out of the album.
 inline constexpr TMessageId LeftOutFiles{
     LORVANE_MESSAGE("Message", "次のファイルは画像でも動画でもないため、アルバムに入れませんでした。")};
+// A folder below the source folder that an album with sub-folders leaves out; %1 its path
+// below the source folder (%2 the system's reason for an unreadable one).
+inline constexpr TMessageId LeftOutHiddenFolder{LORVANE_MESSAGE("Message", "%1 (隠しフォルダです)")};
+inline constexpr TMessageId LeftOutAlbumFolder{
+    LORVANE_MESSAGE("Message", "%1 (アルバムのサムネイルまたはコピーのフォルダです)")};
+inline constexpr TMessageId LeftOutRecordFolder{
+    LORVANE_MESSAGE("Message", "%1 (以前の作成の記録があるフォルダです)")};
+inline constexpr TMessageId LeftOutOutputFolder{LORVANE_MESSAGE("Message", "%1 (出力フォルダです)")};
+inline constexpr TMessageId LeftOutLinkedFolder{
+    LORVANE_MESSAGE("Message", "%1 (リンクをたどって二度目に着いたフォルダです)")};
+inline constexpr TMessageId LeftOutUnreadableFolder{LORVANE_MESSAGE("Message", "%1 (読み込めません: %2)")};
+inline constexpr TMessageId LeftOutVanishedFolder{LORVANE_MESSAGE("Message", "%1 (作成中になくなりました)")};
+// Heads the folders left out of an album with sub-folders.
+inline constexpr TMessageId LeftOutFolders{
+    LORVANE_MESSAGE("Message", "次のフォルダはアルバムに入れませんでした。")};
+// The status of a run over a folder tree: %1 of %2 photos (grouped by three), %3 the folder
+// below the source folder the photo is in (its name for the source folder's own).
+inline constexpr TMessageId ConvertingInTree{LORVANE_MESSAGE("Message", " 変換中... %2 枚中 %1 枚目、%3")};
 // Colours of the settings file that are not "#" and six hexadecimal digits.
 inline constexpr TMessageId UnusableColors{
     LORVANE_MESSAGE("Message", "次の色の設定は色の値ではないため、既定の色を使いました。")};
+// Settings keys ("[Make] Order") whose value is none of theirs.
+inline constexpr TMessageId UnusableSettings{
+    LORVANE_MESSAGE("Message", "次の設定は使える値ではないため、既定の値を使いました。")};
 // A settings file that is there but cannot be read; %1 its full path, %2 why: one of the
 // three below or what the system said.
 inline constexpr TMessageId SettingsUnreadable{
@@ -112,6 +133,38 @@ inline constexpr TMessageId ReasonTooLarge{LORVANE_MESSAGE("Message", "1 MiB を
 // The page or the help document could not be handed to its program; %1 its path.
 inline constexpr TMessageId CannotOpenDocument{
     LORVANE_MESSAGE("Message", "%1 を既定のプログラムで開けませんでした")};
+
+// The gallery page's own words: the viewer's buttons and messages, the grid's marks. The page
+// speaks its own language, so these are looked up by the page writer, not by MessageText: their
+// English is read from translations/lorvane_en.ts (context "GalleryPage") at build time.
+namespace page {
+inline constexpr TMessageId Previous{LORVANE_MESSAGE("GalleryPage", "前の写真")};
+inline constexpr TMessageId Next{LORVANE_MESSAGE("GalleryPage", "次の写真")};
+inline constexpr TMessageId Close{LORVANE_MESSAGE("GalleryPage", "閉じる")};
+// The viewer's link to the photo's original file.
+inline constexpr TMessageId Original{LORVANE_MESSAGE("GalleryPage", "元の写真")};
+// The viewer's name for a screen reader.
+inline constexpr TMessageId Viewer{LORVANE_MESSAGE("GalleryPage", "写真")};
+inline constexpr TMessageId Loading{LORVANE_MESSAGE("GalleryPage", "読み込み中")};
+inline constexpr TMessageId Missing{
+    LORVANE_MESSAGE("GalleryPage", "この写真は表示できません。ファイルが見つかりません。")};
+inline constexpr TMessageId Slideshow{LORVANE_MESSAGE("GalleryPage", "スライドショー")};
+inline constexpr TMessageId FullScreen{LORVANE_MESSAGE("GalleryPage", "全画面表示")};
+// The information panel's button, its lines (the camera facts) and what it says of a photo
+// without them.
+inline constexpr TMessageId Information{LORVANE_MESSAGE("GalleryPage", "撮影情報")};
+inline constexpr TMessageId FactCamera{LORVANE_MESSAGE("GalleryPage", "カメラ")};
+inline constexpr TMessageId FactLens{LORVANE_MESSAGE("GalleryPage", "レンズ")};
+inline constexpr TMessageId FactFocalLength{LORVANE_MESSAGE("GalleryPage", "焦点距離")};
+inline constexpr TMessageId FactAperture{LORVANE_MESSAGE("GalleryPage", "絞り値")};
+inline constexpr TMessageId FactExposure{LORVANE_MESSAGE("GalleryPage", "露出時間")};
+inline constexpr TMessageId FactIso{LORVANE_MESSAGE("GalleryPage", "ISO感度")};
+inline constexpr TMessageId NoFacts{LORVANE_MESSAGE("GalleryPage", "この写真には撮影情報がありません。")};
+// The mark of a still with motion, on its cell and on the viewer's button that plays it, and
+// that button's name for a screen reader (the mark first, as the eye reads it).
+inline constexpr TMessageId Live{LORVANE_MESSAGE("GalleryPage", "LIVE")};
+inline constexpr TMessageId PlayMotion{LORVANE_MESSAGE("GalleryPage", "LIVE：動きを再生")};
+} // namespace page
 } // namespace msg
 
 } // namespace lorvane

@@ -93,14 +93,14 @@ TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &sc
   std::string bytes;
   const TFileReadResult read = ReadSettingsBytes(iniPath, bytes);
   if (read == frFailed) throw EUserError(SettingsReadProblem(iniPath, read));
-  return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen);
+  return SettingsFromProfile(TIniSnapshot(std::move(bytes)), screen, read == frAbsent);
 }
 
 TAlbumSettings DefaultSettings(const TScreenMetrics &screen) {
   return SettingsFromProfile(TIniSnapshot(), screen);
 }
 
-TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen) {
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen, bool newFile) {
   TAlbumSettings s;
   const bool cp932 = ini.Encoding() == peCp932;
   // A text, and the file's own bytes of it when writing it anew would give other bytes.
@@ -119,6 +119,7 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.WindowHeight = std::max(0, ini.ReadInteger("Window", "Height", 0));
   s.TreeWidth = ini.ReadInteger("ViewSize", "Tree", 207);
   s.ListWidth = ini.ReadInteger("ViewSize", "List", 165);
+  s.ThumbnailView = ini.ReadInteger("ViewSize", "Thumbnails", newFile ? 1 : 0) == 1;
   s.SourceDirectory = text("ThumbDirectory", "Directory", "");
 
   s.VideoMaxSize = Ranged(ini, "Video", "MaxSize", 1080, 144, 4320);
@@ -165,10 +166,14 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.FolderToTitle = OnIf1(ini, "Make", "F2T");
   s.FolderToThumbName = OnIf1(ini, "Make", "F2H");
   s.FolderToOriginalName = OnIf1(ini, "Make", "F2R");
+  s.SubFolders = OnIf1(ini, "Make", "SubFolders");
   s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
   s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", DefaultDisplayBox, 160, 8192);
   s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", DefaultDisplayBox, 160, 8192);
   s.GalleryImageFormat = GalleryImageFormatOf(text("Gallery", "ImageFormat", "webp"));
+  if (const std::string order = ini.ReadString("Make", "Order", "");
+      !order.empty() && !ItemOrderNamed(order, s.ItemOrder))
+    s.UnusableValues.push_back("[Make] Order");
   s.SizeInKB = OnUnless0(ini, "FontInfo", "SizeType");
 
   s.TitlePrefix = text("Font", "FTitle", "");
@@ -206,6 +211,10 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   }
   ini.WriteInteger("ViewSize", "Tree", s.TreeWidth);
   ini.WriteInteger("ViewSize", "List", s.ListWidth);
+  // Written once it is in the file or the thumbnails are shown, so a file from before in
+  // which the list kept its names keeps its bytes.
+  if (s.ThumbnailView || ini.ReadRaw("ViewSize", "Thumbnails"))
+    ini.WriteInteger("ViewSize", "Thumbnails", Switch(s.ThumbnailView));
   ini.WriteString("ThumbDirectory", "Directory", s.SourceDirectory);
   ini.WriteInteger("ThumbSizeX", "X", s.ThumbSizeX);
   ini.WriteInteger("ThumbSizeY", "Y", s.ThumbSizeY);
@@ -214,6 +223,8 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("USM", "Set", Switch(s.SharpenOn));
   ini.WriteInteger("USM", "Kind", Switch(s.SharpenStrong));
   // Written only once it was ever on, so a file of the default settings keeps its bytes.
+  if (s.SubFolders || ini.ReadRaw("Make", "SubFolders"))
+    ini.WriteInteger("Make", "SubFolders", Switch(s.SubFolders));
   if (s.ExactThumbnails || ini.ReadRaw("Thumbnail", "Exact"))
     ini.WriteInteger("Thumbnail", "Exact", Switch(s.ExactThumbnails));
   const TAlbumSettings defaults;
@@ -233,6 +244,9 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
   ini.WriteInteger("Make", "Border", s.TableBorder);
   ini.WriteInteger("Make", "ImgBorder", s.ImageBorder);
   WritePageStyle(iniPath, s.PageStyle, s.DisplaySizeX, s.DisplaySizeY);
+  // Written only once chosen, so a file from before keeps its bytes and its order by name.
+  if (s.ItemOrder != defaults.ItemOrder || ini.ReadRaw("Make", "Order"))
+    ini.WriteString("Make", "Order", ItemOrderName(s.ItemOrder));
   ini.WriteString("HTMLTitle", "Title", s.Title);
   ini.WriteString("Comment", "Text", s.Comment);
   ini.WriteInteger("ColumnNumber", "Column", s.Columns);

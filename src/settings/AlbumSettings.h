@@ -15,6 +15,14 @@ enum TGalleryImageFormat { gfWebp = 0, gfJpeg = 1, gfAvif = 2 };
 // "webp", "jpeg", "avif": the setting's values.
 const char *GalleryImageFormatWord(TGalleryImageFormat format);
 
+// The order of a list made from a folder: by name, or by when each item was taken.
+enum TItemOrder { ioName = 0, ioDate = 1 };
+
+// The words of the settings file and the command line: "name", "date".
+const char *ItemOrderName(TItemOrder order);
+// The order a word names, in any letter case; false for any other text.
+bool ItemOrderNamed(std::string_view text, TItemOrder &order);
+
 // The side of the box the gallery's display images are fitted into by default. Phone photos
 // halve into it (12 megapixels, 4000 and 4032 pixels wide: 2000 and 2016) or quarter into it
 // (48 and 50 megapixels, 8000 to 8160), so their display images come from a decode at half or
@@ -50,6 +58,9 @@ struct TAlbumSettings {
   int WindowHeight = 0;
   int TreeWidth = 207;
   int ListWidth = 165;
+  // The file list shows the folder's thumbnails rather than its names: the view of a new
+  // settings file; a file from before that does not say keeps the names.
+  bool ThumbnailView = true;
   std::string SourceDirectory;
   // Thumbnail page
   int ThumbSizeX = 150;
@@ -99,11 +110,16 @@ struct TAlbumSettings {
   bool FolderToThumbName = false;
   bool FolderToOriginalName = false;
   bool SizeInKB = true;
+  // An album of the source folder's tree: every folder below it with pictures or videos a
+  // sub-album of its own (Make/SubFolders)
+  bool SubFolders = false;
   // The gallery page: its style and the box its display images are fitted into
   TPageStyle PageStyle = psTable;
   int DisplaySizeX = DefaultDisplayBox;
   int DisplaySizeY = DefaultDisplayBox;
   TGalleryImageFormat GalleryImageFormat = gfWebp;
+  // The order a list filled from the folder takes (the command line's, the window's first).
+  TItemOrder ItemOrder = ioName;
   // Markup of the four styled lines
   std::string TitlePrefix, TitleSuffix;
   std::string CommentPrefix, CommentSuffix;
@@ -122,6 +138,9 @@ struct TAlbumSettings {
   // The texts loaded whose file bytes are their own; the page writes a text the user left
   // as it was with these bytes.
   std::vector<TFileSpelling> FileSpellings;
+  // The keys whose stored value is none of theirs ("[Make] Order"): their defaults are used,
+  // and a run names them.
+  std::vector<std::string> UnusableValues;
 };
 
 // The file's bytes of a loaded text with a spelling of its own, or nullptr.
@@ -146,9 +165,12 @@ class TIniSnapshot;
 // Load: every field from the file with its missing value, read rule and clamp; the file is
 // read once. A missing file gives every default. A file that is there but cannot be read
 // (a folder, a FIFO, no permission, more than 1 MiB) throws EUserError saying so.
+// ThumbnailView is on for a missing file, off for one that does not say.
 // SnapToDefault is false on this platform.
 TAlbumSettings LoadSettings(const std::string &iniPath, const TScreenMetrics &screen);
-TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen);
+// newFile: the profile is of no file yet (the views of a new settings file).
+TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics &screen,
+                                   bool newFile = false);
 // Every field at its missing value.
 TAlbumSettings DefaultSettings(const TScreenMetrics &screen);
 

@@ -1,6 +1,7 @@
 #include "AlbumSettings.h"
 
 #include <cstdio>
+#include <strings.h>
 
 namespace lorvane {
 
@@ -89,6 +90,19 @@ const char *GalleryImageFormatWord(TGalleryImageFormat format) {
     break;
   }
   return "webp";
+}
+
+const char *ItemOrderName(TItemOrder order) { return order == ioDate ? "date" : "name"; }
+
+bool ItemOrderNamed(std::string_view text, TItemOrder &order) {
+  for (const TItemOrder each : {ioName, ioDate}) {
+    const std::string_view name = ItemOrderName(each);
+    if (text.size() == name.size() && strncasecmp(text.data(), name.data(), name.size()) == 0) {
+      order = each;
+      return true;
+    }
+  }
+  return false;
 }
 
 const char *StyleSection(TStyledLine line) {

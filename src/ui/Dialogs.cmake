@@ -2,6 +2,7 @@
 target_sources(ui PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/AboutHelp.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/HtmlColorPage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PageStyleBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SetHeaderP.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SetHTMLP.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SnapPointer.cpp

@@ -17,7 +17,7 @@ public:
 
   void setModel(QAbstractItemModel *model) override;
   // The row a drop at this point of the viewport goes before: Count() below the last entry.
-  int DropRow(QPoint at) const;
+  virtual int DropRow(QPoint at) const;
 
 signals:
   void Click();

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
+#include <QShowEvent>
 
 namespace lorvane {
 
@@ -41,19 +42,45 @@ TFolderBrowser::TFolderBrowser(QWidget *parent, const QString &title, const QStr
     } else {
       setDirectory(parentDir.absolutePath());
       selectFile(path);
+      FStart = path;
       Highlight(path);
-      // The list fills from disk after the browser opens: the start folder stays highlighted,
-      // so that Choose at once accepts it.
-      if (auto *model = findChild<QFileSystemModel *>())
-        connect(model, &QFileSystemModel::directoryLoaded, this, [this, path](const QString &loaded) {
-          if (loaded == directory().absolutePath() && selectedFiles() == QStringList{path}) Highlight(path);
+      // The list fills from disk after the browser opens, and sorts after it fills: the start
+      // folder stays highlighted, so that Choose at once accepts it, and in view.
+      if (auto *model = findChild<QFileSystemModel *>()) {
+        connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+          if (loaded == directory().absolutePath()) KeepStartHighlighted();
         });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &TFolderBrowser::KeepStartHighlighted);
+      }
     }
   } else {
     // Not wherever the process happens to be.
     setDirectory(QDir::homePath());
   }
   ShowHighlighted(QString());
+  // A new folder is made as "New Folder" and named in place: the line follows the rename.
+  if (auto *model = findChild<QFileSystemModel *>())
+    connect(model, &QFileSystemModel::fileRenamed, this,
+            [this](const QString &folder, const QString &oldName, const QString &newName) {
+              const QString before = QDir(folder).filePath(oldName);
+              if (HighlightedPath() == QDir::toNativeSeparators(before))
+                ShowHighlighted(QDir(folder).filePath(newName));
+            });
+}
+
+void TFolderBrowser::showEvent(QShowEvent *event) {
+  QFileDialog::showEvent(event);
+  // Laid out now: the start folder can be scrolled to.
+  KeepStartHighlighted();
+}
+
+void TFolderBrowser::KeepStartHighlighted() {
+  if (FStart.isEmpty()) return;
+  if (selectedFiles() != QStringList{FStart}) {
+    FStart.clear(); // the user went elsewhere: leave the view alone from now on
+    return;
+  }
+  Highlight(FStart);
 }
 
 void TFolderBrowser::Highlight(const QString &path) {
@@ -65,7 +92,9 @@ void TFolderBrowser::Highlight(const QString &path) {
   if (!index.isValid()) return;
   list->setCurrentIndex(index);
   list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // The detail view shares the list's selection; whichever shows, the folder is in view.
   list->scrollTo(index);
+  if (auto *tree = findChild<QAbstractItemView *>(QStringLiteral("treeView"))) tree->scrollTo(index);
 }
 
 QString TFolderBrowser::HighlightedPath() const { return stPath->text(); }

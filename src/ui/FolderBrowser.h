@@ -1,7 +1,8 @@
 #pragma once
 // The output-folder browser: Qt's own folder dialog (not the desktop's, which cannot show
 // a status line), folders only, with a line under it that always shows the full path of
-// the highlighted folder, opened with the start folder highlighted.
+// the highlighted folder (a new folder's under the name it was given), opened with the start
+// folder highlighted and in view.
 #include <QFileDialog>
 
 class QLabel;
@@ -27,9 +28,17 @@ public:
 
   QLabel *stPath;
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   void Highlight(const QString &path);
+  // The start folder highlighted again and in view, as long as the user has chosen no other:
+  // the list fills, sorts and lays itself out after the browser opens.
+  void KeepStartHighlighted();
   void ShowHighlighted(const QString &path);
+
+  QString FStart; // the start folder to highlight; "" when there is none to highlight
 };
 
 } // namespace lorvane

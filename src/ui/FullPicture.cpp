@@ -1,24 +1,22 @@
 #include "FullPicture.h"
 
 #include <QTransform>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 #include "ImageSource.h"
 
 namespace lorvane {
 
-bool TFullPicture::LoadFromFile(const std::string &path, int width, int height, int orientation) {
-  // Through the bytes of the path: a name that is not UTF-8 would not survive a QString.
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return false;
-  Data = QByteArray(bytes.data(), qsizetype(bytes.size()));
-  Width = width;
-  Height = height;
-  Orientation = orientation;
-  return true;
+TFullPicture TFullPicture::Of(const TThumbnailResult &result) {
+  // A file gone since it was decoded leaves no full picture; only its name is looked up.
+  if (!result.Ok || ::access(result.FileName.c_str(), R_OK) != 0) return TFullPicture();
+  return TFullPicture{result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation};
+}
+
+TFullPicture TFullPicture::OfFile(const std::string &path) {
+  TImageHeader header;
+  if (!ReadImageHeader(TImageInput::File(path), header)) return TFullPicture();
+  return TFullPicture{path, header.DisplayWidth(), header.DisplayHeight(), header.Orientation};
 }
 
 QImage OrientImage(const QImage &stored, int orientation) {
@@ -65,11 +63,10 @@ public:
 } // namespace
 
 QImage TFullPicture::Decode() const {
-  if (Data.isEmpty()) return QImage();
-  // The same decoder as the thumbnails: every format of the codec table, ink pictures
-  // converted through their profile.
-  const auto source = OpenImageSource(
-      TImageInput::Memory(reinterpret_cast<const uint8_t *>(Data.constData()), size_t(Data.size())));
+  if (Path.empty()) return QImage();
+  // The same decoder as the thumbnails, reading the file as it decodes: every format of the
+  // codec table, ink pictures converted through their profile.
+  const auto source = OpenImageSource(TImageInput::File(Path));
   TImageSink sink;
   if (!source || !source->ReadRows({1}, sink)) return QImage();
   // The orientation is the one the thumbnail maker read, so both always agree.

@@ -1,23 +1,28 @@
 #pragma once
-// The full picture of the last file made: its compressed bytes, its size as it is seen and
-// its EXIF orientation. It is decoded only when something draws it.
-#include <QByteArray>
+// The full picture of the last file shown: its path, its size as it is seen and its EXIF
+// orientation. Nothing of the file is read until something draws it, and then through the
+// image source, on a worker thread.
 #include <QImage>
 #include <string>
+
+#include "Thumbnail.h"
 
 namespace lorvane {
 
 struct TFullPicture {
-  QByteArray Data;
-  int Width = 0; // as seen: the stored sides swapped for orientations 5 to 8
+  std::string Path; // bytes, which need not be UTF-8
+  int Width = 0;    // as seen: the stored sides swapped for orientations 5 to 8
   int Height = 0;
   int Orientation = 1;
 
-  bool Empty() const { return Data.isEmpty(); }
-  // Reads the file (a path of bytes, which need not be UTF-8); false (and nothing kept)
-  // when it cannot be read.
-  bool LoadFromFile(const std::string &path, int width, int height, int orientation = 1);
-  // The picture upright, as the orientation says it is seen.
+  bool Empty() const { return Path.empty(); }
+  // The picture a made thumbnail came from, as its maker saw it; empty when the result
+  // failed or the file can no longer be read.
+  static TFullPicture Of(const TThumbnailResult &result);
+  // The picture of a file from its header alone; empty when it is no readable picture.
+  static TFullPicture OfFile(const std::string &path);
+  // The picture upright at full size, as the orientation says it is seen; a null image when
+  // it cannot be read. Reads and decodes the whole picture: never on the window's thread.
   QImage Decode() const;
 };
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "PageStyleBox.h"
 #include "SpinEdit.h"
 
 namespace lorvane {
@@ -81,6 +82,9 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   html->addWidget(lblImageBorder, 3, 1, Qt::AlignRight);
   html->addWidget(seImageBorder, 3, 2);
 
+  // The choice a user looks for first, in sight rather than behind the options button.
+  gbStyle = new TPageStyleBox(this);
+
   gbTitle = TextGroup(this, "gbTitle", tr("タイトル"), etTitle, "etTitle", tr("ページ最上部に表示"), btnTitle,
                       "btnTitle");
   gbComment = TextGroup(this, "gbComment", tr("コメント"), etComment, "etComment",
@@ -135,9 +139,10 @@ THtmlBasicPage::THtmlBasicPage(QWidget *parent) : QWidget(parent) {
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->setSpacing(4);
-  for (QWidget *w : {static_cast<QWidget *>(gbHTMLFile), static_cast<QWidget *>(gbTitle),
-                     static_cast<QWidget *>(gbComment), static_cast<QWidget *>(gbLayout),
-                     static_cast<QWidget *>(gbInfo), static_cast<QWidget *>(gbMaintainer)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(gbHTMLFile), static_cast<QWidget *>(gbStyle), static_cast<QWidget *>(gbTitle),
+        static_cast<QWidget *>(gbComment), static_cast<QWidget *>(gbLayout), static_cast<QWidget *>(gbInfo),
+        static_cast<QWidget *>(gbMaintainer)})
     page->addWidget(w);
   page->addStretch(1);
 
@@ -169,8 +174,11 @@ void THtmlBasicPage::LoadFrom(const TAlbumSettings &s) {
   cbFileSize->setChecked(s.ShowFileSize);
   cbPictureSize->setChecked(s.ShowPictureSize);
   etMaintainerName->setText(Q(s.MaintainerName));
+  gbStyle->LoadFrom(s);
   ApplyEnablingRules();
 }
+
+void THtmlBasicPage::LoadStyleFrom(const TAlbumSettings &s) { gbStyle->LoadFrom(s); }
 
 void THtmlBasicPage::StoreTo(TAlbumSettings &s) const {
   s.MakeHTML = cbHTML->isChecked();
@@ -187,12 +195,14 @@ void THtmlBasicPage::StoreTo(TAlbumSettings &s) const {
   s.ShowFileSize = cbFileSize->isChecked();
   s.ShowPictureSize = cbPictureSize->isChecked();
   s.MaintainerName = etMaintainerName->text().toStdString();
+  gbStyle->StoreTo(s);
 }
 
 void THtmlBasicPage::ApplyEnablingRules() {
   for (QWidget *w : {static_cast<QWidget *>(rbHTML), static_cast<QWidget *>(rbCDR),
                      static_cast<QWidget *>(rbLocal), static_cast<QWidget *>(btnHTML)})
     w->setEnabled(cbHTML->isChecked());
+  gbStyle->setEnabled(cbHTML->isChecked()); // a run without a page makes thumbnails alone
   seBorder->setEnabled(cbTable->isChecked());
   seImageBorder->setEnabled(cbImageBorder->isChecked());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The basic HTML page: the page file's kind and borders, title, comment, layout,
-// per-image information and the maintainer line.
+// The basic HTML page: the page file's kind and borders, the page style with the gallery's
+// display box, title, comment, layout, per-image information and the maintainer line.
 #include <QWidget>
 
 #include "AlbumSettings.h"
@@ -14,6 +14,7 @@ class QRadioButton;
 
 namespace lorvane {
 
+class TPageStyleBox;
 class TSpinEdit;
 
 class THtmlBasicPage : public QWidget {
@@ -27,6 +28,8 @@ public:
   // The kinds and options follow the HTML switch, each width its border switch.
   void ApplyEnablingRules();
   void SetTitle(const QString &title);
+  // The page style and the display box alone, as the HTML-file dialog left them.
+  void LoadStyleFrom(const TAlbumSettings &s);
 
 signals:
   void HTMLOptionsClick();
@@ -46,6 +49,7 @@ private:
   QLabel *lblImageBorder;
   TSpinEdit *seImageBorder;
   QPushButton *btnHTML;
+  TPageStyleBox *gbStyle;
   QGroupBox *gbTitle;
   QLineEdit *etTitle;
   QPushButton *btnTitle;

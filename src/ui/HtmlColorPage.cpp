@@ -6,6 +6,8 @@
 #include "UserError.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lorvane {
@@ -185,6 +188,7 @@ void THtmlColorPage::CreateOutputGroup() {
   group->addButton(rbDef);
   group->addButton(rbCh);
   etHTMLDir = Named(new QLineEdit(gbOutput), "etHTMLDir");
+  // Read only while it follows the source folder; a chosen folder may be typed or pasted.
   etHTMLDir->setReadOnly(true);
   btnChDir = Named(new QPushButton(QStringLiteral("..."), gbOutput), "btnChDir");
   btnChDir->setToolTip(tr("フォルダの選択"));
@@ -202,6 +206,7 @@ void THtmlColorPage::CreateOutputGroup() {
   connect(rbDef, &QRadioButton::clicked, this, &THtmlColorPage::rbDefClick);
   connect(rbCh, &QRadioButton::clicked, this, &THtmlColorPage::rbChClick);
   connect(btnChDir, &QPushButton::clicked, this, &THtmlColorPage::btnChDirClick);
+  connect(etHTMLDir, &QLineEdit::editingFinished, this, &THtmlColorPage::TakeTypedFolder);
 }
 
 void THtmlColorPage::LoadFrom(const TAlbumSettings &s) {
@@ -214,10 +219,10 @@ void THtmlColorPage::LoadFrom(const TAlbumSettings &s) {
   FSourceDirectory = QString::fromStdString(s.SourceDirectory);
   if (s.OutputChosen) {
     rbCh->setChecked(true);
-    etHTMLDir->setText(QString::fromStdString(s.OutputFolder));
+    ShowOutputFolder(QString::fromStdString(s.OutputFolder));
   } else {
     rbDef->setChecked(true);
-    etHTMLDir->setText(FSourceDirectory);
+    ShowOutputFolder(FSourceDirectory);
   }
   EnableOutputFolder(s.OutputChosen);
 }
@@ -231,7 +236,7 @@ void THtmlColorPage::StoreTo(TAlbumSettings &s) const {
 
 void THtmlColorPage::SourceDirectoryChanged(const QString &directory) {
   FSourceDirectory = directory;
-  if (rbDef->isChecked()) etHTMLDir->setText(directory);
+  if (rbDef->isChecked()) ShowOutputFolder(directory);
 }
 
 QString THtmlColorPage::OutputFolder() const { return etHTMLDir->text(); }
@@ -269,10 +274,16 @@ void THtmlColorPage::btnSampleClick() {
 void THtmlColorPage::EnableOutputFolder(bool chosen) {
   btnChDir->setEnabled(chosen);
   etHTMLDir->setEnabled(chosen);
+  etHTMLDir->setReadOnly(!chosen);
+}
+
+void THtmlColorPage::ShowOutputFolder(const QString &folder) {
+  FAccepted = folder;
+  etHTMLDir->setText(folder);
 }
 
 void THtmlColorPage::rbDefClick() {
-  etHTMLDir->setText(FSourceDirectory);
+  ShowOutputFolder(FSourceDirectory);
   EnableOutputFolder(false);
 }
 
@@ -286,19 +297,49 @@ void THtmlColorPage::btnChDirClick() {
   const std::optional<QString> picked =
       Messages().ChooseFolder(this, tr("フォルダを選択して下さい。"), start);
   if (!picked) return;
+  AcceptFolder(*picked);
+}
+
+bool THtmlColorPage::AcceptFolder(const QString &folder) {
   // A drive root (three characters or fewer, counted as characters) is refused.
-  if (picked->toUcs4().size() <= 3) {
+  if (folder.toUcs4().size() <= 3) {
     ShowCaptioned(this, TMsgKind::Information, tr("確認"),
                   tr("ドライブ直下に出力先を設定することはできません。\r\n"
                      "専用のフォルダ内に設定し直して下さい。"));
-    return;
+    return false;
   }
-  etHTMLDir->setText(*picked);
+  ShowOutputFolder(folder);
   try {
-    WriteChooserFolder(FIniPath, picked->toStdString());
+    WriteChooserFolder(FIniPath, folder.toStdString());
   } catch (const EUserError &e) {
     ShowErrorBox(this, QString::fromStdString(e.what()));
   }
+  return true;
+}
+
+bool THtmlColorPage::TakeTypedFolder() {
+  if (etHTMLDir->isReadOnly() || etHTMLDir->text() == FAccepted) return true;
+  QString typed = etHTMLDir->text().trimmed();
+  // A folder copied from a file manager comes as its address.
+  if (const QUrl url(typed); url.isLocalFile()) typed = url.toLocalFile();
+  // Nothing typed: the run says that no folder is chosen.
+  if (typed.isEmpty()) {
+    ShowOutputFolder(QString());
+    return true;
+  }
+  const QFileInfo info(typed);
+  bool ok = false;
+  if (!info.isAbsolute() || !info.isDir()) {
+    ShowWarning(this, tr("フォルダ %1 が見つかりません。\r\n既にあるフォルダを指定して下さい。").arg(typed));
+  } else {
+    // As the browser gives a folder: its clean path, without a closing "/".
+    ok = AcceptFolder(QDir::cleanPath(info.absoluteFilePath()));
+  }
+  if (!ok) {
+    etHTMLDir->setText(FAccepted);
+    etHTMLDir->setFocus();
+  }
+  return ok;
 }
 
 } // namespace lorvane

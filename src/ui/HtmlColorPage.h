@@ -39,6 +39,10 @@ public:
   void rbDefClick();
   void rbChClick();
   void btnChDirClick();
+  // The folder typed or pasted into the field, checked as a chosen one is: false, with a box
+  // that says why and the field back at the folder before, when it is no folder of its own.
+  // True at once when the text is the folder accepted last.
+  bool TakeTypedFolder();
 
   QGroupBox *gbColor;
   QFrame *spBkColor, *spTextColor, *spCommentColor, *spTableColor, *spTableBkColor, *spInfoColor,
@@ -66,9 +70,15 @@ private:
   void CreateOutputGroup();
   void ShowColor(TColorSlot slot);
   void EnableOutputFolder(bool chosen);
+  // Shows the folder in the field as the one accepted.
+  void ShowOutputFolder(const QString &folder);
+  // A chosen or typed folder: refused (with its box) when it is a drive root, else shown,
+  // accepted and kept as the browser's next start.
+  bool AcceptFolder(const QString &folder);
 
   std::string FIniPath;
   QString FSourceDirectory;
+  QString FAccepted; // the field's folder as last accepted
   std::array<TPageColor, 7> FColors;
   std::array<QFrame *, 7> FSwatches{};
   std::array<QLabel *, 7> FHexLabels{};

@@ -21,6 +21,9 @@ public:
   // when there is none.
   bool Undo();
   bool CanUndo() const { return FPending || !FSteps.empty(); }
+  // Drops every step: the list as it is now is where undo stops, as after filling it (its
+  // first order by date included).
+  void Forget();
 
 private:
   struct TState {
@@ -35,7 +38,6 @@ private:
   void Settle();
   void CloseStep();
   void Restore(const TState &state);
-  void Forget();
 
   TFileListModel *FModel;
   QItemSelectionModel *FSelection;

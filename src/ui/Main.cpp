@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,15 +35,19 @@
 #include "DropAction.h"
 #include "FileListModel.h"
 #include "FolderItems.h"
+#include "FolderTree.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
+#include "ItemOrder.h"
 #include "ListHistory.h"
 #include "ListOrder.h"
 #include "MainRunHost.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "Preview.h"
+#include "PreviewLoader.h"
 #include "SetHTMLP.h"
 #include "SetHeaderP.h"
 #include "SpinEdit.h"
@@ -148,6 +152,11 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   FFileList = new TFileListModel(this);
   FFileSelection = new QItemSelectionModel(FFileList, this);
   FHistory = new TListHistory(FFileList, FFileSelection, this);
+  FPreviewLoader = new TPreviewLoader(this);
+  connect(FPreviewLoader, &TPreviewLoader::Ready, this, [this](const TThumbnailResult &result) {
+    // A file that cannot be read leaves the preview as it was.
+    ShowThumbnail(result);
+  });
   TThumbnailPage *t = tsThumbnail;
   t->SetFileList(FFileList, FFileSelection);
   connect(t, &TThumbnailPage::FolderChanged, this, &TFormMain::ShellTreeView1Change);
@@ -161,6 +170,7 @@ TFormMain::TFormMain(std::string iniPath, QWidget *parent) : QWidget(parent), FI
   connect(t, &TThumbnailPage::SortByNameClick, this, &TFormMain::SortByNameClick);
   connect(t, &TThumbnailPage::SortByDateClick, this, &TFormMain::SortByDateClick);
   connect(t, &TThumbnailPage::UndoClick, this, &TFormMain::ListUndoClick);
+  connect(t, &TThumbnailPage::SubFoldersClick, this, &TFormMain::UpdateCounts);
   connect(FFileSelection, &QItemSelectionModel::selectionChanged, this, &TFormMain::UpdateCounts);
   connect(FFileList, &QAbstractItemModel::modelReset, this, &TFormMain::UpdateCounts);
   connect(t, &TThumbnailPage::SizeExit, this, [this](bool width) { width ? seSizeXExit() : seSizeYExit(); });
@@ -273,12 +283,14 @@ int TFormMain::SelectedCount() const { return int(FFileSelection->selectedRows()
 void TFormMain::FillFileList(const QString &folder) {
   FFileSelection->clear();
   TFolderItems items = ScanFolderItems(S(folder));
+  tsThumbnail->ShowThumbnailsOf(folder);
   FFileList->SetItems(items.Entries);
   FShownLeftOut = std::move(items.LeftOut);
   // The first entry holds the focus, unselected, as in any list just filled.
   if (FFileList->Count() > 0)
     FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
   FShownFolder = folder;
+  if (FSettings.ItemOrder == ioDate) SortByDate(true);
 }
 
 void TFormMain::ShellTreeView1Change() {
@@ -292,13 +304,28 @@ void TFormMain::ShellTreeView1Change() {
   if (FSettings.FolderToTitle) tsHTML1->SetTitle(Q(base));
   if (FSettings.FolderToThumbName) FSettings.ThumbFolderName = base;
   if (FSettings.FolderToOriginalName) FSettings.OriginalFolderName = "_" + base;
+  FPreviewLoader->Cancel(); // a preview of the folder before is never shown
   tsThumbnail->ClearPreview();
   FImageFull = TFullPicture();
 }
 
-bool TFormMain::MakeThumbnail(const std::string &fileName) {
+void TFormMain::PreviewFile(const std::string &fileName) {
   tsThumbnail->FitPreviewBox(); // before decoding, as a failure leaves it
-  return ShowThumbnail(MakeItemThumbnail(fileName, tsThumbnail->ThumbnailOptions()));
+  // The thumbnail the page style makes: the box for the table, the box's height for the
+  // gallery's rows.
+  TAlbumSettings settings = FSettings;
+  tsHTML1->StoreTo(settings);
+  TMakeOptions style;
+  style.Thumb = tsThumbnail->ThumbnailOptions();
+  style.Images = {RunPageStyle(settings).Images.front().Rule};
+  FPreviewLoader->Request(fileName, PageImageRequests(style).front().Options);
+}
+
+bool TFormMain::PreviewPending() const { return FPreviewLoader->Busy(); }
+
+void TFormMain::SetPreviewMaker(
+    std::function<TThumbnailResult(const std::string &, const TThumbnailOptions &)> maker) {
+  FPreviewLoader->SetMaker(std::move(maker));
 }
 
 bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
@@ -306,10 +333,10 @@ bool TFormMain::ShowThumbnail(const TThumbnailResult &result, bool withStatus) {
   const TBitmap24 &bmp = result.Thumb;
   QImage image(bmp.Row(0), bmp.Width(), bmp.Height(), int(bmp.Stride()), QImage::Format_BGR888);
   tsThumbnail->ShowPreview(image.copy());
-  FImageFull = TFullPicture();
-  // A file gone since it was decoded leaves the new thumbnail shown and no full picture.
-  if (!FImageFull.LoadFromFile(result.FileName, result.ImageWidth, result.ImageHeight, result.Orientation))
-    return false;
+  // Only the file's name is kept: the viewer reads the picture when it opens. A file gone
+  // since it was decoded leaves the new thumbnail shown and no full picture.
+  FImageFull = TFullPicture::Of(result);
+  if (FImageFull.Empty()) return false;
   if (withStatus) tsThumbnail->SetStatusText(Q(result.StatusText));
   return true;
 }
@@ -326,13 +353,15 @@ void TFormMain::SetControlsEnabled(bool on) {
 }
 
 void TFormMain::SetStatusText(const QString &text) { tsThumbnail->SetStatusText(text); }
+void TFormMain::SetStatusTextLater(const QString &text) { tsThumbnail->SetStatusText(text, false); }
 void TFormMain::SetProgressRange(int min, int max) { tsThumbnail->SetProgressRange(min, max); }
 void TFormMain::SetProgressPosition(int position) { tsThumbnail->SetProgressPosition(position); }
+void TFormMain::SetProgressText(const QString &text) { tsThumbnail->SetProgressText(text); }
 
 void TFormMain::FileListBox1Click() {
   const int row = CurrentRow();
   if (row < 0 || !FFileSelection->isRowSelected(row, QModelIndex())) return;
-  MakeThumbnail(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
+  PreviewFile(FSettings.SourceDirectory + "/" + FFileList->FileName(row));
 }
 
 void TFormMain::btnSelAllClick() {
@@ -353,7 +382,13 @@ void TFormMain::btnViewClick() {
     Messages().OpenDocument(QString::fromStdString(path));
     return;
   }
-  if (FImageFull.Empty()) MakeThumbnail(path);
+  if (FImageFull.Path != path) {
+    // A preview still being made, or none yet: the header gives the picture's size, and the
+    // viewer reads the picture itself.
+    if (FImageFull.Empty()) PreviewFile(path);
+    FImageFull = TFullPicture::OfFile(path);
+    if (FImageFull.Empty()) return;
+  }
   auto *viewer = new TFormPreview(this);
   FViewers.append(viewer);
   viewer->ShowPicture(FImageFull, FFileList->ShownName(row));
@@ -391,32 +426,50 @@ void TFormMain::btnBottomClick() { MoveSelectedTo(false); }
 
 void TFormMain::SortByNameClick() { FFileList->Reorder(NameOrder(FFileList->FileNames())); }
 
-void TFormMain::SortByDateClick() {
-  if (FDateReader || FFileList->Count() == 0) return; // one sort at a time
+void TFormMain::SortByDateClick() { SortByDate(false); }
+
+void TFormMain::SortByDate(bool filling) {
+  if (FDateReader) { // one sort at a time
+    if (filling) FSortFilledList = true;
+    return;
+  }
+  if (FFileList->Count() == 0) return;
   const std::vector<std::string> names = FFileList->FileNames();
-  const std::string folder = FSettings.SourceDirectory;
-  auto dates = std::make_shared<std::vector<std::string>>(names.size());
+  const std::string folder = S(FShownFolder);
+  auto dates = std::make_shared<std::vector<TSortDate>>(names.size());
   FDateReader = QThread::create([names, folder, dates] {
     for (size_t i = 0; i < names.size() && !QThread::currentThread()->isInterruptionRequested(); ++i)
-      (*dates)[i] = ItemDateTaken(folder + "/" + names[i]);
+      (*dates)[i] = ReadSortDate(folder + "/" + names[i]);
   });
-  connect(FDateReader, &QThread::finished, this, [this, names, dates] {
+  connect(FDateReader, &QThread::finished, this, [this, names, dates, filling] {
     FDateReader->deleteLater();
     FDateReader = nullptr;
-    // The entries may have moved meanwhile; another folder's are left as they are.
-    std::unordered_map<std::string, const std::string *> dateOf;
+    // The entries may have moved meanwhile; another folder's are left as they are, and a
+    // list just filled that the user already rearranged keeps the user's order.
+    std::unordered_map<std::string, const TSortDate *> dateOf;
     for (size_t i = 0; i < names.size(); ++i)
       dateOf.emplace(names[i], &(*dates)[i]);
     const std::vector<std::string> now = FFileList->FileNames();
-    std::vector<std::string> nowDates;
-    nowDates.reserve(now.size());
+    std::vector<TOrderItem> items;
+    items.reserve(now.size());
     for (const std::string &name : now) {
       const auto it = dateOf.find(name);
       if (it == dateOf.end()) break;
-      nowDates.push_back(*it->second);
+      items.push_back({name, *it->second});
     }
-    if (nowDates.size() == now.size() && now.size() == names.size())
-      FFileList->Reorder(DateOrder(now, nowDates));
+    if (items.size() == now.size() && now.size() == names.size() && (!filling || now == names)) {
+      FFileList->Reorder(DateTakenOrder(items));
+      if (filling) {
+        // As any list just filled: the first entry holds the focus, and nothing is undone.
+        FFileSelection->setCurrentIndex(FFileList->index(0), QItemSelectionModel::NoUpdate);
+        FHistory->Forget();
+      }
+    }
+    if (FSortFilledList) {
+      FSortFilledList = false;
+      SortByDate(true);
+      if (FDateReader) return; // ListSorted once that list is in order
+    }
     emit ListSorted();
   });
   FDateReader->start();
@@ -430,6 +483,14 @@ void TFormMain::UpdateCounts() {
   for (const QModelIndex &index : selected)
     if (IsClipName(FFileList->FileName(index.row()))) ++videos;
   tsThumbnail->SetCounts(FFileList->Count(), int(selected.size()), videos);
+  if (!tsThumbnail->SubFoldersOn() || FSettings.SourceDirectory.empty()) return;
+  // What Make will take: the list's selection and every sub-album below its folder.
+  TAlbumSettings settings = FSettings;
+  tsThumbnail->StoreTo(settings);
+  settings.ItemOrder = ioName; // the counts need no photo's date
+  const TFolderTree tree =
+      ScanFolderTree(settings.SourceDirectory, ListEntries(), S(OutputFolder()), settings);
+  tsThumbnail->SetTreeCounts(tree.SelectedCount(), int(tree.Folders.size()));
 }
 
 void TFormMain::CheckSize(bool width, const QString &axis) {
@@ -455,25 +516,39 @@ void TFormMain::seSizeYExit() { CheckSize(false, tr("Height")); }
 
 void TFormMain::btnSaveClick() {
   if (FRunning) return;
+  // A folder typed and not yet taken (Alt+M leaves the focus in the field) is checked first.
+  if (!tsHTML2->TakeTypedFolder()) return;
   FRunning = true;
   // The run disables the pages, which takes the focus away; it comes back here after.
   const QPointer<QWidget> focusBefore = QApplication::focusWidget();
   FSettings = CollectSettings();
+  FPreviewLoader->Cancel(); // the run's thumbnails take the preview
   const std::vector<TListEntry> entries = ListEntries();
   const std::string outputFolder = S(OutputFolder());
-  TMainRunHost host(*this);
+  TMainRunHost host(*this, FRunClock);
   host.SetCopyProgressDelay(FCopyProgressDelay);
-  QElapsedTimer clock;
-  clock.start();
   ClearStopRequest();
   try {
     // Thumbnails are made on one worker per core while this thread writes the page.
-    const TRunSummary summary = RunGeneration(
-        entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(), false, 0,
-        FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>());
-    if (!summary.NoSelection) {
+    const std::vector<TLeftOutFile> leftOut =
+        FShownFolder == Q(FSettings.SourceDirectory) ? FShownLeftOut : std::vector<TLeftOutFile>();
+    // With sub-folders the whole tree below the list's folder, as one run.
+    const TRunSummary summary =
+        FSettings.SubFolders
+            ? RunTreeGeneration(ScanFolderTree(FSettings.SourceDirectory, entries, outputFolder, FSettings),
+                                outputFolder, FSettings, host, DefaultJobs(), false, 0, leftOut)
+            : RunGeneration(entries, FSettings.SourceDirectory, outputFolder, FSettings, host, DefaultJobs(),
+                            false, 0, leftOut);
+    const int made = summary.Made + summary.Reused;
+    if (summary.NoSelection) {
+      // Asked for files: nothing ran.
+    } else if (made == 0) {
+      // Every item was left out (its box said why): there is no album to look at.
+      ShowNothingMade(summary.Selected);
+    } else {
       const std::string page = FSettings.MakeHTML ? PagePath(outputFolder, FSettings) : std::string();
-      ShowRunFinished(summary.Made + summary.Reused, clock.elapsed(), page, outputFolder);
+      ShowRunFinished(made, host.Clock().Elapsed(), page, outputFolder);
+      if (!host.PageToOpen().isEmpty()) Messages().OpenDocument(host.PageToOpen());
     }
   } catch (const ERunStopped &stopped) {
     ClearStopRequest();
@@ -512,6 +587,14 @@ void TFormMain::ShowRunFinished(int photos, qint64 milliseconds, const std::stri
                                QDir::toNativeSeparators(FFinishedFolder));
 }
 
+void TFormMain::ShowNothingMade(int selected) {
+  FFinishedPage.clear();
+  FFinishedFolder.clear();
+  tsThumbnail->SetStatusText(
+      tr("作成できた項目はありません：選択した %n 項目のどれからもサムネイルを作れませんでした", nullptr,
+         selected));
+}
+
 void TFormMain::btnOpenPageClick() {
   if (!FFinishedPage.isEmpty()) Messages().OpenDocument(FFinishedPage);
 }
@@ -537,7 +620,8 @@ void TFormMain::btnHTMLClick() {
   FSettings = CollectSettings();
   TSetHTML dialog(this, FIniPath, FSettings, FSettings.PageKind == pkLocal,
                   FolderBaseName(FSettings.SourceDirectory));
-  dialog.exec();
+  // The page shows the style the dialog chose: both stay in step.
+  if (dialog.exec() == QDialog::Accepted) tsHTML1->LoadStyleFrom(FSettings);
 }
 
 bool TFormMain::OpenDropped(const QStringList &paths) {

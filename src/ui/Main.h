@@ -2,6 +2,7 @@
 // The main window: it holds the settings and the three pages and wires them together.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TThumbnailPage;
 class TFormPreview;
 class TFileListModel;
 class TListHistory;
+class TPreviewLoader;
 
 class TFormMain : public QWidget, public TMainView {
   Q_OBJECT
@@ -51,15 +53,22 @@ public:
   // The tree's selected folder; "" when none.
   QString SelectedFolder() const;
 
-  // The window's thumbnail maker: makes the thumbnail of one file and shows it.
-  bool MakeThumbnail(const std::string &fileName);
+  // Asks for the preview of one file, made off this thread; it shows once made, unless
+  // another was asked for meanwhile.
+  void PreviewFile(const std::string &fileName);
+  // A preview is being made.
+  bool PreviewPending() const;
+  // What makes the preview's thumbnails (the item's own maker unless replaced).
+  void SetPreviewMaker(std::function<TThumbnailResult(const std::string &, const TThumbnailOptions &)> maker);
 
   // The view a run talks to.
   void ShowThumbnailPage() override;
   void SetControlsEnabled(bool on) override;
   void SetStatusText(const QString &text) override;
+  void SetStatusTextLater(const QString &text) override;
   void SetProgressRange(int min, int max) override;
   void SetProgressPosition(int position) override;
+  void SetProgressText(const QString &text) override;
   // Shows a made thumbnail: preview, full picture and status text. False when the result
   // failed (nothing changes) or the full picture could not be read back.
   bool ShowThumbnail(const TThumbnailResult &result, bool withStatus = true) override;
@@ -115,6 +124,8 @@ public:
   // How long a run's copy of the originals goes before its progress box (and its Cancel)
   // shows, in milliseconds.
   void SetCopyProgressDelay(qint64 ms) { FCopyProgressDelay = ms; }
+  // Where a run's time comes from (milliseconds, steady); a steady clock when empty.
+  void SetRunClock(std::function<qint64()> now) { FRunClock = std::move(now); }
 
 signals:
   // A sort by date has put the list in order (or found it changed and left it).
@@ -137,10 +148,17 @@ private:
   void PlaceFrame();
   void SettingsToControls();
   void OpenTextStyle(TStyledLine line);
+  // Fills the list with the folder's items by name; under [Make] Order=date it takes their
+  // order by date once the dates are read, as part of the filling (no step to undo).
   void FillFileList(const QString &folder);
+  // Reads the dates of the list's entries away from the window's thread, then sorts the list
+  // by them: filling, only while it is still as it was filled.
+  void SortByDate(bool filling);
   // The status line's word that a run is done: how many photos the page shows, in how long.
   void ShowRunFinished(int photos, qint64 milliseconds, const std::string &page,
                        const std::string &outputFolder);
+  // The status line's word that a run made no item at all.
+  void ShowNothingMade(int selected);
   void MoveCurrent(int delta);
   void MoveSelectedTo(bool top);
   void UpdateCounts();
@@ -161,7 +179,10 @@ private:
   TFileListModel *FFileList;
   QItemSelectionModel *FFileSelection;
   TListHistory *FHistory;
+  TPreviewLoader *FPreviewLoader;
   QThread *FDateReader = nullptr;
+  // A list filled while the dates of another were being read waits for its own.
+  bool FSortFilledList = false;
 
   std::string FIniPath;
   TAlbumSettings FSettings;
@@ -175,6 +196,7 @@ private:
   QList<QPointer<TFormPreview>> FViewers;
   bool FRunning = false;
   qint64 FCopyProgressDelay = 500;
+  std::function<qint64()> FRunClock;
   bool FSaved = false;
   bool FCloseRequested = false;
   // Where the frame was placed at start, until the window manager has framed the window.

@@ -18,9 +18,14 @@ public:
   virtual void SetControlsEnabled(bool on) = 0;
   // Shown at once: the text has to show while the next thumbnail is being made.
   virtual void SetStatusText(const QString &text) = 0;
+  // Shown when the window next paints: a run that makes many thumbnails a second paints
+  // the line once a frame, not twice an item.
+  virtual void SetStatusTextLater(const QString &text) { SetStatusText(text); }
   virtual void SetProgressRange(int min, int max) = 0;
-  // A position below the range's start empties the bar.
+  // A position below the range's start empties the bar and takes its text away.
   virtual void SetProgressPosition(int position) = 0;
+  // The words on the bar: which item of how many, and the time left.
+  virtual void SetProgressText(const QString &text) = 0;
   // The preview of a made thumbnail; its size in the status line too when withStatus (a run
   // keeps the file being made there instead, so the line does not flicker between the two).
   virtual bool ShowThumbnail(const TThumbnailResult &result, bool withStatus) = 0;

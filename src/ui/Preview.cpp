@@ -1,6 +1,7 @@
 #include "Preview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,12 +14,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace lorvane {
 
 namespace {
 int gViewerCount = 0; // viewers opened since start, for the staggering
-constexpr int kDecodeNowMaxWidth = 1600;
+
+// The window pixels a side of that many picture pixels takes at the ratio.
+int LogicalSide(int side, qreal ratio) { return int(std::ceil(side / ratio)); }
 } // namespace
 
 // A top-level window of its own (its own taskbar button, never kept above the main window);
@@ -43,6 +47,7 @@ TFormPreview::TFormPreview(QWidget *owner) : QWidget(nullptr, Qt::Window), FOwne
   Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image->installEventFilter(this);
   ScrollBox->setWidget(Image);
+  connect(&FDecode, &QFutureWatcher<QImage>::finished, this, &TFormPreview::Decoded);
 }
 
 QPoint TFormPreview::NextPlace() {
@@ -54,11 +59,17 @@ QPoint TFormPreview::NextPlace() {
 
 void TFormPreview::ShowPicture(const TFullPicture &picture, const QString &fileName) {
   FPicture = picture;
-  const int w = FPicture.Width;
-  const int h = FPicture.Height;
+  FShownRatio = FRatio > 0 ? FRatio : devicePixelRatioF();
+  // The title gives the picture's own size; the window is as large as it is on the screen.
+  const int w = LogicalSide(FPicture.Width, FShownRatio);
+  const int h = LogicalSide(FPicture.Height, FShownRatio);
   Image->setFixedSize(w, h);
-  if (w <= kDecodeNowMaxWidth) Decode();
-  setWindowTitle(QStringLiteral("%1 (%2×%3)").arg(QFileInfo(fileName).fileName()).arg(w).arg(h));
+  FDecoding = true;
+  FDecode.setFuture(QtConcurrent::run([picture = FPicture] { return picture.Decode(); }));
+  setWindowTitle(QStringLiteral("%1 (%2×%3)")
+                     .arg(QFileInfo(fileName).fileName())
+                     .arg(FPicture.Width)
+                     .arg(FPicture.Height));
 
   QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   QPoint place = NextPlace();
@@ -79,19 +90,19 @@ void TFormPreview::ShowPicture(const TFullPicture &picture, const QString &fileN
   ScrollBox->setGeometry(0, 0, clientWidth, clientHeight);
 }
 
-void TFormPreview::Decode() {
-  if (FDecoded) return;
-  QImage image = FPicture.Decode();
-  if (!image.isNull()) Image->setPixmap(QPixmap::fromImage(image));
-  FDecoded = true;
+void TFormPreview::Decoded() {
+  FDecoding = false;
+  QPixmap pixmap = QPixmap::fromImage(FDecode.result());
+  if (pixmap.isNull()) return;
+  // One picture pixel to a device pixel: the pixmap says how many of its pixels make one
+  // of the window's.
+  pixmap.setDevicePixelRatio(FShownRatio);
+  Image->setPixmap(pixmap);
 }
 
 bool TFormPreview::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Image) {
     switch (event->type()) {
-    case QEvent::Paint:
-      Decode(); // a wide picture is decoded when first drawn
-      break;
     case QEvent::MouseButtonPress:
       ImageMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
       return true;

@@ -1,6 +1,9 @@
 #pragma once
-// The full-size viewer: one picture at one screen pixel per image pixel, on black,
-// scrolled by dragging it with any mouse button.
+// The full-size viewer: one picture at one device pixel per picture pixel (on a scaled
+// screen too), on black, scrolled by dragging it with any mouse button. The picture is read
+// and decoded on a worker thread while the window is already up.
+#include <QFutureWatcher>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,8 +20,13 @@ public:
   // The owner (the main window) closes its viewers with itself.
   explicit TFormPreview(QWidget *owner);
 
-  // Fills the viewer from its own copy of the picture; sets caption, size and place.
+  // Fills the viewer from its own copy of the picture; sets caption, size and place, and
+  // starts decoding the picture.
   void ShowPicture(const TFullPicture &picture, const QString &fileName);
+  // The picture is still being decoded.
+  bool Decoding() const { return FDecoding; }
+  // Device pixels per window pixel; the screen's unless set (before ShowPicture).
+  void SetDevicePixelRatio(qreal ratio) { FRatio = ratio; }
 
   QScrollArea *ScrollBox;
   QLabel *Image;
@@ -32,15 +40,17 @@ private:
   // Where the next viewer opens relative to the work area; successive viewers are
   // staggered down and to the right.
   static QPoint NextPlace();
-  // Pictures up to 1600 pixels wide are decoded when shown; wider ones when first painted.
-  void Decode();
+  void Decoded();
   void ImageMouseDown(const QPoint &pos);
   void ImageMouseMove(const QPoint &pos);
   void ImageMouseUp();
 
   QPointer<QWidget> FOwner;
   TFullPicture FPicture;
-  bool FDecoded = false;
+  QFutureWatcher<QImage> FDecode;
+  bool FDecoding = false; // until the decoded picture is taken here
+  qreal FRatio = 0;
+  qreal FShownRatio = 1;
   bool FDragging = false;
   int FDragX = 0;
   int FDragY = 0;

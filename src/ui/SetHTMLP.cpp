@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "OutputLayout.h"
+#include "PageStyleBox.h"
 #include "PageStyles.h"
 #include "SnapPointer.h"
 #include "SpinEdit.h"
@@ -27,10 +28,6 @@
 namespace lorvane {
 
 namespace {
-// The range of the gallery's display box, as the settings clamp it.
-constexpr int kDisplayMin = 160;
-constexpr int kDisplayMax = 8192;
-
 template <class T> T *Named(T *w, const char *name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
@@ -134,7 +131,13 @@ void TSetHTML::CreateControls() {
   fields->addLayout(bkImage);
   fields->addWidget(cbBrowse);
   fields->addWidget(cbCopy);
-  fields->addWidget(CreateStyleGroup());
+  gbStyle = new TPageStyleBox(body);
+  rbTablePage = gbStyle->rbTablePage;
+  rbGalleryPage = gbStyle->rbGalleryPage;
+  plDisplay = gbStyle->plDisplay;
+  seDisplayX = gbStyle->seDisplayX;
+  seDisplayY = gbStyle->seDisplayY;
+  fields->addWidget(gbStyle);
   fields->addStretch();
   auto *root = new QVBoxLayout(this);
   root->addWidget(ScrolledBody(body, this), 1);
@@ -156,47 +159,10 @@ void TSetHTML::CreateControls() {
   connect(cbCopy, &QCheckBox::clicked, this, &TSetHTML::cbCopyClick);
   connect(cbBkImage, &QCheckBox::clicked, this, &TSetHTML::cbBkImageClick);
   connect(btnBkImage, &QPushButton::clicked, this, &TSetHTML::btnBkImageClick);
-  // toggled: the enabling follows the choice however it is made, filling included.
-  connect(rbGalleryPage, &QRadioButton::toggled, this, &TSetHTML::rbGalleryPageChange);
+  // The enabling follows the choice however it is made, filling included.
+  connect(gbStyle, &TPageStyleBox::StyleChanged, this, &TSetHTML::rbGalleryPageChange);
   connect(btnOK, &QPushButton::clicked, this, &TSetHTML::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-QGroupBox *TSetHTML::CreateStyleGroup() {
-  gbStyle = Named(new QGroupBox(tr("ページの形式"), this), "gbStyle");
-  rbTablePage = Named(new QRadioButton(tr("表のページ"), gbStyle), "rbTablePage");
-  rbGalleryPage = Named(new QRadioButton(tr("ギャラリーページ"), gbStyle), "rbGalleryPage");
-  auto *styles = new QButtonGroup(this);
-  styles->addButton(rbTablePage);
-  styles->addButton(rbGalleryPage);
-  rbTablePage->setChecked(true);
-
-  plDisplay = Named(new QWidget(gbStyle), "plDisplay");
-  seDisplayX = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayX");
-  seDisplayY = Named(new TSpinEdit(kDisplayMin, kDisplayMax, DefaultDisplayBox, plDisplay), "seDisplayY");
-  seDisplayX->setAccessibleName(tr("表示用画像の幅"));
-  seDisplayY->setAccessibleName(tr("表示用画像の高さ"));
-  for (TSpinEdit *field : {seDisplayX, seDisplayY}) {
-    field->setFixedWidth(64);
-    field->setToolTip(QStringLiteral("%1 - %2").arg(kDisplayMin).arg(kDisplayMax));
-  }
-  auto *display = new QHBoxLayout(plDisplay);
-  display->setContentsMargins(20, 0, 0, 0);
-  display->addWidget(new QLabel(tr("表示用画像の大きさ："), plDisplay));
-  display->addWidget(seDisplayX);
-  display->addWidget(new QLabel(QStringLiteral("×"), plDisplay));
-  display->addWidget(seDisplayY);
-  display->addWidget(new QLabel(tr("ピクセル以内"), plDisplay));
-  display->addStretch(1);
-
-  auto *choice = new QHBoxLayout;
-  choice->addWidget(rbTablePage);
-  choice->addWidget(rbGalleryPage);
-  choice->addStretch(1);
-  auto *layout = new QVBoxLayout(gbStyle);
-  layout->addLayout(choice);
-  layout->addWidget(plDisplay);
-  return gbStyle;
 }
 
 void TSetHTML::FillFromSettings(bool localTarget) {
@@ -224,12 +190,8 @@ void TSetHTML::FillFromSettings(bool localTarget) {
   const int bkTable = ini.ReadInteger("Make", "BkTable", 0);
   cbBkTable->setChecked(bkTable == 1 || bkTable == 2);
 
-  (s.PageStyle == psGallery ? rbGalleryPage : rbTablePage)->setChecked(true);
-  seDisplayX->setValue(s.DisplaySizeX);
-  seDisplayY->setValue(s.DisplaySizeY);
-  // A field emptied or not a number gives back the size it opened with.
-  seDisplayX->SetFallback(s.DisplaySizeX);
-  seDisplayY->SetFallback(s.DisplaySizeY);
+  // A display field emptied or not a number gives back the size it opened with.
+  gbStyle->LoadFrom(s);
   rbGalleryPageChange();
 }
 
@@ -264,8 +226,7 @@ void TSetHTML::cbCopyClick() {
 void TSetHTML::cbBkImageClick() { cbBkTable->setEnabled(cbBkImage->isChecked()); }
 
 void TSetHTML::rbGalleryPageChange() {
-  const TPageStyleEntry &style = PageStyleEntry(rbGalleryPage->isChecked() ? psGallery : psTable);
-  plDisplay->setEnabled(style.Uses(TBoxRule::DisplayBox));
+  const TPageStyleEntry &style = PageStyleEntry(gbStyle->Style());
   // A style with its own viewer opens a photo over the page, never in another window; the
   // tick stays and counts again for a style without one.
   cbTarget->setEnabled(!style.OwnViewer);
@@ -316,9 +277,7 @@ void TSetHTML::btnOKClick() {
   s.BkTableOn = cbBkTable->isEnabledTo(this) && cbBkTable->isChecked();
   s.BkImageName = etBkImage->text().toStdString();
   s.FolderToHTMLName = cbFolder2Name->isChecked();
-  s.PageStyle = rbGalleryPage->isChecked() ? psGallery : psTable;
-  s.DisplaySizeX = seDisplayX->ClampedValue();
-  s.DisplaySizeY = seDisplayY->ClampedValue();
+  gbStyle->StoreTo(s);
 
   THtmlOptions options;
   options.FolderToHTMLName = s.FolderToHTMLName;

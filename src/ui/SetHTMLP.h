@@ -17,6 +17,7 @@ class QWidget;
 
 namespace lorvane {
 
+class TPageStyleBox;
 class TSpinEdit;
 
 class TSetHTML : public QDialog {
@@ -42,7 +43,7 @@ public:
   QPushButton *btnBkImage;
   QCheckBox *cbBrowse;
   QCheckBox *cbCopy;
-  QGroupBox *gbStyle;
+  TPageStyleBox *gbStyle; // also on the main window's HTML page
   QRadioButton *rbTablePage;
   QRadioButton *rbGalleryPage;
   QWidget *plDisplay; // the display box's row, enabled with the gallery page
@@ -65,7 +66,6 @@ protected:
 
 private:
   void CreateControls();
-  QGroupBox *CreateStyleGroup();
   void FillFromSettings(bool localTarget);
 
   std::string FIniPath;

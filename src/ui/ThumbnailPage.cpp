@@ -9,21 +9,26 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "FileGridBox.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
 #include "SpinEdit.h"
 #include "StatusLine.h"
+#include "ThumbnailCache.h"
 
 namespace lorvane {
 
@@ -109,6 +114,9 @@ protected:
 };
 
 constexpr int DefaultTree = 207, DefaultList = 165, Handle = 4, DefaultPanelHeight = 224;
+// The preview area's own size, its frame around the picture, and the widest it grows to for a
+// gallery's row thumbnail (which may be four times its height).
+constexpr int PreviewAreaWidth = 210, PreviewAreaHeight = 179, PreviewFrame = 2, PreviewMaxWidth = 400;
 } // namespace
 
 TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
@@ -132,8 +140,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   ShellTreeView1->header()->setStretchLastSection(false);
   ShellTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ShellTreeView1->setAccessibleName(tr("フォルダツリー"));
-  FileListBox1 = Named(new TFileListBox(Splitter1), "FileListBox1");
-  FileListBox1->setAccessibleName(tr("ファイルの一覧"));
+  Splitter1->addWidget(CreateFileViews(Splitter1));
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setHandleWidth(Handle);
@@ -160,10 +167,10 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   // Preview area and status line on the left.
   plViewArea = Named(new QFrame(this), "plViewArea");
   plViewArea->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  plViewArea->setFixedSize(210, 179);
+  plViewArea->setFixedSize(PreviewAreaWidth, PreviewAreaHeight);
   sbImageView = Named(new QScrollArea(plViewArea), "sbImageView");
   sbImageView->setFrameShape(QFrame::NoFrame);
-  sbImageView->move(2, 2);
+  sbImageView->move(PreviewFrame, PreviewFrame);
   sbImageView->resize(150, 150);
   ImageView = Named(new TImageView, "ImageView");
   sbImageView->setWidget(ImageView);
@@ -269,6 +276,11 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   cbExact = Named(new QCheckBox(tr("厳密（低速）"), this), "cbExact");
   cbExact->setToolTip(tr("写真を縮小せずに読み込む"));
 
+  // Beside the list: its folder's sub-folders join the album as sub-albums.
+  cbSubFolders = Named(new QCheckBox(tr("サブフォルダも含める(&I)"), this), "cbSubFolders");
+  cbSubFolders->setToolTip(tr("下のフォルダの写真も、フォルダごとのサブアルバムにする"));
+  connect(cbSubFolders, &QCheckBox::toggled, this, &TThumbnailPage::SubFoldersClick);
+
   cbSet = Named(new QCheckBox(tr("設定を保存"), this), "cbSet");
   cbSet->setChecked(true);
 
@@ -276,6 +288,7 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   right->setSpacing(4);
   right->addLayout(listButtons);
   right->addLayout(moveButtons);
+  right->addWidget(cbSubFolders);
   right->addWidget(gbThumbSize);
   right->addLayout(qualityRow);
   right->addLayout(sharpRow);
@@ -288,7 +301,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   pbList->setAccessibleName(tr("進行状況"));
   pbList->setValue(0);
   pbList->setTextVisible(false);
-  pbList->setFixedHeight(14);
+  // High enough for its words during a run.
+  pbList->setFixedHeight(std::max(14, pbList->fontMetrics().height() + 2));
   // The row keeps the buttons' height, shown or not: nothing moves when they come and go.
   auto *progressRow = new QHBoxLayout;
   progressRow->setSpacing(4);
@@ -311,6 +325,8 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   auto *middle = new QHBoxLayout;
   middle->addLayout(left);
   middle->addLayout(right, 1);
+  FOptions = right;
+  FMiddleSpacing = middle->spacing();
 
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
@@ -320,18 +336,21 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
   page->addWidget(plStatusBar);
   page->addLayout(progressRow);
 
-  connect(FileListBox1, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+  for (TFileListBox *view :
+       {static_cast<TFileListBox *>(FileListBox1), static_cast<TFileListBox *>(FileThumbBox1)}) {
+    connect(view, &TFileListBox::Click, this, &TThumbnailPage::ListClick);
+    connect(view, &TFileListBox::MoveUpKey, this, &TThumbnailPage::UpClick);
+    connect(view, &TFileListBox::MoveDownKey, this, &TThumbnailPage::DownClick);
+    connect(view, &TFileListBox::MoveTopKey, this, &TThumbnailPage::TopClick);
+    connect(view, &TFileListBox::MoveBottomKey, this, &TThumbnailPage::BottomClick);
+    connect(view, &TFileListBox::UndoKey, this, &TThumbnailPage::UndoClick);
+  }
   connect(btnSelAll, &QPushButton::clicked, this, &TThumbnailPage::SelAllClick);
   connect(btnView, &QPushButton::clicked, this, &TThumbnailPage::ViewClick);
   connect(btnUp, &QPushButton::clicked, this, &TThumbnailPage::UpClick);
   connect(btnDown, &QPushButton::clicked, this, &TThumbnailPage::DownClick);
   connect(btnTop, &QPushButton::clicked, this, &TThumbnailPage::TopClick);
   connect(btnBottom, &QPushButton::clicked, this, &TThumbnailPage::BottomClick);
-  connect(FileListBox1, &TFileListBox::MoveUpKey, this, &TThumbnailPage::UpClick);
-  connect(FileListBox1, &TFileListBox::MoveDownKey, this, &TThumbnailPage::DownClick);
-  connect(FileListBox1, &TFileListBox::MoveTopKey, this, &TThumbnailPage::TopClick);
-  connect(FileListBox1, &TFileListBox::MoveBottomKey, this, &TThumbnailPage::BottomClick);
-  connect(FileListBox1, &TFileListBox::UndoKey, this, &TThumbnailPage::UndoClick);
   connect(btnOpenPage, &QPushButton::clicked, this, &TThumbnailPage::OpenPageClick);
   connect(btnOpenFolder, &QPushButton::clicked, this, &TThumbnailPage::OpenFolderClick);
   connect(seSizeX, &TSpinEdit::Exit, this, [this] { emit SizeExit(true); });
@@ -340,13 +359,101 @@ TThumbnailPage::TThumbnailPage(QWidget *parent) : QWidget(parent) {
     connect(cb, &QCheckBox::clicked, this, &TThumbnailPage::ApplyEnablingRules);
 }
 
+namespace {
+// The toggle's two pictures, drawn in the text's colour: lines of names, a grid of squares.
+QIcon ViewIcon(const QWidget &w, bool grid) {
+  const qreal ratio = w.devicePixelRatioF();
+  QPixmap pixmap(QSize(16, 16) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor ink = w.palette().color(QPalette::ButtonText);
+  if (grid) {
+    for (int y : {2, 9})
+      for (int x : {2, 9})
+        painter.fillRect(QRect(x, y, 5, 5), ink);
+  } else {
+    for (int y : {3, 7, 11}) {
+      painter.fillRect(QRect(2, y, 2, 2), ink);
+      painter.fillRect(QRect(6, y, 8, 2), ink);
+    }
+  }
+  return QIcon(pixmap);
+}
+} // namespace
+
+QWidget *TThumbnailPage::CreateFileViews(QWidget *parent) {
+  auto *pane = Named(new QWidget(parent), "plFileList");
+  FThumbnails = new TThumbnailCache(qRound(TFileGridBox::PictureSide * devicePixelRatioF()), this);
+  nbFileViews = Named(new QStackedWidget(pane), "nbFileViews");
+  FileListBox1 = Named(new TFileListBox(nbFileViews), "FileListBox1");
+  FileListBox1->setAccessibleName(tr("ファイルの一覧"));
+  FileThumbBox1 = Named(new TFileGridBox(FThumbnails, nbFileViews), "FileThumbBox1");
+  FileThumbBox1->setAccessibleName(tr("サムネイルの一覧"));
+  nbFileViews->addWidget(FileListBox1);
+  nbFileViews->addWidget(FileThumbBox1);
+
+  auto toggle = [pane](const char *name, const QIcon &icon, const QString &hint) {
+    auto *b = Named(new QToolButton(pane), name);
+    b->setIcon(icon);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+  };
+  btnListView = toggle("btnListView", ViewIcon(*this, false), tr("名前の一覧で表示"));
+  btnThumbView = toggle("btnThumbView", ViewIcon(*this, true), tr("サムネイルで表示"));
+  // The pictures are symbols: a screen reader says what they do.
+  btnListView->setAccessibleName(tr("一覧表示"));
+  btnListView->setAccessibleDescription(tr("ファイルを名前の一覧で表示"));
+  btnThumbView->setAccessibleName(tr("サムネイル表示"));
+  btnThumbView->setAccessibleDescription(tr("ファイルをサムネイルで表示"));
+  auto *views = new QButtonGroup(pane);
+  views->addButton(btnListView);
+  views->addButton(btnThumbView);
+  connect(btnListView, &QToolButton::clicked, this, [this] { SetThumbnailView(false); });
+  connect(btnThumbView, &QToolButton::clicked, this, [this] { SetThumbnailView(true); });
+
+  auto *toggles = new QHBoxLayout;
+  toggles->setContentsMargins(0, 0, 0, 0);
+  toggles->setSpacing(0);
+  toggles->addStretch(1);
+  toggles->addWidget(btnListView);
+  toggles->addWidget(btnThumbView);
+  auto *column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(1);
+  column->addLayout(toggles);
+  column->addWidget(nbFileViews, 1);
+  SetThumbnailView(true);
+  return pane;
+}
+
+void TThumbnailPage::SetThumbnailView(bool on) {
+  QListView *shown = on ? static_cast<QListView *>(FileThumbBox1) : FileListBox1;
+  QWidget *before = nbFileViews->currentWidget();
+  const bool focused = before && before->hasFocus();
+  (on ? btnThumbView : btnListView)->setChecked(true);
+  if (before == shown) return;
+  nbFileViews->setCurrentWidget(shown);
+  if (shown->currentIndex().isValid()) shown->scrollTo(shown->currentIndex());
+  if (focused) shown->setFocus(Qt::OtherFocusReason);
+}
+
+bool TThumbnailPage::ThumbnailView() const { return nbFileViews->currentWidget() == FileThumbBox1; }
+
+void TThumbnailPage::ShowThumbnailsOf(const QString &folder) { FThumbnails->SetFolder(folder.toStdString()); }
+
 void TThumbnailPage::LoadFrom(const TAlbumSettings &s) {
   Splitter1->setSizes({s.TreeWidth, s.ListWidth});
+  SetThumbnailView(s.ThumbnailView);
   seSizeX->setValue(s.ThumbSizeX);
   seSizeY->setValue(s.ThumbSizeY);
   cbSharp->setChecked(s.SharpenOn);
   (s.SharpenStrong ? rbSharp2 : rbSharp1)->setChecked(true);
   cbExact->setChecked(s.ExactThumbnails);
+  cbSubFolders->setChecked(s.SubFolders);
   cbQuality->setChecked(s.QualityOn);
   seQuality->setValue(s.QualityValue);
   cbSet->setChecked(s.SaveSettings);
@@ -359,11 +466,13 @@ void TThumbnailPage::StoreTo(TAlbumSettings &s) const {
     s.TreeWidth = widths[0];
     s.ListWidth = widths[1];
   }
+  s.ThumbnailView = ThumbnailView();
   s.ThumbSizeX = seSizeX->ClampedValue();
   s.ThumbSizeY = seSizeY->ClampedValue();
   s.SharpenOn = cbSharp->isChecked();
   s.SharpenStrong = rbSharp2->isChecked();
   s.ExactThumbnails = cbExact->isChecked();
+  s.SubFolders = cbSubFolders->isChecked();
   s.QualityOn = cbQuality->isChecked();
   s.QualityValue = seQuality->ClampedValue();
   s.SaveSettings = cbSet->isChecked();
@@ -391,10 +500,12 @@ void TThumbnailPage::SetThumbSize(bool width, int value) { (width ? seSizeX : se
 void TThumbnailPage::FocusThumbSize(bool width) { (width ? seSizeX : seSizeY)->setFocus(); }
 
 void TThumbnailPage::SetFileList(TFileListModel *model, QItemSelectionModel *selection) {
-  FileListBox1->setModel(model);
-  QItemSelectionModel *own = FileListBox1->selectionModel();
-  FileListBox1->setSelectionModel(selection);
-  if (own != selection) delete own;
+  for (QListView *view : {static_cast<QListView *>(FileListBox1), static_cast<QListView *>(FileThumbBox1)}) {
+    view->setModel(model);
+    QItemSelectionModel *own = view->selectionModel();
+    view->setSelectionModel(selection);
+    if (own != selection) delete own;
+  }
 }
 
 void TThumbnailPage::ScrollToFolder() {
@@ -417,26 +528,59 @@ void TThumbnailPage::ExpandFolder() { ShellTreeView1->expand(ShellTreeView1->cur
 void TThumbnailPage::FocusTree() { ShellTreeView1->setFocus(); }
 
 void TThumbnailPage::FitPreviewBox() {
-  sbImageView->resize(seSizeX->ClampedValue(), seSizeY->ClampedValue());
+  FitPreviewArea(QSize(seSizeX->ClampedValue(), seSizeY->ClampedValue()));
+}
+
+void TThumbnailPage::FitPreviewArea(QSize size) {
+  sbImageView->resize(size);
+  plViewArea->setFixedSize(std::max(PreviewAreaWidth, size.width() + 2 * PreviewFrame),
+                           std::max(PreviewAreaHeight, size.height() + 2 * PreviewFrame));
 }
 
 void TThumbnailPage::ShowPreview(const QImage &image) {
-  FitPreviewBox();
-  ImageView->setPixmap(QPixmap::fromImage(image));
+  FPreview = image;
+  FitShownPreview(true);
   ImageView->repaint();
 }
 
+int TThumbnailPage::PreviewRoom() const {
+  const QMargins m = layout()->contentsMargins();
+  const int room =
+      width() - m.left() - m.right() - FMiddleSpacing - FOptions->minimumSize().width() - 2 * PreviewFrame;
+  return std::clamp(room, PreviewAreaWidth - 2 * PreviewFrame, PreviewMaxWidth);
+}
+
+void TThumbnailPage::FitShownPreview(bool fresh) {
+  if (FPreview.isNull()) return;
+  const int room = PreviewRoom();
+  const QSize size = FPreview.width() > room
+                         ? FPreview.size().scaled(room, FPreview.height(), Qt::KeepAspectRatio)
+                         : FPreview.size();
+  FitPreviewArea(size);
+  if (!fresh && ImageView->pixmap().size() == size) return;
+  ImageView->setPixmap(QPixmap::fromImage(
+      size == FPreview.size() ? FPreview
+                              : FPreview.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TThumbnailPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // A narrower window leaves the preview less room beside the options.
+  FitShownPreview(false);
+}
+
 void TThumbnailPage::ClearPreview() {
+  FPreview = QImage();
   SetStatusText(QString());
   ImageView->clear();
 }
 
-void TThumbnailPage::SetStatusText(const QString &text) {
+void TThumbnailPage::SetStatusText(const QString &text, bool paintNow) {
   // Any new text replaces a run's closing line, and its buttons go with it.
   ShowOpenButtons(false, false);
   if (plStatusBar->FullText() == text) return; // no repaint for the same text
   plStatusBar->SetFullText(text);
-  plStatusBar->repaint();
+  if (paintNow) plStatusBar->repaint();
 }
 
 QString TThumbnailPage::StatusText() const { return plStatusBar->FullText(); }
@@ -451,6 +595,12 @@ void TThumbnailPage::SetCounts(int items, int selected, int videos) {
     text = tr("%1 項目、%2 個選択（動画 %3）").arg(items).arg(selected).arg(videos);
   plCounts->setText(text);
 }
+
+void TThumbnailPage::SetTreeCounts(int photos, int folders) {
+  plCounts->setText(tr("写真 %1 枚、フォルダ %2 個").arg(photos).arg(folders));
+}
+
+bool TThumbnailPage::SubFoldersOn() const { return cbSubFolders->isChecked(); }
 
 void TThumbnailPage::ShowRunFinished(const QString &text, const QString &page, const QString &folder) {
   SetStatusText(text);
@@ -467,8 +617,18 @@ void TThumbnailPage::ShowOpenButtons(bool page, bool folder) {
 void TThumbnailPage::SetProgressRange(int min, int max) { pbList->setRange(min, max); }
 
 void TThumbnailPage::SetProgressPosition(int position) {
-  if (position < pbList->minimum()) pbList->setRange(0, pbList->maximum());
+  if (position < pbList->minimum()) {
+    pbList->setRange(0, pbList->maximum());
+    SetProgressText(QString());
+  }
   pbList->setValue(position);
+}
+
+void TThumbnailPage::SetProgressText(const QString &text) {
+  pbList->setFormat(text);
+  pbList->setTextVisible(!text.isEmpty());
+  // A screen reader hears the words, not only the percentage.
+  pbList->setAccessibleDescription(text);
 }
 
 QSize TThumbnailPage::sizeHint() const {

@@ -1,5 +1,6 @@
 #pragma once
 // The thumbnail page: folder tree, file list, preview, list buttons and thumbnail options.
+#include <QImage>
 #include <QWidget>
 
 #include "AlbumSettings.h"
@@ -16,12 +17,16 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSplitter;
+class QStackedWidget;
+class QToolButton;
 class QTreeView;
 
 namespace lorvane {
 
+class TFileGridBox;
 class TFileListBox;
 class TFileListModel;
+class TThumbnailCache;
 class TFolderTreeModel;
 class TSpinEdit;
 class TStatusLine;
@@ -35,7 +40,8 @@ public:
   // instead of the wider default of a scrolled view.
   QSize sizeHint() const override;
 
-  // Its part of the settings: the tree and list widths and the thumbnail options.
+  // Its part of the settings: the tree and list widths, the list's view and the thumbnail
+  // options.
   void LoadFrom(const TAlbumSettings &s);
   void StoreTo(TAlbumSettings &s) const;
   // Quality follows its switch, the two strengths follow theirs.
@@ -47,8 +53,16 @@ public:
   void SetThumbSize(bool width, int value);
   void FocusThumbSize(bool width);
 
-  // The file list shows these entries and this selection, both owned by the caller.
+  // The file list shows these entries and this selection, both owned by the caller, in
+  // either of its views.
   void SetFileList(TFileListModel *model, QItemSelectionModel *selection);
+  // The entries are the files of this folder (before they are set): the thumbnails are its.
+  void ShowThumbnailsOf(const QString &folder);
+  // The file list as a grid of thumbnails, or as the list of names. The current entry stays
+  // in view, and the focus goes with the view.
+  void SetThumbnailView(bool on);
+  bool ThumbnailView() const;
+  TThumbnailCache &Thumbnails() const { return *FThumbnails; }
 
   // Selects a folder in the tree; false when it names no folder.
   bool SelectFolder(const QString &path);
@@ -66,22 +80,29 @@ public:
 
   // Sizes the preview to the thumbnail box; kept when the picture then cannot be read.
   void FitPreviewBox();
-  // The preview, sized to the thumbnail box.
+  // The preview, its area fitted to the thumbnail's shape (a gallery's row thumbnail is
+  // wider than the box); one wider than the page leaves the area beside the options is shown
+  // scaled down to fit, and again when the window is resized.
   void ShowPreview(const QImage &image);
   void ClearPreview();
-  // The status line; shown at once, as a run sets it between two thumbnails.
-  void SetStatusText(const QString &text);
+  // The status line; shown at once unless paintNow is false, then at the next paint.
+  void SetStatusText(const QString &text, bool paintNow = true);
   // Its whole text, however much of it the line has room for.
   QString StatusText() const;
   // Beside the status line: how many entries the list holds, how many are selected and
   // how many of those are videos.
   void SetCounts(int items, int selected, int videos);
+  // With sub-folders on: what the run will take, the top's selection and every sub-album.
+  void SetTreeCounts(int photos, int folders);
+  bool SubFoldersOn() const;
   // The line that says a run is done, with the buttons that open its page (when it made
   // one, else page is "") and its folder, until the next text replaces it.
   void ShowRunFinished(const QString &text, const QString &page, const QString &folder);
   void SetProgressRange(int min, int max);
-  // A position below the range's start empties the bar.
+  // A position below the range's start empties the bar and takes its text away.
   void SetProgressPosition(int position);
+  // The words on the bar ("3 / 40 — 残り約 20 秒"), until the bar is emptied.
+  void SetProgressText(const QString &text);
 
 signals:
   // The tree's selected node changed.
@@ -95,6 +116,8 @@ signals:
   void BottomClick();
   void SortByNameClick();
   void SortByDateClick();
+  // "Include sub-folders" was ticked or cleared.
+  void SubFoldersClick();
   // Ctrl+Z in the list.
   void UndoClick();
   void SizeExit(bool width);
@@ -103,12 +126,30 @@ signals:
 
 private:
   void ShowOpenButtons(bool page, bool folder);
+  // The preview's scroll box at that size, its area around it (never below its own size).
+  void FitPreviewArea(QSize size);
+  // The shown thumbnail, scaled down when wider than the room the page leaves it; drawn
+  // again when its size changes or when fresh.
+  void FitShownPreview(bool fresh);
+  // The widest the preview's picture may be beside the options column.
+  int PreviewRoom() const;
+  // The pane of the file list: the toggle of its two views above the view shown.
+  QWidget *CreateFileViews(QWidget *parent);
 
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
   QWidget *plTop;
   QTreeView *ShellTreeView1;
   TFolderTreeModel *FolderModel;
   QSplitter *Splitter1;
   TFileListBox *FileListBox1;
+  TFileGridBox *FileThumbBox1;
+  QStackedWidget *nbFileViews;
+  QToolButton *btnListView;
+  QToolButton *btnThumbView;
+  TThumbnailCache *FThumbnails;
   QFrame *plViewArea;
   QScrollArea *sbImageView;
   QLabel *ImageView;
@@ -133,8 +174,12 @@ private:
   QRadioButton *rbSharp1;
   QRadioButton *rbSharp2;
   QCheckBox *cbExact;
+  QCheckBox *cbSubFolders; // the folders below the list's folder, each a sub-album
   QCheckBox *cbSet;
   QProgressBar *pbList;
+  QLayout *FOptions = nullptr; // the column beside the preview
+  int FMiddleSpacing = 0;
+  QImage FPreview; // the thumbnail shown, as made
 };
 
 } // namespace lorvane

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include "Bitmap24.h"
+#include "ExifFixture.h"
+#include "JpegEncoder.h"
+
 namespace lorvane::test {
 
 TCliFixture::TCliFixture() {
@@ -17,6 +21,16 @@ TCliFixture::TCliFixture() {
 }
 
 void TCliFixture::AddTooSmall(const std::string &name) { MakeJpeg(Source / name, 40, 60); }
+
+void TCliFixture::AddDated(const std::string &name, const char *date, const char *offset) {
+  TBitmap24 bitmap(64, 48);
+  const std::vector<uint8_t> jpeg = WithApp1(EncodeJpeg(bitmap, 90), ExifBlock(1, false, date, offset));
+  WriteBytes(Source / name, std::string(jpeg.begin(), jpeg.end()));
+}
+
+void TCliFixture::SetFileTime(const std::string &name, int64_t seconds) {
+  test::SetFileTime(Source / name, seconds);
+}
 
 void TCliFixture::AddSettings(const std::string &lines) { WriteBytes(Settings, ReadBytes(Settings) + lines); }
 

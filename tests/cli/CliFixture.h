@@ -1,5 +1,6 @@
 #pragma once
 // A source folder of small JPEGs, an output folder and a settings file, for the command.
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct TCliFixture {
   TCliFixture();
   // Makes Source/name a JPEG not larger than the 40 x 40 box.
   void AddTooSmall(const std::string &name);
+  // Makes Source/name a 64 x 48 JPEG whose EXIF says when it was taken (date as EXIF writes
+  // it; offset "+09:00" or nullptr for none).
+  void AddDated(const std::string &name, const char *date, const char *offset);
+  // Sets the modification time of Source/name, in seconds since 1970.
+  void SetFileTime(const std::string &name, int64_t seconds);
   // Appends lines to the settings file.
   void AddSettings(const std::string &lines);
 

@@ -25,15 +25,16 @@ std::string Describe(const TCliParse &p) {
   const TCliOptions &o = p.Options;
   if (o.Help) return "help";
   if (o.Version) return "version";
-  std::string out = "settings=" + o.SettingsFile + " output=" + o.OutputFolder + (o.Open ? " open" : "") +
-                    (o.Existing == ecKeep        ? " keep"
-                     : o.Existing == ecOverwrite ? " overwrite"
-                                                 : " ask") +
-                    (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
-                    (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
-                    (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
-                    (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") + " source=" + o.SourceFolder +
-                    " files=";
+  std::string out =
+      "settings=" + o.SettingsFile + " output=" + o.OutputFolder + (o.Open ? " open" : "") +
+      (o.Existing == ecKeep        ? " keep"
+       : o.Existing == ecOverwrite ? " overwrite"
+                                   : " ask") +
+      (o.DryRun ? " dry" : "") + (o.Exact ? " exact" : "") +
+      (o.Jobs ? " jobs=" + std::to_string(o.Jobs) : "") +
+      (o.MemoryMiB ? " memory=" + std::to_string(o.MemoryMiB) : "") +
+      (o.Style >= 0 ? " style=" + std::to_string(o.Style) : "") + (o.Recursive ? " recursive" : "") +
+      (o.Order >= 0 ? " order=" + std::to_string(o.Order) : "") + " source=" + o.SourceFolder + " files=";
   for (size_t i = 0; i < o.Files.size(); ++i)
     out += (i ? "," : "") + o.Files[i];
   return out;
@@ -85,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"StyleTable", {"--style=table", "p"}, "settings= output= ask style=0 source=p files="},
         TParseCase{"StyleUnknown", {"--style=grid", "p"}, "error: option --style needs table or gallery"},
         TParseCase{"StyleMissing", {"p", "--style"}, "error: option --style needs a value"},
+        TParseCase{"Recursive", {"--recursive", "p"}, "settings= output= ask recursive source=p files="},
+        TParseCase{"RecursiveShort", {"p", "-r"}, "settings= output= ask recursive source=p files="},
+        TParseCase{
+            "RecursiveTakesNoValue", {"--recursive=1", "p"}, "error: option --recursive takes no value"},
+        TParseCase{"OrderDate", {"--order", "date", "p"}, "settings= output= ask order=1 source=p files="},
+        TParseCase{"OrderName", {"--order=name", "p"}, "settings= output= ask order=0 source=p files="},
+        TParseCase{"OrderInCapitals", {"--order=Date", "p"}, "settings= output= ask order=1 source=p files="},
+        TParseCase{"OrderUnknown", {"--order=taken", "p"}, "error: option --order needs name or date"},
+        TParseCase{"OrderMissing", {"p", "--order"}, "error: option --order needs a value"},
         TParseCase{"Help", {"--help"}, "help"},
         TParseCase{"HelpWinsOverBadUse", {"--keep", "--overwrite", "--help"}, "help"},
         TParseCase{"Version", {"--version"}, "version"},

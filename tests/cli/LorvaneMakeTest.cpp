@@ -59,6 +59,32 @@ TEST(LorvaneMake, DryRunWritesNothing) {
 }
 
 // The run's messages follow the user's language; the command's own stay English.
+// Two phones' photos of one day, one set to Tokyo's time and one to London's, in the order
+// they were taken; the photo that says no zone is in this computer's.
+TEST(LorvaneMake, OrderByDateInterleavesTwoPhones) {
+  test::TCliFixture f;
+  for (const char *name : {"a.jpg", "B.JPEG", "c.jpg"})
+    std::filesystem::remove(f.Source / name);
+  f.AddDated("IMG_0001.jpg", "2024:05:01 12:00:00", "+09:00"); // 03:00 in UTC
+  f.AddDated("IMG_0002.jpg", "2024:05:01 14:00:00", nullptr);  // 05:00 in UTC in Tokyo
+  f.AddDated("PXL_0001.jpg", "2024:05:01 05:00:00", "+01:00"); // 04:00 in UTC
+  f.AddDated("PXL_0002.jpg", "2024:05:01 07:00:00", "+01:00"); // 06:00 in UTC
+  ASSERT_EQ(
+      RunProgram(f.Home,
+                 {"--settings", f.Settings, "--order", "date", "--output", f.Out.Path(), f.Source.Path()},
+                 "TZ=JST-9 "),
+      0)
+      << test::ReadBytes(f.Home / "stderr");
+  const std::string page = test::ReadBytes(f.Out / "thumbnail.htm");
+  size_t at = 0;
+  for (const char *name : {"IMG_0001.jpg", "PXL_0001.jpg", "IMG_0002.jpg", "PXL_0002.jpg"}) {
+    const size_t next = page.find(std::string("thumbnail/") + name + "\"");
+    ASSERT_NE(next, std::string::npos) << name;
+    EXPECT_GT(next, at) << name << " out of order";
+    at = next;
+  }
+}
+
 TEST(LorvaneMake, RunMessagesFollowTheLanguage) {
   struct TCase {
     const char *Environment;

@@ -1,6 +1,7 @@
 // lorvane-make through its function: files made, messages, exit statuses.
 #include "MakeCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -615,6 +616,98 @@ TEST(MakeCommand, FilesLeftOutAreEachNamedWithWhy) {
             esSkipped);
   EXPECT_TRUE(Has(f.ErrText.str(), kNotesLeftOut)) << f.ErrText.str();
   EXPECT_TRUE(Has(f.ErrText.str(), "lorvane-make: 1 made")) << f.ErrText.str();
+}
+
+// The folder's own list in the order asked for, as the page shows it. The fixture's a.jpg,
+// B.JPEG and c.jpg carry no date and sort by their file times; two phones' photos by the
+// moment they were taken, one of them after its counter went past 9999.
+struct TOrderRunCase {
+  const char *Name;
+  std::vector<std::string> Options;
+  const char *Settings; // lines added to the settings file
+  std::vector<std::string> Files;
+  std::vector<std::string> Order; // the page's photos
+};
+void PrintTo(const TOrderRunCase &c, std::ostream *os) { *os << c.Name; }
+
+const std::vector<std::string> ByName = {"a.jpg",        "B.JPEG",       "c.jpg",
+                                         "IMG_0001.jpg", "IMG_9999.jpg", "PXL_0001.jpg"};
+const std::vector<std::string> ByDate = {"IMG_9999.jpg", "IMG_0001.jpg", "a.jpg",
+                                         "PXL_0001.jpg", "B.JPEG",       "c.jpg"};
+
+// The photos of the page in the order it shows them.
+std::vector<std::string> PageOrder(const std::string &page, std::vector<std::string> names) {
+  std::erase_if(names, [&](const std::string &name) { return !Has(page, "thumbnail/" + name + "\""); });
+  std::sort(names.begin(), names.end(), [&](const std::string &a, const std::string &b) {
+    return page.find("thumbnail/" + a + "\"") < page.find("thumbnail/" + b + "\"");
+  });
+  return names;
+}
+
+class OrderRunTest : public testing::TestWithParam<TOrderRunCase> {};
+
+TEST_P(OrderRunTest, ThePageShowsThePhotosInTheOrder) {
+  const test::TTimeZone tokyo("JST-9");
+  TCliFixture f;
+  f.AddDated("IMG_9999.jpg", "2024:05:01 11:00:00", "+09:00"); // 02:00 in UTC
+  f.AddDated("IMG_0001.jpg", "2024:05:01 12:00:00", nullptr);  // Tokyo's time: 03:00 in UTC
+  f.AddDated("PXL_0001.jpg", "2024:05:01 05:00:00", "+01:00"); // 04:00 in UTC
+  f.SetFileTime("a.jpg", 1714534200);                          // 2024-05-01 03:30 in UTC
+  f.SetFileTime("B.JPEG", 1714608000);                         // 2024-05-02 00:00 in UTC
+  f.SetFileTime("c.jpg", 1714608000);
+  f.AddSettings(GetParam().Settings);
+  std::vector<std::string> args = GetParam().Options;
+  for (const std::string &arg : {std::string("--output"), f.Out.Path(), f.Source.Path()})
+    args.push_back(arg);
+  args.insert(args.end(), GetParam().Files.begin(), GetParam().Files.end());
+  ASSERT_EQ(f.Run(args), esMade) << f.ErrText.str();
+  EXPECT_EQ(PageOrder(f.Page(), ByName), GetParam().Order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderRunTest,
+    testing::Values(
+        TOrderRunCase{"ByNameByDefault", {}, "", {}, ByName},
+        TOrderRunCase{"ByDateAskedFor", {"--order", "date"}, "", {}, ByDate},
+        TOrderRunCase{"ByDateInTheSettings", {}, "[Make]\r\nOrder=date\r\n", {}, ByDate},
+        TOrderRunCase{
+            "ByNameAskedForOverTheSettings", {"--order=name"}, "[Make]\r\nOrder=date\r\n", {}, ByName},
+        TOrderRunCase{"ByNameForAnUnknownSetting", {}, "[Make]\r\nOrder=taken\r\n", {}, ByName},
+        TOrderRunCase{"FilesNamedKeepTheirOrder",
+                      {"--order", "date"},
+                      "",
+                      {"c.jpg", "IMG_0001.jpg", "IMG_9999.jpg"},
+                      {"c.jpg", "IMG_0001.jpg", "IMG_9999.jpg"}}),
+    [](const testing::TestParamInfo<TOrderRunCase> &info) { return std::string(info.param.Name); });
+
+TEST(MakeCommand, DryRunSaysTheOrder) {
+  TCliFixture f;
+  EXPECT_EQ(f.Run({"--dry-run", "--order", "date", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "\norder: date\n")) << f.OutText.str();
+  f.OutText.str("");
+  EXPECT_EQ(f.Run({"--dry-run", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "\norder: name\n")) << f.OutText.str();
+  f.OutText.str("");
+  EXPECT_EQ(
+      f.Run({"--dry-run", "--order", "date", "--output", f.Out.Path(), f.Source.Path(), "c.jpg", "a.jpg"}),
+      esMade);
+  EXPECT_TRUE(Has(f.OutText.str(), "\norder: as given\n")) << f.OutText.str();
+}
+
+// A value of [Make] Order that is neither order is said after the run, as unusable colours
+// are; --order makes the file's value beside the point.
+TEST(MakeCommand, AnUnknownOrderInTheSettingsIsNamed) {
+  TCliFixture f;
+  f.AddSettings("[Make]\r\nOrder=taken\r\n");
+  TRunProblems problems;
+  problems.UnusableSettings = {"[Make] Order"};
+  std::string said = RunProblemsText(problems);
+  std::replace(said.begin(), said.end(), '\r', '\n');
+  EXPECT_EQ(f.Run({"--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_TRUE(Has(f.ErrText.str(), said + "\n")) << f.ErrText.str();
+  f.ErrText.str("");
+  EXPECT_EQ(f.Run({"--overwrite", "--order", "date", "--output", f.Out.Path(), f.Source.Path()}), esMade);
+  EXPECT_FALSE(Has(f.ErrText.str(), "[Make] Order")) << f.ErrText.str();
 }
 
 } // namespace

@@ -106,6 +106,9 @@ std::set<std::string> Referenced(std::string page) {
   static const std::regex baseTag(R"re(<base href="([^"]*)">)re");
   std::smatch found;
   std::string base;
+  // The markup's addresses: the script's text is no markup.
+  for (size_t at = page.find("<script>"); at != std::string::npos; at = page.find("<script>", at))
+    page.erase(at, page.find("</script>", at) - at);
   if (std::regex_search(page, found, baseTag)) {
     base = found[1].str();
     page.erase(size_t(found.position(0)), size_t(found.length(0)));
@@ -124,17 +127,21 @@ std::set<std::string> Referenced(std::string page) {
       hasOriginals = true;
       continue;
     }
-    if (value.empty() || value[0] == '#') continue;
+    // A fragment, or a file in the address itself (the page's empty icon), names no file.
+    if (value.empty() || value[0] == '#' || value.rfind("data:", 0) == 0) continue;
     for (size_t at = 0; at < value.size();) { // a srcset lists "url 1x, url 2x"
       const size_t end = value.find(", ", at);
       const std::string item = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      files.insert(resolve(item.substr(0, item.find(' '))));
+      // The file an address names, without its fragment (the page's own place).
+      const std::string address = item.substr(0, item.find(' '));
+      files.insert(resolve(address.substr(0, address.find('#'))));
       at = end == std::string::npos ? value.size() : end + 2;
     }
   }
   // The gallery names an original by the list's folder of originals and the display image's
   // name, unless the photo's link says otherwise.
-  static const std::regex photo(R"re(<a (href)=(?:"([^"]*)"|([^\s>"]+))( data-original=)?)re");
+  static const std::regex photo(
+      R"re(<a (?:(?:id|class|style)=\S+ )*(href)=(?:"([^"]*)"|([^\s>"]+))( data-original=)?)re");
   if (hasOriginals)
     for (auto it = std::sregex_iterator(page.begin(), page.end(), photo); it != std::sregex_iterator(); ++it)
       if (!(*it)[4].matched) {

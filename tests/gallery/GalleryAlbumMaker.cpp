@@ -1,10 +1,14 @@
-// Makes the gallery album the browser tests open: gallery_album_maker OUT [COUNT|mixed|media STYLE]
+// Makes the gallery album the browser tests open:
+// gallery_album_maker OUT [COUNT|mixed|media|captions|tree STYLE]
 // OUT/src holds the photos, OUT/album the album (OUT/album/thumbnail.htm). The names carry the
 // characters that matter in markup and addresses, and Japanese. COUNT small photos in STYLE
 // (table or gallery) serve the load-time benchmark; "mixed" makes an album with copies of one
-// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE; "media" one of photos, a video, a
+// photo of each format (JPEG, HEIC, PNG, WebP, AVIF) in STYLE (or "local": a gallery page for
+// viewing here, without copies); "media" one of photos, a video, a
 // still with motion and a moving GIF in STYLE, its clips made with the ffmpeg command (77: the
-// command is missing or fails).
+// command is missing or fails); "captions" one of photos whose own captions (XMP, IPTC, EXIF, hostile
+// text among them) name them, as the browser test's table of them says; "shapes COUNT" a gallery
+// of COUNT photos of the common shapes; "tree" an album of a folder tree with sub-albums in STYLE.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "CaptionFixture.h"
 #include "ExifFixture.h"
+#include "FolderTree.h"
 #include "FormatFixture.h"
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
@@ -24,6 +30,7 @@
 #include "RunHost.h"
 #include "TestSupport.h"
 #include "Thumbnail.h"
+#include "TreeFixture.h"
 
 using namespace lorvane;
 
@@ -50,8 +57,9 @@ void MakePhoto(const std::string &path, int width, int height, int index,
   test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// One photo of each format with the copies the page links, in the style given.
-int MakeMixedAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+// One photo of each format with the copies the page links, in the style given; or, local, a
+// gallery page for viewing here, which links the sources where they lie.
+int MakeMixedAlbum(const std::string &source, const std::string &album, TPageStyle style, bool local) {
   const test::TRgbaPicture picture = test::TestPicture(480, 320);
   std::vector<uint8_t> heic, avif;
   test::THeifOptions avifOptions;
@@ -71,6 +79,8 @@ int MakeMixedAlbum(const std::string &source, const std::string &album, TPageSty
   TAlbumSettings settings;
   settings.PageStyle = style;
   settings.CopyOriginals = true;
+  if (local) settings.PageKind = pkLocal;
+  settings.SourceDirectory = source;
   test::TRecordingHost host;
   const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
   return summary.Made == int(entries.size()) ? 0 : 1;
@@ -165,11 +175,94 @@ int MakeMediaAlbum(const std::string &source, const std::string &album, TPageSty
   return 0;
 }
 
+// Photos named by their own captions, in the order of the browser test's table: an XMP title,
+// an IPTC caption in Latin-1, an IPTC name in UTF-8, an XMP description before an IPTC name, an
+// EXIF description, hostile markup, quotes and a direction override, and none.
+int MakeCaptionAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  const auto xmp = [](const std::string &body) { return test::XmpApp1(test::XmpPacket(body)); };
+  const auto iptc = [](const std::vector<test::TBytes> &datasets) {
+    return test::PhotoshopApp13(test::PhotoshopIptc(datasets));
+  };
+  struct TPhoto {
+    const char *Name;
+    int Segment; // the APPn segment the payload goes in; 0: none
+    test::TBytes Payload;
+  };
+  const std::vector<TPhoto> photos{
+      {"xmp.jpg", 1, xmp(test::XmpAlt("dc:title", "Sunset at Kamakura"))},
+      {"iptc.jpg", 13, iptc({test::IptcDataset(2, 120, "Caf\xE9 au lait")})},
+      {"iptc-utf8.jpg", 13,
+       iptc({test::IptcUtf8(), test::IptcDataset(2, 5, "\xE5\xA4\x8F\xE3\x81\xAE\xE6\xB5\xB7")})},
+      {"both.jpg", 1, xmp(test::XmpAlt("dc:description", "Waves"))},
+      {"exif.jpg", 1, test::CaptionExifBlock("Temple gate")},
+      {"hostile.jpg", 1,
+       xmp(test::XmpAlt(
+           "dc:title",
+           "&lt;img src=x onerror=\"document.title='owned'\"&gt;&lt;/p&gt; \"q\" 'a'\xE2\x80\xAE"))},
+      {"plain.jpg", 0, {}},
+  };
+  std::vector<TListEntry> entries;
+  int index = 0;
+  for (const TPhoto &photo : photos) {
+    const std::string path = source + "/" + photo.Name;
+    MakePhoto(path, 900, 600, index++);
+    entries.push_back({photo.Name, true});
+    if (photo.Segment == 0) continue;
+    const std::string bytes = test::ReadBytes(path);
+    test::TBytes tagged =
+        test::WithAppSegment(test::TBytes(bytes.begin(), bytes.end()), photo.Segment, photo.Payload);
+    // The XMP description wins over the IPTC name the photo carries too.
+    if (std::string(photo.Name) == "both.jpg")
+      tagged = test::WithAppSegment(tagged, 13, iptc({test::IptcDataset(2, 5, "Harbour")}));
+    test::WriteBytes(path, std::string(tagged.begin(), tagged.end()));
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = style;
+  settings.Title = "Captions";
+  test::TRecordingHost host;
+  return RunGeneration(entries, source, album, settings, host, 2, false, 0).Made == int(entries.size()) ? 0
+                                                                                                        : 1;
+}
+
+// COUNT gallery photos of the shapes cameras and phones make, in turn: 16:10, 4:3, 16:10 and
+// 3:4, every 25th a panorama of 6:1; each large enough for its high-density thumbnail.
+int MakeShapesAlbum(const std::string &source, const std::string &album, int count) {
+  static const int kSizes[][2] = {{960, 600}, {800, 600}, {960, 600}, {450, 600}};
+  std::vector<TListEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shape%04d.jpg", i + 1);
+    const bool panorama = i % 25 == 24;
+    MakePhoto(source + "/" + name, panorama ? 3600 : kSizes[i % 4][0], panorama ? 600 : kSizes[i % 4][1], i);
+    entries.push_back({name, true});
+  }
+  TAlbumSettings settings;
+  settings.PageStyle = psGallery;
+  settings.Title = "Shapes";
+  test::TRecordingHost host;
+  const TRunSummary summary = RunGeneration(entries, source, album, settings, host, 2, false, 0);
+  return summary.Made == int(entries.size()) ? 0 : 1;
+}
+
+// An album of the test photo tree (TreeFixture.h) in STYLE: its sub-albums' cards, breadcrumbs
+// and pages.
+int MakeTreeAlbum(const std::string &source, const std::string &album, TPageStyle style) {
+  test::MakePhotoTree(source);
+  TAlbumSettings settings = test::PhotoTreeSettings();
+  settings.PageStyle = style;
+  settings.CopyOriginals = true;
+  test::TRecordingHost host;
+  const TFolderTree tree = ScanFolderTree(source, test::PhotoTreeTopEntries(), album, settings);
+  return RunTreeGeneration(tree, album, settings, host, 2).Made == tree.SelectedCount() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: gallery_album_maker OUT [COUNT|mixed|media table|gallery]\n");
+    std::fprintf(
+        stderr,
+        "usage: gallery_album_maker OUT [COUNT|mixed|media|captions|tree table|gallery|local|shapes COUNT]\n");
     return 2;
   }
   const int count = argc == 4 ? std::atoi(argv[2]) : 72;
@@ -178,8 +271,15 @@ int main(int argc, char **argv) {
   const std::string source = out + "/src", album = out + "/album";
   std::filesystem::create_directories(source);
   std::filesystem::create_directories(album);
+  if (argc == 4 && std::string(argv[2]) == "shapes")
+    return MakeShapesAlbum(source, album, std::atoi(argv[3]));
   if (argc == 4 && std::string(argv[2]) == "mixed")
-    return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+    return MakeMixedAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery,
+                          std::string(argv[3]) == "local");
+  if (argc == 4 && std::string(argv[2]) == "tree")
+    return MakeTreeAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
+  if (argc == 4 && std::string(argv[2]) == "captions")
+    return MakeCaptionAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   if (argc == 4 && std::string(argv[2]) == "media")
     return MakeMediaAlbum(source, album, std::string(argv[3]) == "table" ? psTable : psGallery);
   std::vector<TListEntry> entries;

@@ -29,7 +29,7 @@ TThumbEntry CameraPhoto(int i) {
   return e;
 }
 
-TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost350KBAndSixElementsEach) {
+TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost345KBAndThreeElementsEach) {
   constexpr int kPhotos = 2000;
   test::TTempFolder folder;
   TAlbumSettings s;
@@ -45,15 +45,15 @@ TEST(GalleryPageWeight, TwoThousandPhotosTakeAtMost350KBAndSixElementsEach) {
   const std::string page = test::ReadBytes(folder / "page.htm");
   // About 160 bytes a photo: the display image's link, the thumbnail, its shape and the
   // caption's four lines are what the page without script needs.
-  EXPECT_LE(page.size(), 350000u);
+  EXPECT_LE(page.size(), 345000u);
 
-  const size_t from = page.find("<ul class=\"grid\""), to = page.find("</ul>");
+  const size_t from = page.find("<div class=\"grid\""), to = page.find("</div>\n</main>");
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
   size_t elements = 0;
   for (size_t at = page.find('<', from + 1); at < to; at = page.find('<', at + 1))
     if (std::isalpha((unsigned char)page[at + 1]) != 0) ++elements;
-  EXPECT_LE(elements, size_t(6 * kPhotos)) << "elements in the list of photos";
+  EXPECT_LE(elements, size_t(3 * kPhotos)) << "elements in the list of photos";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // here as the run hands them over.
 #include "GalleryPageWriter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -34,22 +36,38 @@ TThumbEntry Motion(bool clip) {
   return e;
 }
 
+// A HEIC photo, with its full-size JPEG beside the copies or without one.
+TThumbEntry Heic(bool jpeg) {
+  TThumbEntry e = Entry("a.heic", 1);
+  e.ImageName = "a.heic.jpg";
+  e.LinkName = jpeg ? e.ImageName : e.FileName;
+  return e;
+}
+
 TThumbEntry Gif() {
   TThumbEntry e = Entry("anim.gif", 1);
   e.ImageName = "anim.gif.jpg";
   return e;
 }
 
-// The cell's link start, up to its thumbnail, and the marks after the thumbnail.
+// The cell's link start, up to its thumbnail, without its shape (the style attribute), and the
+// marks after the thumbnail, before the caption's text.
 struct TCell {
   std::string LinkStart, Marks;
 };
 
 TCell FirstCell(const std::string &page) {
-  const size_t at = page.find("<li "), img = page.find("<img", at), end = page.find("</a>", img);
+  const size_t at = page.find("<a ", page.find("<div class=\"grid\"")), img = page.find("<img", at),
+               end = page.find("</a>", img);
   if (at == std::string::npos || img == std::string::npos || end == std::string::npos) return {};
+  std::string start = page.substr(at, img - at);
+  const size_t style = start.find(" style=");
+  if (style != std::string::npos) start.erase(style, start.find(' ', style + 1) - style);
   const size_t imgEnd = page.find('>', img) + 1;
-  return {page.substr(page.find("<a", at), img - page.find("<a", at)), page.substr(imgEnd, end - imgEnd)};
+  std::string marks = page.substr(imgEnd, end - imgEnd);
+  const size_t lastMark = marks.rfind("</span>");
+  marks = marks.rfind("<span", 0) == 0 ? marks.substr(0, lastMark + 7) : "";
+  return {start, marks};
 }
 
 struct TKindCase {
@@ -111,9 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"MotionWithCopies", [] { return Motion(true); }, pkWeb, true,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4>",
                   "<span class=live>LIVE</span>"},
+        // Here too a HEIC's original is its full-size JPEG: browsers do not show the source.
         TKindCase{"MotionHere", [] { return Motion(true); }, pkLocal, false,
                   "<a href=display/live.heic.jpg data-kind=motion data-motion=../picture/live.heic.mov.mp4 "
-                  "data-original=file:///photos/Trip/live.heic>",
+                  "data-original=../picture/live.heic.jpg>",
                   "<span class=live>LIVE</span>"},
         TKindCase{"MotionNotMade", [] { return Motion(false); }, pkWeb, true,
                   "<a href=display/live.heic.jpg>", ""},
@@ -121,6 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"GifWithCopies", Gif, pkWeb, true, "<a href=../picture/anim.gif>", ""},
         TKindCase{"GifHere", Gif, pkLocal, false, "<a href=file:///photos/Trip/anim.gif>", ""},
         TKindCase{"GifWithoutCopies", Gif, pkWeb, false, "<a href=display/anim.gif.jpg>", ""},
+        TKindCase{"HeicWithCopies", [] { return Heic(true); }, pkWeb, true, "<a href=display/a.heic.jpg>",
+                  ""},
+        TKindCase{"HeicHere", [] { return Heic(true); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=../picture/a.heic.jpg>", ""},
+        // Without its full-size JPEG, the display image is the most the browser can show.
+        TKindCase{"HeicHereWithoutItsJpeg", [] { return Heic(false); }, pkLocal, false,
+                  "<a href=display/a.heic.jpg data-original=display/a.heic.jpg>", ""},
+        TKindCase{"StillHere", [] { return Entry("a.jpg", 1); }, pkLocal, false, "<a href=display/a.jpg>",
+                  ""},
         TKindCase{"Still", [] { return Entry("a.jpg", 1); }, pkWeb, true, "<a href=display/a.jpg>", ""}),
     [](const auto &info) { return std::string(info.param.Name); });
 
@@ -139,14 +167,14 @@ TEST(GalleryPageWriter, AVideosAddressesKeepItsNameWhole) {
 TEST(GalleryPageWriter, TheMotionsButtonIsOnAPageWithAMotion) {
   const TAlbumSettings s = WorkedSettings();
   EXPECT_NE(RenderGalleryPage(s, {Entry("a.jpg", 1), Motion(true)})
-                .find("<button type=\"button\" id=\"viewer-live\" aria-pressed=\"false\" "
+                .find("<button type=button id=viewer-live aria-pressed=false "
                       "aria-label=\"LIVE: play the motion\" hidden>LIVE</button>"),
             std::string::npos);
   EXPECT_NE(
       RenderGalleryPage(s, {Motion(true)}, lgJapanese).find("aria-label=\"LIVE：動きを再生\" hidden>LIVE<"),
       std::string::npos);
   for (const TThumbEntry &other : {Entry("a.jpg", 1), Video(true), Gif(), Motion(false)})
-    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=\"viewer-live\""), std::string::npos) << other.FileName;
+    EXPECT_EQ(RenderGalleryPage(s, {other}).find("id=viewer-live"), std::string::npos) << other.FileName;
 }
 
 // The script's part that plays clips and motions is carried by a page that has them; a page of
@@ -166,6 +194,100 @@ TEST(GalleryPageWriter, OnlyAPageWithClipsCarriesThePartThatPlaysThem) {
               std::string::npos)
         << e.FileName;
   }
+}
+
+// The viewer's markup in the page's language: every name of its template filled in, and the
+// English page free of Japanese (a word without its English would stay Japanese).
+TEST(GalleryPageWriter, TheViewerSpeaksThePagesLanguage) {
+  for (const TLanguage language : {lgEnglish, lgJapanese}) {
+    const std::string page = RenderGalleryPage(WorkedSettings(), {Entry("a.jpg", 1), Motion(true)}, language);
+    const size_t from = page.find("<div id=viewer "), to = page.find("<script>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string viewer = page.substr(from, to - from);
+    EXPECT_EQ(viewer.find_first_of("{}"), std::string::npos) << viewer;
+    if (language == lgEnglish)
+      EXPECT_TRUE(std::all_of(viewer.begin(), viewer.end(), [](char c) { return (unsigned char)c < 0x80; }))
+          << viewer;
+    else
+      EXPECT_NE(viewer.find("aria-label=\"閉じる\""), std::string::npos) << viewer;
+  }
+}
+
+struct THeadingCase {
+  const char *Name;
+  const char *Title;
+  const char *Heading; // "" for none
+};
+
+void PrintTo(const THeadingCase &c, std::ostream *os) { *os << c.Name; }
+
+class GalleryHeadingTest : public ::testing::TestWithParam<THeadingCase> {};
+
+// A page without a title has no heading, rather than an empty one; its icon is in the page.
+TEST_P(GalleryHeadingTest, NoEmptyHeadingAndNoIconToFetch) {
+  TAlbumSettings s = WorkedSettings();
+  s.Title = GetParam().Title;
+  const std::string page = RenderGalleryPage(s, {Entry("a.jpg", 1)});
+  const size_t heading = page.find("<h1");
+  if (*GetParam().Heading)
+    EXPECT_NE(page.find(GetParam().Heading), std::string::npos) << page;
+  else
+    EXPECT_EQ(heading, std::string::npos) << page;
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, GalleryHeadingTest,
+                         ::testing::Values(THeadingCase{"Title", "Trip", "<header>\n<h1>Trip</h1>\n"},
+                                           THeadingCase{"Markup", "<img src=t.png alt=Trip>",
+                                                        "<h1><img src=t.png alt=Trip></h1>"},
+                                           THeadingCase{"None", "", ""}, THeadingCase{"Spaces", " \t ", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// The cells of a long page, in order: the first screen's thumbnails load at once (the first
+// before the others), the rest lazily; the page waits for the first cell below the first
+// screen; the cells laid out at once carry their choice of sizes, the later ones leave it to
+// the script.
+TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
+  std::vector<TThumbEntry> entries;
+  for (int i = 1; i <= 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%03d.jpg", i);
+    entries.push_back(Entry(name, i));
+  }
+  const std::string page = RenderGalleryPage(WorkedSettings(), entries);
+  EXPECT_NE(page.find("<link rel=\"expect\" href=\"../page.htm#below\" blocking=\"render\">"),
+            std::string::npos);
+  std::vector<std::string> cells;
+  for (size_t at = page.find("\n<a "); at != std::string::npos; at = page.find("\n<a ", at + 1))
+    cells.push_back(page.substr(at + 1, page.find("</a>", at) - at));
+  ASSERT_EQ(cells.size(), entries.size());
+  enum { kEager, kLazyWithChoice, kLater } part = kEager;
+  int below = 0, later = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string &cell = cells[i];
+    EXPECT_NE(cell.find(std::string(" href=display/") + entries[i].ImageName + ">"), std::string::npos)
+        << "in the page's order: " << cell;
+    const bool eager = cell.find(" fetchpriority=") != std::string::npos;
+    EXPECT_NE(eager, cell.find(" loading=lazy") != std::string::npos) << cell;
+    EXPECT_EQ(cell.find(" fetchpriority=high") != std::string::npos, i == 0) << cell;
+    if (cell.find(" id=below") != std::string::npos) {
+      ++below;
+      EXPECT_EQ(part, kEager) << cell;
+      part = kLazyWithChoice;
+    }
+    if (cell.find(" class=later") != std::string::npos) {
+      ++later;
+      EXPECT_EQ(part, kLazyWithChoice) << cell;
+      part = kLater;
+    }
+    EXPECT_EQ(eager, part == kEager) << cell;
+    const bool choice =
+        cell.find(" srcset=\"") != std::string::npos && cell.find(" sizes=") != std::string::npos;
+    EXPECT_EQ(choice, part != kLater) << cell;
+  }
+  EXPECT_EQ(below, 1);
+  EXPECT_EQ(later, 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "CaptionFixture.h"
 #include "ExifFixture.h"
 #include "GalleryPageWriter.h"
 #include "PageText.h"
@@ -84,15 +85,18 @@ TEST(GalleryRun, ThePageIsHtml5WithEscapedNamesAndLinksToDisplayImages) {
   // The photos' addresses start from the thumbnail folder, the page's base; the viewer finds
   // the folders of the high-density thumbnails and the originals on the list.
   EXPECT_NE(page.find("<base href=\"thumbnail/\">\n<title>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<ul class=\"grid\" data-caption=\"nsb\" data-row=\"40\" data-thumbs2x=\"2x/\" "
-                      "data-originals=\"../picture/\" data-camera=\"photo-info.js\">"),
-            std::string::npos)
+  EXPECT_NE(page.find(";--row-height:40px;"), std::string::npos) << page;
+  EXPECT_NE(
+      page.find("<div class=\"grid\" data-caption=\"nsb\" data-thumbs2x=\"2x/\" "
+                "data-originals=\"../picture/\" data-camera=\"photo-info.js\" data-display=\"2000x2000\">"),
+      std::string::npos)
       << page;
   // A first-screen thumbnail with width descriptors: the high-density one (64x48, the photo's
-  // own size) has more pixels. The caption's lines, the name first.
-  EXPECT_NE(page.find("<li style=--r:1.325><a href=display/a.jpg><img src=a.jpg "
-                      "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=\"(max-width:152px) 44vw, "
-                      "53px\" alt=a.jpg fetchpriority=high></a><p>a.jpg\n64 \xC3\x97 48\n"),
+  // own size) has more pixels; shown as wide as made, on one row that is the last. The caption's
+  // lines, the name first, are the link's text.
+  EXPECT_NE(page.find("<a style=--r:1.325 href=display/a.jpg><img src=a.jpg "
+                      "srcset=\"a.jpg 53w, 2x/a.jpg 64w\" sizes=53px alt=a.jpg fetchpriority=high>a.jpg\n64 "
+                      "\xC3\x97 48\n1 KB</a>\n"),
             std::string::npos)
       << page;
 }
@@ -108,8 +112,8 @@ TEST(GalleryRun, ALocalPageOpensTheSourcesWhereTheyLie) {
   EXPECT_EQ(f.Run().Made, 4);
   const std::string page = f.Page(), folder = FileUrl(f.Source.Path(), "");
   EXPECT_NE(page.find("data-originals=\"" + folder + "\""), std::string::npos) << page;
-  EXPECT_NE(page.find("<a href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
-  EXPECT_NE(page.find("<a href=display/a.jpg><img"), std::string::npos);
+  EXPECT_NE(page.find(" href=display/d.png.jpg data-original=" + folder + "d.png>"), std::string::npos);
+  EXPECT_NE(page.find(" href=display/a.jpg><img"), std::string::npos);
 }
 
 // The viewer's panel reads the photos' camera facts from a file beside the thumbnails, one line
@@ -332,6 +336,141 @@ INSTANTIATE_TEST_SUITE_P(
                       TBaseCase{"RootPath", "thumbnail", "/back.jpg", "<base href=\"thumbnail/\">",
                                 "/back.jpg", "../picture/", "a.jpg"}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// A photo's own caption names it: its alt text, the first line of its caption when the names
+// are shown, and the viewer's caption (which reads the alt text); the file name stays the key
+// the viewer's address finds it by. Escaped as every other text; a photo without one keeps
+// its file name.
+struct TOwnCaptionCase {
+  const char *Name;
+  std::vector<uint8_t> (*Tag)(const std::vector<uint8_t> &jpeg);
+  const char *Alt;  // the alt attribute as written
+  const char *Line; // the caption's first line as written
+};
+
+void PrintTo(const TOwnCaptionCase &c, std::ostream *os) { *os << c.Name; }
+
+std::vector<uint8_t> WithXmpTitle(const std::vector<uint8_t> &jpeg, const std::string &title) {
+  return test::WithAppSegment(jpeg, 1, test::XmpApp1(test::XmpPacket(test::XmpAlt("dc:title", title))));
+}
+
+std::vector<uint8_t> WithIptc(const std::vector<uint8_t> &jpeg, const std::vector<test::TBytes> &datasets) {
+  return test::WithAppSegment(jpeg, 13, test::PhotoshopApp13(test::PhotoshopIptc(datasets)));
+}
+
+const TOwnCaptionCase OwnCaptionCases[] = {
+    {"XmpTitle", [](const std::vector<uint8_t> &j) { return WithXmpTitle(j, "Sunset at Kamakura"); },
+     "alt=\"Sunset at Kamakura\"", "Sunset at Kamakura"},
+    {"IptcCaptionInLatin1",
+     [](const std::vector<uint8_t> &j) {
+       return WithIptc(j, {test::IptcDataset(2, 120, "Caf\xE9 au lait")});
+     },
+     "alt=\"Caf\xC3\xA9 au lait\"", "Caf\xC3\xA9 au lait"},
+    {"IptcObjectNameInUtf8",
+     [](const std::vector<uint8_t> &j) {
+       return WithIptc(j, {test::IptcUtf8(), test::IptcDataset(2, 5, "\xE5\xA4\x8F")});
+     },
+     "alt=\xE5\xA4\x8F", "\xE5\xA4\x8F"},
+    {"ExifDescription",
+     [](const std::vector<uint8_t> &j) { return test::WithApp1(j, test::CaptionExifBlock("Gate")); },
+     "alt=Gate", "Gate"},
+    {"XmpBeforeIptc",
+     [](const std::vector<uint8_t> &j) {
+       return WithXmpTitle(WithIptc(j, {test::IptcDataset(2, 5, "Harbour")}), "Sunset");
+     },
+     "alt=Sunset", "Sunset"},
+    {"MarkupAndQuotes",
+     [](const std::vector<uint8_t> &j) {
+       return WithXmpTitle(j, "&lt;img src=x onerror=alert(1)&gt; \"q\" 'a' &amp;amp; `b`");
+     },
+     "alt=\"&lt;img src=x onerror=alert(1)&gt; &quot;q&quot; &#39;a&#39; &amp;amp; `b`\"",
+     "&lt;img src=x onerror=alert(1)&gt; &quot;q&quot; &#39;a&#39; &amp;amp; `b`"},
+    {"ControlsAndInvalidBytes",
+     [](const std::vector<uint8_t> &j) {
+       return WithIptc(j, {test::IptcUtf8(), test::IptcDataset(2, 5,
+                                                               "a\nb\x1B[31m\xFF\xE2\x80\xAE"
+                                                               "c")});
+     },
+     "alt=\"a b [31m\xEF\xBF\xBD"
+     "c\"",
+     "a b [31m\xEF\xBF\xBD"
+     "c"},
+    {"LongDescription",
+     [](const std::vector<uint8_t> &j) {
+       return test::WithAppSegment(
+           j, 1,
+           test::XmpApp1(test::XmpPacket(test::XmpAlt(
+               "dc:description", "The harbour at dawn, with the fishing boats coming back and the gulls "
+                                 "following them all the way in"))));
+     },
+     "alt=\"The harbour at dawn, with the fishing boats coming back and the gulls following them all the way "
+     "in\"",
+     "The harbour at dawn, with the fishing boats coming back and the gulls\xE2\x80\xA6"},
+    {"LongMarkupCutAsText",
+     [](const std::vector<uint8_t> &j) { return WithXmpTitle(j, std::string(69, 'x') + "&amp;&lt;b&gt;"); },
+     "alt=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx&amp;&lt;b&gt;",
+     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx&amp;\xE2\x80\xA6"},
+    {"None", [](const std::vector<uint8_t> &j) { return j; }, "alt=a.jpg", "a.jpg"},
+};
+
+class GalleryOwnCaptionTest : public ::testing::TestWithParam<TOwnCaptionCase> {};
+
+TEST_P(GalleryOwnCaptionTest, NamesThePhotoOnThePage) {
+  const TOwnCaptionCase &c = GetParam();
+  test::TRunFixture f;
+  const std::string bytes = test::ReadBytes(f.Source / "a.jpg");
+  const std::vector<uint8_t> tagged = c.Tag(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  test::WriteBytes(f.Source / "a.jpg", std::string(tagged.begin(), tagged.end()));
+  f.Settings.PageStyle = psGallery;
+  const bool own = std::string(c.Name) != "None";
+  std::string made;
+  for (const bool update : {false, true}) {
+    SCOPED_TRACE(update ? "--update" : "a whole run");
+    const TRunSummary summary =
+        RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, update);
+    ASSERT_EQ(summary.Reused, update ? 3 : 0);
+    const std::string page = f.Page();
+    EXPECT_NE(page.find(std::string(own ? " data-name=a.jpg " : " ") + c.Alt + " fetchpriority=high>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(std::string(" fetchpriority=high>") + c.Line + "\n64 \xC3\x97 48\n"), std::string::npos) << page;
+    // The others keep their names.
+    EXPECT_NE(page.find(" alt=b.jpg fetchpriority=low>"), std::string::npos);
+    EXPECT_EQ(page.find("data-name=b.jpg"), std::string::npos);
+    EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+    if (update) EXPECT_EQ(page, made) << "--update writes the page a whole run writes";
+    made = page;
+  }
+  // Without the names the caption has no line of it; the alt text stays.
+  f.Settings.ShowName = false;
+  f.Run();
+  const std::string page = f.Page();
+  EXPECT_NE(page.find(std::string(" ") + c.Alt + " fetchpriority=high>64 \xC3\x97 48\n"),
+            std::string::npos)
+      << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, GalleryOwnCaptionTest, ::testing::ValuesIn(OwnCaptionCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// The table page names its photos by their files, whatever they carry (the bytes they take
+// aside).
+TEST(GalleryRun, TheTablePageIsTheSameWithCaptionsInThePhotos) {
+  test::TRunFixture plain, tagged;
+  plain.Settings.ShowFileSize = tagged.Settings.ShowFileSize = false;
+  plain.Run();
+  for (const std::string name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    const std::string bytes = test::ReadBytes(tagged.Source / name);
+    const std::vector<uint8_t> with = WithXmpTitle(WithIptc(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                            {test::IptcDataset(2, 5, "<b>Harbour</b>")}),
+                                                   "Sunset &amp; \"sea\"");
+    test::WriteBytes(tagged.Source / name, std::string(with.begin(), with.end()));
+  }
+  tagged.Run();
+  const std::string page = tagged.Page();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page, plain.Page());
+}
 
 } // namespace
 } // namespace lorvane

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace lorvane {
 namespace {
@@ -118,6 +120,74 @@ INSTANTIATE_TEST_SUITE_P(
                       TDurationCase{"Minutes", 725, "12:05"},
                       TDurationCase{"JustUnderAnHour", 3599.4, "59:59"},
                       TDurationCase{"Hours", 3723, "1:02:03"}, TDurationCase{"ManyHours", 36000, "10:00:00"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+struct TCaptionLineCase {
+  const char *Name;
+  std::string Caption;
+  std::string Line;
+};
+
+void PrintTo(const TCaptionLineCase &c, std::ostream *os) { *os << c.Name; }
+
+class CaptionLineTest : public ::testing::TestWithParam<TCaptionLineCase> {};
+
+TEST_P(CaptionLineTest, ShowsTheStartOfALongCaption) {
+  EXPECT_EQ(CaptionLine(GetParam().Caption), GetParam().Line);
+}
+
+std::string Times(const std::string &piece, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i)
+    out += piece;
+  return out;
+}
+
+const std::string Ellipsis = "\xE2\x80\xA6", Sun = "\xE6\x97\xA5";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, CaptionLineTest,
+    ::testing::Values(
+        TCaptionLineCase{"Short", "Sunset at Kamakura", "Sunset at Kamakura"},
+        TCaptionLineCase{"JustFits", std::string(CaptionLineCharacters, 'x'),
+                         std::string(CaptionLineCharacters, 'x')},
+        TCaptionLineCase{"CutAfterTheLastWord", Times("word ", 20), Times("word ", 13) + "word" + Ellipsis},
+        TCaptionLineCase{"CutInALongWord", "a " + std::string(100, 'x'),
+                         "a " + std::string(CaptionLineCharacters - 2, 'x') + Ellipsis},
+        TCaptionLineCase{"CutBetweenCharactersNotBytes", Times(Sun, 100),
+                         Times(Sun, CaptionLineCharacters) + Ellipsis},
+        TCaptionLineCase{"SpaceRightAfterTheLine", std::string(CaptionLineCharacters, 'x') + " more",
+                         std::string(CaptionLineCharacters, 'x') + Ellipsis}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+struct TTemplateCase {
+  const char *Name;
+  const char *Template;
+  std::vector<std::string_view> Parts;
+  const char *Filled;
+};
+
+void PrintTo(const TTemplateCase &c, std::ostream *os) { *os << c.Name; }
+
+class FillTemplateTest : public ::testing::TestWithParam<TTemplateCase> {};
+
+TEST_P(FillTemplateTest, FillsNamesAndKeepsThePartsGiven) {
+  const TTemplateCase &c = GetParam();
+  EXPECT_EQ(FillTemplate(c.Template, {{"A", "&lt;a&gt;"}, {"B", "b"}}, c.Parts), c.Filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, FillTemplateTest,
+    ::testing::Values(TTemplateCase{"Names",
+                                    "<p>{A}</p><p title=\"{B}\">{B}</p>",
+                                    {},
+                                    "<p>&lt;a&gt;</p><p title=\"b\">b</p>"},
+                      TTemplateCase{"PartKept", "x{?P}<b>{A}</b>{/P}y", {"P"}, "x<b>&lt;a&gt;</b>y"},
+                      TTemplateCase{"PartLeftOut", "x{?P}<b>{A}</b>{/P}y", {"Q"}, "xy"},
+                      TTemplateCase{"TwoParts", "{?P}1{/P}{?Q}2{/Q}{?P}3{/P}", {"P"}, "13"},
+                      // Braces that name nothing given stay text: a style rule, a lone brace.
+                      TTemplateCase{"OtherBraces", "a{color:red} {C} {", {}, "a{color:red} {C} {"},
+                      TTemplateCase{"PartWithoutEnd", "a{?P}b", {}, "ab"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Thumbnail.h"
@@ -12,6 +16,28 @@
 namespace fs = std::filesystem;
 
 namespace lorvane::test {
+
+void SetFileTime(const std::string &path, int64_t seconds) {
+  const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot set the time of " + path);
+}
+
+TTimeZone::TTimeZone(const char *zone) {
+  const char *was = std::getenv("TZ");
+  FHad = was != nullptr;
+  if (was) FWas = was;
+  ::setenv("TZ", zone, 1);
+  ::tzset();
+}
+
+TTimeZone::~TTimeZone() {
+  if (FHad)
+    ::setenv("TZ", FWas.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
 
 TTempFolder::TTempFolder() {
   std::random_device random;

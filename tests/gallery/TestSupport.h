@@ -1,5 +1,6 @@
 #pragma once
 // Temporary folders and file helpers for the gallery tests.
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,6 +32,22 @@ void MakeJpeg(const std::string &path, int width, int height);
 // A small JPEG whose frame header claims width x height, marked progressive when asked: its
 // header reads as a large picture's, its data is too short to decode.
 void MakeLargeHeaderJpeg(const std::string &path, int width, int height, bool progressive);
+// Sets the file's modification (and access) time, in seconds since 1970; throws on failure.
+void SetFileTime(const std::string &path, int64_t seconds);
+
+// The time zone of this machine (TZ), set for one test and put back after it.
+class TTimeZone {
+public:
+  explicit TTimeZone(const char *zone);
+  ~TTimeZone();
+  TTimeZone(const TTimeZone &) = delete;
+  TTimeZone &operator=(const TTimeZone &) = delete;
+
+private:
+  bool FHad = false;
+  std::string FWas;
+};
+
 // The source file the tests read, "data/<name>" beside this file.
 std::string DataPath(const std::string &name);
 

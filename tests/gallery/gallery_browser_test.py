@@ -6,11 +6,13 @@ Makes the test album with the given program, opens it in chromium-headless-shell
 the phone layout, the viewer (click, arrow keys, Esc, Back, links to a photo) and the page
 without JavaScript; then an album of a video, a still with motion and a GIF (its H.264/AAC
 clips made with the ffmpeg command): the clip plays and pauses, the motion plays muted and
-returns to the still, the GIF shows itself. Exits 77 (skipped) when Chromium or
-python3-websocket is missing.
+returns to the still, the GIF shows itself; and an album of photos named by their own captions
+(XMP, IPTC, EXIF, hostile text among them) in alt texts, cells and the viewer. Exits 77
+(skipped) when Chromium or python3-websocket is missing.
 With LORVANE_SHOTS=<folder> it also saves screenshots of the grid and the viewer there.
 """
 import base64
+import http.server
 import json
 import os
 import shutil
@@ -18,6 +20,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 import urllib.request
@@ -198,7 +201,12 @@ def main():
         browser = Browser(os.path.join(work, "profile"))
         try:
             run_checks(browser, page, shots)
-            for style in ("table", "gallery"):
+            shapes = os.path.join(work, "shapes")
+            if subprocess.call([maker, shapes, "shapes", str(SHAPES)]) != 0:
+                check(False, "the album of %d photos of every shape is made" % SHAPES)
+            else:
+                check_shapes(browser, os.path.join(shapes, "album"))
+            for style in ("table", "gallery", "local"):
                 mixed = os.path.join(work, "mixed-" + style)
                 made = subprocess.call([maker, mixed, "mixed", style])
                 if made == 77:
@@ -207,6 +215,10 @@ def main():
                 check(made == 0, "the %s album of every format is made" % style)
                 check_every_picture_shows(browser, "file://" + urllib.parse.quote(
                     os.path.join(mixed, "album", "thumbnail.htm")), style)
+            captions = os.path.join(work, "captions")
+            check(subprocess.call([maker, captions, "captions", "gallery"]) == 0,
+                  "the album of photos with captions of their own is made")
+            check_captions(browser, "file://" + urllib.parse.quote(os.path.join(captions, "album", "thumbnail.htm")))
             if not shutil.which("ffmpeg"):
                 print("no ffmpeg command: the album of clips is left out")
             else:
@@ -225,6 +237,11 @@ def main():
                         check_media(browser, "file://" + urllib.parse.quote(media_page), shots)
                     else:
                         check_media_table(browser, "file://" + urllib.parse.quote(media_page))
+            tree = os.path.join(work, "tree")
+            made = subprocess.call([maker, tree, "tree", "gallery"])
+            check(made == 0, "the album of a folder tree is made")
+            if made == 0:
+                check_tree(browser, "file://" + urllib.parse.quote(os.path.join(tree, "album", "thumbnail.htm")))
         finally:
             browser.close()
     finally:
@@ -273,11 +290,23 @@ def check_every_picture_shows(b, page, style):
     check(count >= 10, "the %s page over every format refers to its pictures (%d)" % (style, count))
     check(not failed, "Chromium shows every picture the %s page refers to: not %s" % (style, failed))
     original = "picture/a.HEIC.jpg"
-    if style == "gallery":
+    if style != "table":
         b.open("about:blank")
         b.open(page + "#a.HEIC")
         linked = b.wait_for("document.getElementById('viewer-original').href.endsWith(%s)"
                             % json.dumps("/album/" + original))
+        # The Original opens as a JPEG picture the browser shows.
+        shown = b.eval("""new Promise(done => {
+          const i = new Image(), a = document.getElementById('viewer-original');
+          i.onload = () => done([i.naturalWidth, a.href]);
+          i.onerror = () => done([0, a.href]);
+          i.src = a.href;
+        })""")
+        check(shown[0] == 480 and not shown[1].lower().endswith(".heic"),
+              "the %s viewer's HEIC Original is a picture the browser shows at full size: %s" % (style, shown))
+        if style == "local":
+            # The other originals are the sources, where they lie.
+            linked = linked and b.eval("document.querySelector('.grid').dataset.originals.startsWith('file:///')")
     else:
         linked = b.eval("!!document.querySelector('[href$=\"%s\"]')" % original)
     check(linked, "the %s page links the HEIC photo as its full-size JPEG" % style)
@@ -305,15 +334,17 @@ ROWS = """(() => {
     const heights = boxes.map(b => b.height);
     heightMiss = Math.max(heightMiss, Math.max(...heights) - Math.min(...heights));
     imgs.forEach((img, k) => {
-      const want = parseFloat(img.parentNode.parentNode.style.getPropertyValue('--r'));
+      const want = parseFloat(img.parentNode.style.getPropertyValue('--r'));
       shapeMiss = Math.max(shapeMiss, Math.abs(boxes[k].width / boxes[k].height - want) / want);
     });
   });
   const broken = [];
   const probe = document.createElement('span');
   probe.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap';
-  for (const p of document.querySelectorAll('.grid p')) {
-    const text = p.firstChild, name = text.nodeValue.split('\\n')[0];
+  for (const p of document.querySelectorAll('.grid > a')) {
+    const text = p.lastChild;
+    if (!text || text.nodeType !== 3) continue;
+    const name = text.nodeValue.split('\\n')[0];
     probe.textContent = name;
     p.appendChild(probe);
     const fits = probe.getBoundingClientRect().width <= p.getBoundingClientRect().width;
@@ -344,15 +375,57 @@ def swipe(b, x0, x1, y):
     b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
+# The photos of the album of captions (gallery_album_maker OUT captions) and the text that names
+# each: its own caption, from its XMP, IPTC or EXIF block, or its file name.
+CAPTIONS = [
+    ("xmp.jpg", "Sunset at Kamakura"),
+    ("iptc.jpg", "Caf\u00e9 au lait"),
+    ("iptc-utf8.jpg", "\u590f\u306e\u6d77"),
+    ("both.jpg", "Waves"),
+    ("exif.jpg", "Temple gate"),
+    ("hostile.jpg", "<img src=x onerror=\"document.title='owned'\"></p> \"q\" 'a'"),
+    ("plain.jpg", "plain.jpg"),
+]
+
+
+def check_captions(b, page):
+    """A photo's own caption is its alt text, its caption's first line and the viewer's caption,
+    as text whatever it holds; the address still names the photo by its file."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    cells = b.eval("Array.from(document.querySelectorAll('.grid > a'), a => [a.querySelector('img').alt,"
+                   " a.textContent.split('\\n')[0]])")
+    check(cells == [[text, text] for _, text in CAPTIONS],
+          "each photo's alt text and caption line are its own caption or its name: %r" % cells)
+    check(b.eval("document.querySelectorAll('.grid img').length === %d && document.scripts.length === 1 &&"
+                 " document.title === 'Captions'" % len(CAPTIONS)),
+          "markup in a caption stays text: no element made of it, no script run")
+    for index, (name, text) in enumerate(CAPTIONS):
+        b.click(".grid > a:nth-child(%d)" % (index + 1))
+        shown = shows(b, name)
+        caption = b.eval("document.getElementById('viewer-caption').textContent")
+        check(shown and caption.startswith(text + " \u00b7 "), "the viewer names %s by %r: %r" % (name, text, caption))
+        check(b.eval("decodeURIComponent(location.hash)") == "#" + name, "the address names %s by its file" % name)
+        check(b.eval("document.getElementById('viewer-image').alt") == text, "the viewer's image of %s is named" % name)
+        b.key("Escape", 27)
+        b.wait_for("document.getElementById('viewer').hidden")
+    b.open("about:blank")
+    b.open(page + "#hostile.jpg")
+    check(shows(b, "hostile.jpg"), "page#hostile.jpg opens the photo with a hostile caption")
+    check(b.eval("document.title") == "Captions", "its caption runs nothing in the viewer either")
+    b.key("Escape", 27)
+
+
 def check_viewer(b, page):
     """What a person does in the viewer: keys, focus, zoom and pan, swipe, slideshow, margin click."""
     b.size(1280, 900, False)
     b.open("about:blank")
     b.open(page)
     # The date as a camera writes it, shown in the page's language.
-    b.eval("(() => { const p = document.querySelector('.grid li:nth-child(4) p'), lines = p.textContent.split('\\n');"
-           " lines.splice(2, 0, '2015-04-29 14:33'); p.textContent = lines.join('\\n'); })()")
-    b.click(".grid li:nth-child(4) a")
+    b.eval("(() => { const p = document.querySelector('.grid > a:nth-child(4)').lastChild, lines = p.nodeValue.split('\\n');"
+           " lines.splice(2, 0, '2015-04-29 14:33'); p.nodeValue = lines.join('\\n'); })()")
+    b.click(".grid > a:nth-child(4)")
     check(shows(b, SPECIAL), "the fourth photo opens")
     caption = b.eval("document.getElementById('viewer-caption').textContent")
     check("2015" in caption and "29" in caption and "2015:04:29" not in caption,
@@ -382,7 +455,7 @@ def check_viewer(b, page):
     # Zoom: a double click enlarges the photo up to its own pixels; a drag pans it. A small
     # window, so the 900 x 600 display image is shown smaller than its pixels.
     b.call("Emulation.setDeviceMetricsOverride", width=500, height=400, deviceScaleFactor=1, mobile=False)
-    b.click(".grid li:nth-child(2) a")
+    b.click(".grid > a:nth-child(2)")
     check(shows(b, "photo02.jpg"), "the second photo opens again")
     check(b.eval(FITTED), "in a small window the photo is fitted into the stage")
     before = b.eval(IMAGE_WIDTH)
@@ -443,6 +516,152 @@ def check_viewer(b, page):
     b.key("Escape", 27)
 
 
+# The viewer's stand-in: the photo's thumbnail (the grid's own image) shown in the display
+# image's place, and where both are.
+STAND_IN = """(() => {
+  const s = document.querySelector('#viewer .stand-in'), i = document.getElementById('viewer-image');
+  const cell = document.querySelector('.grid > a:nth-child(%d) img');
+  const r = s.getBoundingClientRect();
+  return {shown: !s.hidden && s.complete && s.naturalWidth > 0, same: s.src === (cell.currentSrc || cell.src),
+          image: !i.hidden && !!i.getAttribute('src'), box: [r.left, r.top, r.width, r.height],
+          counter: document.getElementById('viewer-counter').textContent,
+          caption: document.getElementById('viewer-caption').textContent};
+})()"""
+IMAGE_BOX = ("(() => { const r = document.getElementById('viewer-image').getBoundingClientRect();"
+             " return [r.left, r.top, r.width, r.height]; })()")
+# Two animation frames: what the browser does after an input (a double click made of two taps)
+# has happened by then.
+FRAMES = "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"
+
+
+def paused_display(b, timeout=20):
+    """The name of the next display image asked for, held by the browser until let go."""
+    event = b.wait_event("Fetch.requestPaused", timeout)["params"]
+    return urllib.parse.unquote(event["request"]["url"]).rsplit("/", 1)[1], event["requestId"]
+
+
+def check_viewer_at_once(b, page):
+    """The thumbnail stands in while the display image loads; the neighbours load ahead."""
+    # Photos not opened before: the browser keeps the images it has loaded.
+    for width, height, mobile, first in ((390, 844, True, 21), (1280, 900, False, 41)):
+        b.size(width, height, mobile)
+        b.open("about:blank")
+        # The display images are held until let go, as on a slow line (from the page's start:
+        # the browser asks for the page's files as the page began).
+        b.call("Fetch.enable", patterns=[{"urlPattern": "*/thumbnail/display/*"}])
+        try:
+            b.open(page)
+            where = "%d x %d" % (width, height)
+            cell = ".grid > a:nth-child(%d)" % first
+            b.eval("document.querySelector(%s).scrollIntoView({block: 'center'})" % json.dumps(cell))
+            check(b.wait_for("document.querySelector(%s).complete" % json.dumps(cell + " img")),
+                  "%s: the thumbnail of photo %d is in the grid" % (where, first))
+            b.click(cell)
+            name, request = paused_display(b)
+            check(name == "photo%02d.jpg" % first, "opening asks for the photo's display image first (%s)" % name)
+            check(b.wait_for("(() => { const s = document.querySelector('#viewer .stand-in');"
+                             " return !!s && !s.hidden && s.complete; })()"), "the stand-in is drawn")
+            early = b.eval(STAND_IN % first)
+            check(early["shown"] and early["same"] and not early["image"],
+                  "%s: the thumbnail shows at once while the display image loads: %s" % (where, early))
+            check(early["counter"] == "%d / %d" % (first, PHOTOS) and
+                  early["caption"].startswith("photo%02d.jpg \u00b7 " % first),
+                  "%s: counter and caption show at once: %s" % (where, early))
+            b.call("Fetch.continueRequest", requestId=request)
+            check(shows(b, "photo%02d.jpg" % first), "%s: the display image arrives" % where)
+            late = b.eval(STAND_IN % first)
+            box = b.eval(IMAGE_BOX)
+            check(not late["shown"], "%s: the display image replaces the thumbnail" % where)
+            miss = max(abs(p - q) for p, q in zip(box, early["box"]))
+            check(miss < 1.5, "%s: the thumbnail stood where the display image is (%s, %s)"
+                  % (where, early["box"], box))
+            # Then the neighbours, for the steps to come.
+            ahead = set()
+            for _ in range(2):
+                name, request = paused_display(b)
+                ahead.add(name)
+                b.call("Fetch.continueRequest", requestId=request)
+            expected = {"photo%02d.jpg" % (first - 1), "photo%02d.jpg" % (first + 1)}
+            check(ahead == expected,
+                  "%s: the next and previous display images are loaded ahead: %s" % (where, sorted(ahead)))
+            b.key("ArrowRight", 39)
+            check(shows(b, "photo%02d.jpg" % (first + 1)) and
+                  b.eval("document.querySelector('#viewer .stand-in').hidden"),
+                  "%s: a step to a photo loaded ahead shows its display image" % where)
+            name, request = paused_display(b)
+            b.call("Fetch.continueRequest", requestId=request)
+            check(name == "photo%02d.jpg" % (first + 2), "%s: the step loads the one after ahead (%s)" % (where, name))
+        finally:
+            b.call("Fetch.disable")
+        b.key("Escape", 27)
+        b.wait_for("document.getElementById('viewer').hidden")
+
+
+def tap(b, x, y):
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def drag(b, points):
+    """One finger from the first point through the others."""
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": points[0][0], "y": points[0][1]}])
+    for x, y in points[1:]:
+        b.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def check_touch(b, page):
+    """A phone: double tap, pinch to 4 times, pan, drag down to close."""
+    b.size(390, 844, True)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+    try:
+        b.open("about:blank")
+        b.open(page + "#photo02.jpg")
+        check(shows(b, "photo02.jpg"), "page#photo02.jpg opens the viewer on a phone")
+        fitted = b.eval(IMAGE_WIDTH)
+        x, y = b.centre("#viewer-image")
+        tap(b, x, y)
+        tap(b, x, y)
+        b.eval(FRAMES)
+        zoomed = b.eval(IMAGE_WIDTH)
+        check(zoomed > fitted * 1.5, "a double tap zooms the photo in (%.0f to %.0f)" % (fitted, zoomed))
+        tap(b, x, y)
+        tap(b, x, y)
+        b.eval(FRAMES)
+        check(abs(b.eval(IMAGE_WIDTH) - fitted) < 1.5, "a second double tap zooms it out again")
+        check(b.eval("!document.getElementById('viewer').hidden"), "double taps leave the viewer open")
+
+        # Two fingers spread far apart: 4 times the fitted photo, no further.
+        steps = 8
+        for k in range(steps + 1):
+            spread = 10 + 170 * k / steps
+            points = [{"x": x - spread, "y": y - spread * 1.6, "id": 1}, {"x": x + spread, "y": y + spread * 1.6, "id": 2}]
+            b.call("Input.dispatchTouchEvent", type="touchStart" if k == 0 else "touchMove", touchPoints=points)
+        b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        pinched = b.eval(IMAGE_WIDTH)
+        check(abs(pinched - 4 * fitted) < 2, "a pinch zooms to 4 times the fitted photo (%.0f of %.0f)"
+              % (pinched, fitted))
+        left = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left")
+        drag(b, [(x, y), (x + 20, y), (x + 40, y + 10), (x + 60, y + 20)])
+        moved = b.eval("document.getElementById('viewer-image').getBoundingClientRect().left") - left
+        check(moved > 30, "a finger pans the zoomed photo (%.0f pixels)" % moved)
+        check(b.eval("!document.getElementById('viewer').hidden"), "panning down does not close the viewer")
+
+        # Unzoomed, a short drag down springs back; a long one closes.
+        b.key("ArrowRight", 39)
+        check(shows(b, "photo03.jpg"), "the next photo, unzoomed")
+        top = b.eval(IMAGE_BOX)[1]
+        drag(b, [(x, 300), (x, 310), (x, 320), (x, 330)])
+        check(b.eval("!document.getElementById('viewer').hidden") and abs(b.eval(IMAGE_BOX)[1] - top) < 0.5,
+              "a short drag down leaves the viewer open, the photo back in its place")
+        drag(b, [(x, 300), (x + 5, 350), (x + 5, 420), (x + 10, 500), (x + 10, 560)])
+        check(b.wait_for("document.getElementById('viewer').hidden"), "dragging the photo down closes the viewer")
+        check(b.wait_for("location.hash === '' && document.activeElement === document.querySelector('.grid > a:nth-child(3)')"),
+              "closed by a drag, the address names no photo and the focus is on its thumbnail")
+    finally:
+        b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
 def check_info(b, page, shots):
     """The information panel: I opens it with the photo's camera facts, read from their file."""
     b.open("about:blank")
@@ -483,6 +702,183 @@ def check_rows(b, size):
     check(b.eval("document.documentElement.scrollWidth <= window.innerWidth"), "no horizontal scrolling at %s" % size)
 
 
+SHAPES = 300
+
+
+class AlbumServer:
+    """The album over HTTP on a port of its own, the page itself sent slowly, in small pieces, so
+    it streams in as over a slow line."""
+
+    def __init__(self, folder):
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                if not self.path.endswith(".htm"):
+                    return super().do_GET()
+                body = open(os.path.join(folder, self.path.lstrip("/")), "rb").read()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                for at in range(0, len(body), 2048):
+                    self.wfile.write(body[at:at + 2048])
+                    self.wfile.flush()
+                    time.sleep(0.02)
+
+        class Server(http.server.ThreadingHTTPServer):
+            def handle_error(self, request, client_address):
+                # The browser drops requests it no longer needs (a page left): no fault.
+                if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+                    super().handle_error(request, client_address)
+
+        self.httpd = Server(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# The thumbnails of the first screen that show their high-density one although the thumbnail
+# itself (the first width of the srcset) covers what it fills on a screen of one device pixel a
+# CSS pixel.
+ONLY_NEEDED_2X = """[...document.querySelectorAll('.grid img')].filter(i => i.currentSrc.includes('/2x/') &&
+    i.getBoundingClientRect().top < innerHeight &&
+    parseInt(i.srcset.split(',')[0].trim().split(' ')[1], 10) >= i.getBoundingClientRect().width * 1.05)
+    .map(i => i.alt)"""
+
+# The rows at this moment: for each row but the last, its photos' shapes.
+ROW_SHAPES = """(() => {
+  const rows = new Map();
+  for (const a of document.querySelector('.grid').children) {
+    const top = Math.round(a.getBoundingClientRect().top);
+    if (!rows.has(top)) rows.set(top, []);
+    rows.get(top).push(parseFloat(a.style.getPropertyValue('--r')));
+  }
+  return [...rows.values()].slice(0, -1);
+})()"""
+
+# The thumbnails on the screen now, loaded: for each, its pixels across (the width its srcset
+# gives the address chosen, else its own) against the device pixels it fills.
+COVERAGE = """(async () => {
+  const shown = [...document.querySelectorAll('.grid img')].filter(i => {
+    const r = i.getBoundingClientRect();
+    return r.bottom > 0 && r.top < innerHeight;
+  });
+  await Promise.all(shown.map(i => i.complete ? null : new Promise(done => { i.onload = i.onerror = done; })));
+  return shown.map(i => {
+    let pixels = i.naturalWidth;
+    for (const item of (i.getAttribute('srcset') || '').split(',')) {
+      const [url, width] = item.trim().split(/\\s+/);
+      if (url && new URL(url, document.baseURI).href === i.currentSrc) pixels = parseInt(width, 10);
+    }
+    return [i.alt, pixels, i.getBoundingClientRect().width * devicePixelRatio];
+  });
+})()"""
+
+
+def scroll_through(b, step, pause):
+    """Scrolls the page to its end in steps of `step` screens, waiting `pause` seconds between."""
+    b.eval("window.scrollTo(0, 0)")
+    while b.eval("window.scrollY + innerHeight < document.documentElement.scrollHeight - 1"):
+        b.eval("window.scrollBy(0, innerHeight * %s)" % step)
+        time.sleep(pause)
+    time.sleep(0.5)
+
+
+def requests_made(b):
+    """The paths of the requests the browser made since the page was opened (Network enabled),
+    one a request: taken from the events so far. (A server's count would also hold the
+    browser's retries of a request over a connection the server dropped.)"""
+    b.eval("0")
+    made, rest = [], []
+    for event in b.events:
+        if event["method"] == "Network.requestWillBeSent" and "redirectResponse" not in event["params"]:
+            made.append(urllib.parse.unquote(urllib.parse.urlsplit(event["params"]["request"]["url"]).path))
+        elif not event["method"].startswith("Network."):
+            rest.append(event)
+    b.events[:] = rest
+    return made
+
+
+def fetched_twice(requests):
+    """The photos whose thumbnail was asked for twice, or both in its sizes, and any other
+    address asked for twice."""
+    seen, twice = {}, []
+    for path in requests:
+        key = path.replace("/thumbnail/2x/", "/thumbnail/") if "/thumbnail/" in path else path
+        if key in seen:
+            twice.append(path)
+        seen[key] = path
+    return twice
+
+
+def check_shapes(b, album):
+    """Rows of every shape on a phone, thumbnails that cover what they fill at densities 1 and
+    3, each fetched once at any scroll speed, and a page that does not shift as it streams in."""
+    server = AlbumServer(album)
+    page = server.url + "thumbnail.htm"
+    try:
+        b.call("Network.enable")
+        for width, height, density in ((390, 844, 3), (390, 844, 1), (1280, 900, 1)):
+            size = "%d x %d at %d device pixels a CSS pixel" % (width, height, density)
+            b.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                   deviceScaleFactor=density, mobile=width < 800)
+            b.open("about:blank")
+            b.call("Network.clearBrowserCache")
+            b.open(page)
+            shift = b.eval(LAYOUT_SHIFT)
+            check(shift <= 0.01, "at %s the rows stand as the page streams in (layout shift %.4f)" % (size, shift))
+            if width == 390 and density == 3:
+                rows = b.eval(ROW_SHAPES)
+                landscape = [[r for r in row if 1.2 < r < 1.8] for row in rows if all(0.5 < r < 1.8 for r in row)]
+                counts = sorted({len(row) for row in landscape})
+                check(landscape and all(2 <= len(row) <= 4 for row in landscape),
+                      "at 390 x 844 a row holds 2 to 4 landscape photos, 16:10 and 4:3 (%s in %d rows)"
+                      % (counts, len(landscape)))
+                check(any(1.55 < r < 1.65 for row in landscape for r in row) and
+                      any(1.3 < r < 1.36 for row in landscape for r in row), "the rows hold 16:10 and 4:3 photos")
+            short = []
+            b.eval("window.scrollTo(0, 0)")
+            while True:
+                for name, pixels, fills in b.eval(COVERAGE):
+                    if pixels < 0.95 * fills:
+                        short.append("%s %d of %.0f" % (name, pixels, fills))
+                if not b.eval("window.scrollY + innerHeight < document.documentElement.scrollHeight - 1"):
+                    break
+                b.eval("window.scrollBy(0, innerHeight)")
+                time.sleep(0.1)
+            check(not short, "at %s every thumbnail covers what it fills within 5%% (short: %s)"
+                  % (size, short[:8]))
+            if density == 1 and width == 1280:
+                wasted = b.eval(ONLY_NEEDED_2X)
+                check(not wasted, "at %s no thumbnail takes its high-density one without need: %s" % (size, wasted[:8]))
+            twice = fetched_twice(requests_made(b))
+            check(not twice, "scrolling %d photos at %s fetches nothing twice: %s" % (SHAPES, size, twice[:8]))
+        # A reader who jumps to the end at once, and back, on a phone of three device pixels.
+        b.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+        b.open("about:blank")
+        b.call("Network.clearBrowserCache")
+        b.open(page)
+        for _ in range(3):
+            b.eval("window.scrollTo(0, document.documentElement.scrollHeight)")
+            time.sleep(0.3)
+            b.eval("window.scrollTo(0, document.documentElement.scrollHeight / 2)")
+            time.sleep(0.3)
+        scroll_through(b, 3, 0.02)
+        twice = fetched_twice(requests_made(b))
+        check(not twice, "jumping through %d photos fetches nothing twice: %s" % (SHAPES, twice[:8]))
+    finally:
+        b.call("Network.disable")
+        server.close()
+
+
 def run_checks(b, page, shots):
     # A phone: justified rows of two to four photos, readable captions.
     b.size(390, 844, True)
@@ -490,11 +886,11 @@ def run_checks(b, page, shots):
     check_rows(b, "390 x 844")
     check(b.eval("getComputedStyle(document.body).backgroundImage").endswith('/album/back.jpg")'),
           "the background picture is the one beside the page")
-    first = b.eval("(() => { const t = document.querySelector('.grid li').getBoundingClientRect().top;"
-                   " return [...document.querySelectorAll('.grid li')]"
+    first = b.eval("(() => { const t = document.querySelector('.grid > a').getBoundingClientRect().top;"
+                   " return [...document.querySelectorAll('.grid > a')]"
                    ".filter(li => Math.abs(li.getBoundingClientRect().top - t) < 1).length; })()")
     check(2 <= first <= 4, "at 390 x 844 the first row has 2 to 4 photos (%s)" % first)
-    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.grid p')).fontSize) >= 12"),
+    check(b.eval("parseFloat(getComputedStyle(document.querySelector('.grid > a')).fontSize) >= 12"),
           "captions at least 12 CSS pixels")
     check(b.eval("document.querySelectorAll('.grid img[loading=lazy]').length > 0 &&"
                  " !document.querySelector('.grid img').hasAttribute('loading')"),
@@ -508,14 +904,15 @@ def run_checks(b, page, shots):
     b.open("about:blank")
     b.open(page)
     check_rows(b, "1280 x 900")
-    check(b.wait_for("!document.querySelector('.grid img').currentSrc.includes('/2x/')"),
-          "a screen of one device pixel a CSS pixel shows the thumbnail itself")
+    check(b.wait_for(ONLY_NEEDED_2X + ".length === 0"),
+          "a screen of one device pixel a CSS pixel shows the thumbnail itself where it covers what it fills: %s"
+          % b.eval(ONLY_NEEDED_2X))
     b.size(390, 844, True)
     b.open("about:blank")
     b.open(page)
 
     # Click the second thumbnail: its display image fills the stage as far as its pixels go.
-    b.click(".grid li:nth-child(2) a")
+    b.click(".grid > a:nth-child(2)")
     check(shows(b, "photo02.jpg"), "clicking the second thumbnail shows its display image")
     check(b.eval(FITTED), "the display image fills the stage or shows at its own pixels, never enlarged")
     check(b.eval("document.getElementById('viewer-counter').textContent") == "2 / %d" % PHOTOS,
@@ -529,18 +926,20 @@ def run_checks(b, page, shots):
     check(b.eval("location.hash") == "#photo03.jpg", "the address names the third photo")
     b.key("Escape", 27)
     check(b.wait_for("document.getElementById('viewer').hidden"), "Esc closes the viewer")
-    check(b.eval("document.activeElement === document.querySelector('.grid li:nth-child(3) a')"),
+    check(b.eval("document.activeElement === document.querySelector('.grid > a:nth-child(3)')"),
           "focus is on the third thumbnail")
     check(b.eval("location.hash") == "", "the address names no photo after closing")
 
     # The browser's Back closes the viewer as well.
-    b.click(".grid li:nth-child(1) a")
+    b.click(".grid > a:nth-child(1)")
     check(shows(b, "photo01.jpg"), "clicking the first thumbnail shows it")
     b.eval("history.back()")
     check(b.wait_for("document.getElementById('viewer').hidden"), "Back closes the viewer")
-    check(b.wait_for("document.activeElement === document.querySelector('.grid li:nth-child(1) a')"),
+    check(b.wait_for("document.activeElement === document.querySelector('.grid > a:nth-child(1)')"),
           "focus is on the first thumbnail after Back")
 
+    check_viewer_at_once(b, page)
+    check_touch(b, page)
     check_viewer(b, page)
     check_info(b, page, shots)
 
@@ -560,7 +959,7 @@ def run_checks(b, page, shots):
         b.open("about:blank")
         b.open(page)
         b.screenshot(os.path.join(shots, "gallery-grid-1280-%s.png" % SHOT_TAG))
-        b.click(".grid li:nth-child(5) a")
+        b.click(".grid > a:nth-child(5)")
         shows(b, JAPANESE)
         b.screenshot(os.path.join(shots, "gallery-viewer-1280-%s.png" % SHOT_TAG))
 
@@ -569,7 +968,7 @@ def run_checks(b, page, shots):
     b.size(390, 844, True)
     b.open("about:blank")
     b.open(page)
-    box = b.centre(".grid li:nth-child(2) a")
+    box = b.centre(".grid > a:nth-child(2)")
     b.open("about:blank")
     b.call("Emulation.setScriptExecutionDisabled", value=True)
     b.open(page)
@@ -755,6 +1154,35 @@ def check_media_table(b, page):
     check(b.wait_for("(() => { const v = document.querySelector('video'); return !!v && v.readyState >= 1 &&"
                      " v.videoWidth === 320 && location.href.endsWith('/picture/clip.mov.mp4'); })()"),
           "the table's link opens the web version in the browser's player")
+
+
+def check_tree(b, page):
+    """An album of albums: a card opens its sub-album, whose viewer keeps to its own photos, and
+    the breadcrumb returns."""
+    b.size(1280, 900, False)
+    b.open("about:blank")
+    b.open(page)
+    check(b.eval("document.querySelectorAll('.albums a').length") == 4, "the top page shows its four sub-albums")
+    check(b.wait_for("[...document.querySelectorAll('.albums img')].every(i => i.complete && i.naturalWidth > 0)"),
+          "every card shows its cover")
+    b.events.clear()
+    b.click(".albums a[href*='Kyoto/']")
+    b.wait_event("Page.loadEventFired")
+    check(b.wait_for("location.pathname.endsWith('/album/Kyoto/thumbnail.htm') &&"
+                     " document.querySelector('h1').textContent === 'Kyoto'"), "a card opens its sub-album")
+    b.click(".grid > a:nth-child(1)")
+    check(shows(b, "a.jpg"), "the sub-album's first photo opens in the viewer")
+    check(b.eval("document.getElementById('viewer-counter').textContent") == "1 / 2",
+          "the viewer counts the page's own photos alone")
+    b.key("End", 35)
+    check(shows(b, "b.jpg"), "End shows the page's own last photo")
+    b.key("Escape", 27)
+    check(b.wait_for("document.getElementById('viewer').hidden"), "Escape closes the viewer")
+    b.events.clear()
+    b.click(".crumbs li:first-child a")
+    b.wait_event("Page.loadEventFired")
+    check(b.wait_for("location.pathname.endsWith('/album/thumbnail.htm') && !!document.querySelector('.albums')"),
+          "the breadcrumb returns to the top page")
 
 
 if __name__ == "__main__":

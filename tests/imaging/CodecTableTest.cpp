@@ -20,8 +20,9 @@
 namespace lorvane {
 namespace {
 
-std::vector<uint8_t> Tiff(int orientation, const char *date = "2019:02:03 04:05:06") {
-  std::vector<uint8_t> exif = test::ExifBlock(orientation, false, date);
+std::vector<uint8_t> Tiff(int orientation, const char *date = "2019:02:03 04:05:06",
+                          const char *offset = nullptr) {
+  std::vector<uint8_t> exif = test::ExifBlock(orientation, false, date, offset);
   exif.erase(exif.begin(), exif.begin() + 6);
   return exif;
 }
@@ -122,11 +123,12 @@ TEST(CodecTable, HeadersGiveTheDateTakenAndTheSizeAsSeen) {
   };
   test::THeifOptions heic;
   heic.Orientation = 6;
-  heic.Tiff = Tiff(6);
+  const char *const date = "2019:02:03 04:05:06", *const offset = "-07:00";
+  heic.Tiff = Tiff(6, date, offset);
   std::vector<TCase> cases = {
-      {"Png", test::PngBytes(picture, test::TPngKind::Rgb, {}, Tiff(6)), 6},
-      {"WebpLossless", test::WebpBytes(picture, true, {}, Tiff(8)), 8},
-      {"WebpLossy", test::WebpBytes(picture, false, {}, Tiff(3)), 3},
+      {"Png", test::PngBytes(picture, test::TPngKind::Rgb, {}, Tiff(6, date, offset)), 6},
+      {"WebpLossless", test::WebpBytes(picture, true, {}, Tiff(8, date, offset)), 8},
+      {"WebpLossy", test::WebpBytes(picture, false, {}, Tiff(3, date, offset)), 3},
       // libheif turns the picture itself: its EXIF tag is a description of that, not applied again.
       {"Heic", Heic(test::TestPicture(40, 60), heic), 1},
   };
@@ -135,7 +137,8 @@ TEST(CodecTable, HeadersGiveTheDateTakenAndTheSizeAsSeen) {
     if (c.Bytes.empty()) continue;
     TImageHeader header;
     ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(c.Bytes.data(), c.Bytes.size()), header));
-    EXPECT_EQ(header.DateTaken, "2019:02:03 04:05:06");
+    EXPECT_EQ(header.DateTaken, date);
+    EXPECT_EQ(header.DateOffset, offset);
     EXPECT_EQ(header.Orientation, c.Orientation);
     EXPECT_EQ(header.Width, c.Orientation == 1 ? 40 : 60);
     EXPECT_FALSE(header.Scales.empty());

@@ -25,7 +25,11 @@ std::vector<uint8_t> SavedBlock(ExifData *exif) {
 
 } // namespace
 
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken) {
+namespace {
+void AddText(ExifData *exif, ExifIfd ifd, ExifTag tag, const char *text);
+}
+
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken, const char *dateOffset) {
   ExifData *exif = exif_data_new();
   if (!exif) throw std::runtime_error("libexif: no memory");
   const ExifByteOrder order = bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
@@ -42,6 +46,7 @@ std::vector<uint8_t> ExifBlock(int value, bool bigEndian, const char *dateTaken)
     std::snprintf(reinterpret_cast<char *>(date->data), date->size, "%s", dateTaken);
     exif_entry_unref(date);
   }
+  AddText(exif, EXIF_IFD_EXIF, EXIF_TAG_OFFSET_TIME_ORIGINAL, dateOffset);
   return SavedBlock(exif);
 }
 
@@ -114,6 +119,19 @@ std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier) {
   ExifEntry *entry =
       AddEntry(exif, EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, EXIF_FORMAT_UNDEFINED, unsigned(note.size()));
   std::memcpy(entry->data, note.data(), note.size());
+  return SavedBlock(exif);
+}
+
+std::vector<uint8_t> ThumbnailExifBlock(int orientation, const std::vector<uint8_t> &thumbnail) {
+  ExifData *exif = exif_data_new();
+  if (!exif) throw std::runtime_error("libexif: no memory");
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  ExifEntry *entry = AddEntry(exif, EXIF_IFD_0, EXIF_TAG_ORIENTATION, EXIF_FORMAT_SHORT, 1);
+  exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+  // libexif writes IFD1 with its offset and length around these bytes, and frees them.
+  exif->data = static_cast<unsigned char *>(std::malloc(thumbnail.size()));
+  std::memcpy(exif->data, thumbnail.data(), thumbnail.size());
+  exif->size = unsigned(thumbnail.size());
   return SavedBlock(exif);
 }
 

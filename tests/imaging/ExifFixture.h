@@ -11,8 +11,10 @@ namespace lorvane::test {
 
 // The payload of an APP1 segment ("Exif\0\0" and the TIFF structure) holding the
 // orientation tag with value in IFD0, little- or big-endian.
-// With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD.
-std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr);
+// With dateTaken (19 characters, "YYYY:MM:DD HH:MM:SS"), also DateTimeOriginal in the EXIF IFD;
+// with dateOffset (any text, "+09:00" as cameras write it), also OffsetTimeOriginal.
+std::vector<uint8_t> ExifBlock(int value, bool bigEndian = false, const char *dateTaken = nullptr,
+                               const char *dateOffset = nullptr);
 // A camera's tags; a null text or a zero denominator leaves the tag out.
 struct TCameraTags {
   const char *Make = nullptr;
@@ -29,6 +31,9 @@ std::vector<uint8_t> CameraExifBlock(const TCameraTags &tags, bool bigEndian = f
 // The payload of an APP1 segment whose maker note is an iPhone's with the content identifier
 // (tag 17) a Live Photo's still and movie share.
 std::vector<uint8_t> AppleExifBlock(const std::string &contentIdentifier);
+// The payload of an APP1 segment with the orientation tag and the JPEG stream as its
+// embedded thumbnail (IFD1), written by libexif.
+std::vector<uint8_t> ThumbnailExifBlock(int orientation, const std::vector<uint8_t> &thumbnail);
 // The JPEG with an APP1 segment of the payload put right after its start marker.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t> &jpeg, const std::vector<uint8_t> &payload);
 

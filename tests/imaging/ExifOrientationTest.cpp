@@ -212,6 +212,39 @@ TEST(DateTaken, ReadFromTheExifBlockAsWritten) {
   EXPECT_EQ(header.DateTaken, "");
 }
 
+// OffsetTimeOriginal as written when it is an offset; nothing for a camera that wrote blanks
+// or for text that is no offset, so such a photo counts as taken in local time.
+struct TOffsetCase {
+  const char *Name;
+  const char *Stored; // nullptr: no tag
+  const char *Read;
+};
+void PrintTo(const TOffsetCase &c, std::ostream *os) { *os << c.Name; }
+
+class DateOffsetTest : public testing::TestWithParam<TOffsetCase> {};
+
+TEST_P(DateOffsetTest, ReadBesideTheDateTaken) {
+  const std::vector<uint8_t> photo = EncodeJpeg(test::PhotoLike(32, 24, 1), 90);
+  for (const bool bigEndian : {false, true}) {
+    const std::vector<uint8_t> dated =
+        WithApp1(photo, ExifBlock(1, bigEndian, "2024:05:01 13:45:10", GetParam().Stored));
+    TImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(TImageInput::Memory(dated.data(), dated.size()), header));
+    EXPECT_EQ(header.DateTaken, "2024:05:01 13:45:10");
+    EXPECT_EQ(header.DateOffset, GetParam().Read);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateOffsetTest,
+    testing::Values(TOffsetCase{"None", nullptr, ""}, TOffsetCase{"Tokyo", "+09:00", "+09:00"},
+                    TOffsetCase{"NewYork", "-05:00", "-05:00"}, TOffsetCase{"India", "+05:30", "+05:30"},
+                    TOffsetCase{"Utc", "+00:00", "+00:00"}, TOffsetCase{"Blanks", "   :  ", ""},
+                    TOffsetCase{"NoSign", "09:00", ""}, TOffsetCase{"NoColon", "+0900", ""},
+                    TOffsetCase{"Hour25", "+25:00", ""}, TOffsetCase{"Minute60", "+09:60", ""},
+                    TOffsetCase{"Empty", "", ""}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 struct TCameraCase {
   const char *Name;
   test::TCameraTags Tags;

@@ -154,8 +154,8 @@ std::vector<uint8_t> Assembled(WebPMux *mux) {
 }
 
 std::vector<uint8_t> WithChunks(const uint8_t *webp, size_t size, const std::vector<uint8_t> &iccProfile,
-                                const std::vector<uint8_t> &tiff) {
-  if (iccProfile.empty() && tiff.empty()) return std::vector<uint8_t>(webp, webp + size);
+                                const std::vector<uint8_t> &tiff, const std::vector<uint8_t> &xmp) {
+  if (iccProfile.empty() && tiff.empty() && xmp.empty()) return std::vector<uint8_t>(webp, webp + size);
   WebPMux *mux = WebPMuxNew();
   const WebPData image = {webp, size};
   WebPMuxSetImage(mux, &image, 1);
@@ -167,19 +167,24 @@ std::vector<uint8_t> WithChunks(const uint8_t *webp, size_t size, const std::vec
     const WebPData exif = {tiff.data(), tiff.size()};
     WebPMuxSetChunk(mux, "EXIF", &exif, 1);
   }
+  if (!xmp.empty()) {
+    const WebPData packet = {xmp.data(), xmp.size()};
+    WebPMuxSetChunk(mux, "XMP ", &packet, 1);
+  }
   return Assembled(mux);
 }
 
 } // namespace
 
 std::vector<uint8_t> WebpBytes(const TRgbaPicture &picture, bool lossless,
-                               const std::vector<uint8_t> &iccProfile, const std::vector<uint8_t> &tiff) {
+                               const std::vector<uint8_t> &iccProfile, const std::vector<uint8_t> &tiff,
+                               const std::vector<uint8_t> &xmp) {
   uint8_t *out = nullptr;
   const size_t size = lossless ? WebPEncodeLosslessRGBA(picture.Rgba.data(), picture.Width, picture.Height,
                                                         picture.Width * 4, &out)
                                : WebPEncodeRGBA(picture.Rgba.data(), picture.Width, picture.Height,
                                                 picture.Width * 4, 95, &out);
-  std::vector<uint8_t> bytes = WithChunks(out, size, iccProfile, tiff);
+  std::vector<uint8_t> bytes = WithChunks(out, size, iccProfile, tiff, xmp);
   WebPFree(out);
   return bytes;
 }
@@ -368,6 +373,9 @@ bool HeifBytes(const TRgbaPicture &picture, const THeifOptions &options, std::ve
     exif.insert(exif.end(), options.Tiff.begin(), options.Tiff.end());
     ok = heif_context_add_exif_metadata(context, handle, exif.data(), int(exif.size())).code == heif_error_Ok;
   }
+  if (ok && !options.Xmp.empty())
+    ok = heif_context_add_XMP_metadata(context, handle, options.Xmp.data(), int(options.Xmp.size())).code ==
+         heif_error_Ok;
   bytes.clear();
   heif_writer writer = {1, WriteHeif};
   if (ok) ok = heif_context_write(context, &writer, &bytes).code == heif_error_Ok;

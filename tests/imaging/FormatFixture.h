@@ -30,10 +30,11 @@ std::vector<uint8_t> PngBytes(const TRgbaPicture &picture, TPngKind kind,
                               const std::vector<uint8_t> &iccProfile = {},
                               const std::vector<uint8_t> &tiff = {});
 
-// A WebP of the picture (lossy at quality 95, or lossless), with ICCP and EXIF chunks when given.
+// A WebP of the picture (lossy at quality 95, or lossless), with ICCP, EXIF and XMP chunks
+// when given.
 std::vector<uint8_t> WebpBytes(const TRgbaPicture &picture, bool lossless,
                                const std::vector<uint8_t> &iccProfile = {},
-                               const std::vector<uint8_t> &tiff = {});
+                               const std::vector<uint8_t> &tiff = {}, const std::vector<uint8_t> &xmp = {});
 // A two-frame animated WebP whose first frame is the picture and second its negative.
 std::vector<uint8_t> AnimatedWebpBytes(const TRgbaPicture &picture);
 
@@ -58,6 +59,7 @@ struct THeifOptions {
   std::vector<uint8_t> IccProfile;
   int NclxPrimaries = 0;     // an nclx colour description with these primaries (ISO 23091-2); 0: none
   std::vector<uint8_t> Tiff; // an EXIF block's TIFF structure
+  std::vector<uint8_t> Xmp;  // an XMP packet
 };
 // A HEIF file of the picture at quality 90 (lossless alpha when asked for). False when this
 // libheif has no encoder for the kind.

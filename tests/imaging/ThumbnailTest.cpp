@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Convolve.h"
+#include "ExifFixture.h"
+#include "HeifCraft.h"
 #include "ImagingTestSupport.h"
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
@@ -247,6 +250,157 @@ TEST(CorpusThumbnails, EqualTheWholeBitmapReference) {
           << file << " in " << options.BoxWidth << " x " << options.BoxHeight;
     }
   }
+}
+
+// An embedded thumbnail stands for the picture in a box only with the picture's shape and
+// at least its fit into the box.
+struct TFitsCase {
+  const char *Name;
+  int ThumbWidth, ThumbHeight, Width, Height, Box;
+  bool Fits;
+};
+void PrintTo(const TFitsCase &c, std::ostream *os) { *os << c.Name; }
+
+class EmbeddedThumbnailFitsTest : public testing::TestWithParam<TFitsCase> {};
+
+TEST_P(EmbeddedThumbnailFitsTest, OnlySameShapeAndLargeEnough) {
+  const TFitsCase &c = GetParam();
+  EXPECT_EQ(EmbeddedThumbnailFits(c.ThumbWidth, c.ThumbHeight, c.Width, c.Height, c.Box, c.Box), c.Fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmbeddedThumbnailFitsTest,
+    testing::Values(TFitsCase{"CameraSizeIntoASmallerBox", 160, 120, 4000, 3000, 128, true},
+                    TFitsCase{"ExactlyTheFit", 128, 96, 4000, 3000, 128, true},
+                    TFitsCase{"SmallerThanTheFit", 160, 120, 4000, 3000, 200, false},
+                    TFitsCase{"LetterboxedWidePicture", 160, 120, 1920, 1080, 128, false},
+                    TFitsCase{"RoundedSide", 160, 107, 3000, 2000, 128, true},
+                    TFitsCase{"Portrait", 120, 160, 3000, 4000, 128, true},
+                    TFitsCase{"NoThumbnail", 0, 0, 4000, 3000, 128, false}),
+    [](const testing::TestParamInfo<TFitsCase> &info) { return std::string(info.param.Name); });
+
+TBitmap24 Solid(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
+  TBitmap24 bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t *p = bitmap.Row(y) + size_t(x) * 3;
+      p[0] = blue;
+      p[1] = green;
+      p[2] = red;
+    }
+  return bitmap;
+}
+
+// A blue photo whose EXIF thumbnail is red: the colour says which one a thumbnail came from.
+class GlanceThumbnailTest : public MakeThumbnailTest {
+protected:
+  std::string TaggedPhoto(int orientation, int width, int height, int thumbWidth, int thumbHeight) {
+    const std::string path = Folder.File("tagged.jpg");
+    const std::vector<uint8_t> thumbnail = EncodeJpeg(Solid(thumbWidth, thumbHeight, 0, 0, 255), 90);
+    test::WriteBytes(path, test::WithApp1(EncodeJpeg(Solid(width, height, 255, 0, 0), 90),
+                                          test::ThumbnailExifBlock(orientation, thumbnail)));
+    return path;
+  }
+  static bool Red(const TBitmap24 &bitmap) {
+    const uint8_t *p = bitmap.Row(bitmap.Height() / 2) + size_t(bitmap.Width() / 2) * 3;
+    return p[2] > 200 && p[0] < 60;
+  }
+  static TThumbnailResult Glance(const std::string &path, int box) {
+    const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::File(path));
+    if (!source) return {};
+    TThumbnailOptions options;
+    options.BoxWidth = options.BoxHeight = box;
+    return MakeGlanceThumbnail(*source, path, options);
+  }
+};
+
+TEST_F(GlanceThumbnailTest, TakesTheEmbeddedThumbnailWhenItIsLargeEnough) {
+  const std::string path = TaggedPhoto(1, 640, 480, 160, 120);
+  const TThumbnailResult small = Glance(path, 128);
+  ASSERT_TRUE(small.Ok);
+  EXPECT_TRUE(Red(small.Thumb));
+  EXPECT_EQ(small.Thumb.Width(), 128);
+  EXPECT_EQ(small.Thumb.Height(), 96);
+  // The sizes are the photo's own.
+  EXPECT_EQ(small.ImageWidth, 640);
+  EXPECT_EQ(small.ImageHeight, 480);
+  const TThumbnailResult large = Glance(path, 200);
+  ASSERT_TRUE(large.Ok);
+  EXPECT_FALSE(Red(large.Thumb));
+  EXPECT_EQ(large.Thumb.Width(), 200);
+}
+
+TEST_F(GlanceThumbnailTest, TurnsTheEmbeddedThumbnailAsThePhoto) {
+  const TThumbnailResult result = Glance(TaggedPhoto(6, 640, 480, 160, 120), 128);
+  ASSERT_TRUE(result.Ok);
+  EXPECT_TRUE(Red(result.Thumb));
+  EXPECT_EQ(result.Thumb.Width(), 96);
+  EXPECT_EQ(result.Thumb.Height(), 128);
+  EXPECT_EQ(result.ImageWidth, 480);
+}
+
+TEST_F(GlanceThumbnailTest, LeavesALetterboxedThumbnail) {
+  const TThumbnailResult result = Glance(TaggedPhoto(1, 1280, 720, 160, 120), 128);
+  ASSERT_TRUE(result.Ok);
+  EXPECT_FALSE(Red(result.Thumb));
+}
+
+namespace {
+heif_error WriteHeif(heif_context *, const void *data, size_t size, void *out) {
+  auto *bytes = static_cast<std::vector<uint8_t> *>(out);
+  bytes->insert(bytes->end(), static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + size);
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+} // namespace
+
+// A HEIF's thumbnail image, as libheif's encoder adds one.
+TEST_F(GlanceThumbnailTest, OpensAHeifsThumbnailImage) {
+  heif_init(nullptr);
+  heif_context *context = heif_context_alloc();
+  heif_encoder *encoder = nullptr;
+  if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+    heif_context_free(context);
+    GTEST_SKIP() << "no HEVC encoder";
+  }
+  heif_encoder_set_lossy_quality(encoder, 50);
+  heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+  heif_image *picture = nullptr;
+  heif_image_create(512, 384, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture);
+  heif_image_add_plane(picture, heif_channel_interleaved, 512, 384, 8);
+  int stride = 0;
+  uint8_t *plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+  for (int y = 0; y < 384; ++y)
+    for (int x = 0; x < 512 * 3; ++x)
+      plane[size_t(y) * size_t(stride) + size_t(x)] = uint8_t(x % 3 == 0 ? 220 : 30);
+  heif_image_handle *handle = nullptr, *thumbnail = nullptr;
+  std::vector<uint8_t> file;
+  heif_writer writer = {1, WriteHeif};
+  const bool made =
+      heif_context_encode_image(context, picture, encoder, nullptr, &handle).code == heif_error_Ok &&
+      heif_context_encode_thumbnail(context, picture, handle, encoder, nullptr, 160, &thumbnail).code ==
+          heif_error_Ok &&
+      heif_context_write(context, &writer, &file).code == heif_error_Ok;
+  for (heif_image_handle *h : {handle, thumbnail})
+    if (h) heif_image_handle_release(h);
+  heif_image_release(picture);
+  heif_encoder_release(encoder);
+  heif_context_free(context);
+  ASSERT_TRUE(made);
+  const std::unique_ptr<TImageSource> source = OpenImageSource(TImageInput::Memory(file.data(), file.size()));
+  ASSERT_TRUE(source);
+  const std::unique_ptr<TImageSource> embedded = source->OpenEmbeddedThumbnail();
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(embedded->Header().Width, 160);
+  EXPECT_EQ(embedded->Header().Height, 120);
+  TThumbnailOptions options;
+  options.BoxWidth = options.BoxHeight = 128;
+  const TThumbnailResult result = MakeGlanceThumbnail(*source, "memory.heic", options);
+  ASSERT_TRUE(result.Ok);
+  EXPECT_EQ(result.Thumb.Width(), 128);
+  EXPECT_EQ(result.ImageWidth, 512);
+  // A picture without one has none.
+  const std::string plain = Photo("plain.jpg", 64, 48);
+  EXPECT_FALSE(OpenImageSource(TImageInput::File(plain))->OpenEmbeddedThumbnail());
 }
 
 } // namespace

@@ -246,37 +246,16 @@ TEST(ClipHeader, ReadsAppleTagsOfALivePhotoClip) {
   TReadRefusal why;
   ASSERT_TRUE(ReadClipHeader(TClipInput::File(path), header, why)) << why.Detail;
   EXPECT_EQ(header.DateTaken, "2024:05:01 13:45:10");
+  EXPECT_EQ(header.DateOffset, "+09:00");
   EXPECT_EQ(header.ContentIdentifier, "5B1D7C0E-1E5A-4C38-9F1B-2A1F3C4D5E6F");
 }
-
-// The time zone of this machine, set for one test.
-class TTimeZone {
-public:
-  explicit TTimeZone(const char *zone) {
-    const char *was = std::getenv("TZ");
-    FHad = was != nullptr;
-    if (was) FWas = was;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TTimeZone() {
-    if (FHad)
-      ::setenv("TZ", FWas.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
-private:
-  bool FHad = false;
-  std::string FWas;
-};
 
 struct TDateCase {
   const char *Name;
   const char *Apple;
   const char *Creation;
   const char *Taken;
+  const char *Offset; // the taken time's offset from UTC
 };
 
 void PrintTo(const TDateCase &date, std::ostream *out) { *out << date.Name; }
@@ -286,21 +265,26 @@ class ClipDateTakenTest : public testing::TestWithParam<TDateCase> {};
 TEST_P(ClipDateTakenTest, IsTheLocalTimeAsExifWritesIt) {
   const TTimeZone tokyo("JST-9");
   EXPECT_EQ(ClipDateTaken(GetParam().Apple, GetParam().Creation), GetParam().Taken);
+  EXPECT_EQ(ClipDateOffset(GetParam().Apple, GetParam().Creation), GetParam().Offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ClipDateTakenTest,
     testing::Values(
-        TDateCase{"AppleDateAsWritten", "2024-05-01T13:45:10+0900", "", "2024:05:01 13:45:10"},
+        TDateCase{"AppleDateAsWritten", "2024-05-01T13:45:10+0900", "", "2024:05:01 13:45:10", "+09:00"},
         TDateCase{"AppleDateBeforeCreationTime", "2024-05-01T13:45:10-0700", "2024-05-01T20:45:10Z",
-                  "2024:05:01 13:45:10"},
-        TDateCase{"CreationTimeFromUtc", "", "2024-05-01T04:45:10.000000Z", "2024:05:01 13:45:10"},
-        TDateCase{"CreationTimeAcrossMidnight", "", "2024-12-31T20:00:00Z", "2025:01:01 05:00:00"},
-        TDateCase{"CreationTimeWithOffset", "", "2024-05-01T04:45:10+02:00", "2024:05:01 11:45:10"},
-        TDateCase{"CreationTimeWithoutZone", "", "2024-05-01 13:45:10", "2024:05:01 13:45:10"},
-        TDateCase{"UnreadableAppleDate", "yesterday", "2024-05-01T04:45:10Z", "2024:05:01 13:45:10"},
-        TDateCase{"NoMonthThirteen", "", "2024-13-01T00:00:00Z", ""},
-        TDateCase{"TrailingWords", "", "2024-05-01T04:45:10Z and more", ""}, TDateCase{"None", "", "", ""}),
+                  "2024:05:01 13:45:10", "-07:00"},
+        TDateCase{"AppleDateWithColonInItsOffset", "2024-05-01T13:45:10+05:30", "", "2024:05:01 13:45:10",
+                  "+05:30"},
+        TDateCase{"CreationTimeFromUtc", "", "2024-05-01T04:45:10.000000Z", "2024:05:01 13:45:10", "+09:00"},
+        TDateCase{"CreationTimeAcrossMidnight", "", "2024-12-31T20:00:00Z", "2025:01:01 05:00:00", "+09:00"},
+        TDateCase{"CreationTimeWithOffset", "", "2024-05-01T04:45:10+02:00", "2024:05:01 11:45:10", "+09:00"},
+        TDateCase{"CreationTimeWithoutZone", "", "2024-05-01 13:45:10", "2024:05:01 13:45:10", ""},
+        TDateCase{"UnreadableAppleDate", "yesterday", "2024-05-01T04:45:10Z", "2024:05:01 13:45:10",
+                  "+09:00"},
+        TDateCase{"NoMonthThirteen", "", "2024-13-01T00:00:00Z", "", ""},
+        TDateCase{"TrailingWords", "", "2024-05-01T04:45:10Z and more", "", ""},
+        TDateCase{"None", "", "", "", ""}),
     [](const testing::TestParamInfo<TDateCase> &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -147,5 +147,18 @@ TEST(ClipPoster, CarriesTheClipsDateTaken) {
   EXPECT_EQ(source->Header().DateTaken, "2023:08:15 18:30:00");
 }
 
+// The container's title is the poster's caption, one line of text whatever it holds.
+TEST(ClipPoster, CarriesTheClipsTitleAsItsCaption) {
+  LORVANE_NEED_FFMPEG();
+  TTempFolder folder;
+  const std::string path = folder / "trip.mp4";
+  RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "0.5", "-c:v", "libx264", "-metadata",
+             "title=<b>Night</b> & \"Tokyo\"\n\x01 tower", path});
+  TReadRefusal why;
+  const std::unique_ptr<TImageSource> source = OpenClipPoster(TClipInput::File(path), why);
+  ASSERT_TRUE(source) << why.Detail;
+  EXPECT_EQ(source->Header().Caption, "<b>Night</b> & \"Tokyo\" tower");
+}
+
 } // namespace
 } // namespace lorvane::test

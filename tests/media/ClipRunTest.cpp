@@ -12,6 +12,7 @@
 #include "ExifFixture.h"
 #include "FolderItems.h"
 #include "ImageSource.h"
+#include "ItemOrder.h"
 #include "RunFixture.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
@@ -169,6 +170,33 @@ TEST(ClipRun, MotionPhotoPlaysTheClipItCarries) {
   EXPECT_NE(f.Page().find("data-motion="), std::string::npos);
 }
 
+// A video's title names it on the gallery page as a photo's caption does; --update, which
+// reads the clip's header again, writes the page a whole run writes (its length and date too).
+TEST(ClipRun, AVideosTitleNamesItOnTheGalleryPage) {
+  LORVANE_NEED_FFMPEG();
+  test::TRunFixture f;
+  test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "1.5", "-c:v", "libx264",
+                   "-metadata", "title=Fireworks <over> the bay", "-metadata",
+                   "creation_time=2024-05-01T04:45:10Z", f.Source / "clip.mp4"});
+  f.Settings.PageStyle = psGallery;
+  f.Settings.CopyOriginals = true;
+  f.Entries = {{"a.jpg", true}, {"clip.mp4", true}};
+  std::string made;
+  for (const bool update : {false, true}) {
+    SCOPED_TRACE(update ? "--update" : "a whole run");
+    const TRunSummary summary =
+        RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, update);
+    ASSERT_EQ(summary.Reused, update ? 2 : 0);
+    const std::string page = f.Page();
+    EXPECT_NE(page.find(" data-name=clip.mp4 alt=\"Fireworks &lt;over&gt; the bay\""), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("</span>Fireworks &lt;over&gt; the bay\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("<span class=duration>0:02</span>"), std::string::npos) << page;
+    if (update) EXPECT_EQ(page, made);
+    made = page;
+  }
+}
+
 // A stop while a clip is encoded: nothing of the new run is in place, the earlier album is.
 TEST(ClipRun, StopWhileEncodingLeavesTheEarlierAlbum) {
   LORVANE_NEED_FFMPEG();
@@ -223,6 +251,20 @@ TEST(ClipRun, DamagedClipIsLeftOutWithItsReason) {
   const std::vector<std::string> problems = f.Host.CallsStartingWith("ShowRunProblems");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("broken.mp4 ("), std::string::npos) << problems[0];
+}
+
+// A video sorts among the photos by its creation time, at the moment it names.
+TEST(ReadSortDate, AVideosCreationTime) {
+  LORVANE_NEED_FFMPEG();
+  const test::TTimeZone tokyo("JST-9");
+  test::TTempFolder temp;
+  const std::string clip = temp / "clip.mp4";
+  test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "0.2", "-c:v", "libx264",
+                   "-metadata", "creation_time=2024-05-01T04:45:10.000000Z", clip});
+  const TSortDate date = ReadSortDate(clip);
+  EXPECT_EQ(date.DateTaken, "2024:05:01 13:45:10");
+  EXPECT_EQ(date.Offset, "+09:00");
+  EXPECT_EQ(SortMoment(date), int64_t(1714538710));
 }
 
 } // namespace

@@ -64,18 +64,30 @@ TEST_F(LoadSettingsTest, DefaultsWithoutFile) {
   EXPECT_FALSE(s.FolderToThumbName);
   EXPECT_FALSE(s.FolderToOriginalName);
   EXPECT_TRUE(s.SizeInKB);
-  for (const std::string* markup : {&s.TitlePrefix, &s.TitleSuffix, &s.CommentPrefix, &s.CommentSuffix,
+  for (const std::string *markup : {&s.TitlePrefix, &s.TitleSuffix, &s.CommentPrefix, &s.CommentSuffix,
                                     &s.InfoPrefix, &s.InfoSuffix, &s.MaintainerPrefix, &s.MaintainerSuffix})
     EXPECT_EQ(*markup, "");
   const std::pair<TColorSlot, TPageColor> colours[] = {
-      {csBack, {16777215, "#FFFFFF"}}, {csText, {0, "#000000"}},          {csComment, {0, "#000000"}},
+      {csBack, {16777215, "#FFFFFF"}},  {csText, {0, "#000000"}},           {csComment, {0, "#000000"}},
       {csTable, {12632256, "#C0C0C0"}}, {csTableBk, {16777215, "#FFFFFF"}}, {csInfo, {0, "#000000"}},
       {csPerson, {0, "#000000"}}};
-  for (const auto& [slot, colour] : colours) {
+  for (const auto &[slot, colour] : colours) {
     EXPECT_EQ(ColorField(s, slot).Value, colour.Value) << ColorValueKey(slot);
     EXPECT_EQ(ColorField(s, slot).Hex, colour.Hex) << ColorHexKey(slot);
   }
   EXPECT_FALSE(s.SnapToDefault);
+}
+
+// A new settings file shows the file list's thumbnails; a file from before that does not
+// say keeps the names its list always showed.
+TEST_F(LoadSettingsTest, ThumbnailViewForANewFileOnly) {
+  EXPECT_TRUE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "");
+  EXPECT_FALSE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "[ViewSize]\r\nThumbnails=1\r\n");
+  EXPECT_TRUE(LoadSettings(IniPath, Screen).ThumbnailView);
+  WriteBytes(IniPath, "[ViewSize]\r\nThumbnails=2\r\n");
+  EXPECT_FALSE(LoadSettings(IniPath, Screen).ThumbnailView);
 }
 
 TEST_F(LoadSettingsTest, CentringTruncatesTowardZero) {
@@ -86,11 +98,11 @@ TEST_F(LoadSettingsTest, CentringTruncatesTowardZero) {
 
 // One stored value (nullptr: key absent) and the field it gives.
 struct TNumberCase {
-  const char* Name;
-  const char* Section;
-  const char* Key;
-  const char* Stored;
-  int (*Field)(const TAlbumSettings&);
+  const char *Name;
+  const char *Section;
+  const char *Key;
+  const char *Stored;
+  int (*Field)(const TAlbumSettings &);
   int Expected;
 };
 // The case's name in test names and failure messages.
@@ -99,7 +111,7 @@ void PrintTo(const TNumberCase &c, std::ostream *os) { *os << c.Name; }
 class LoadNumberTest : public testing::TestWithParam<TNumberCase> {};
 
 TEST_P(LoadNumberTest, GivesThisValue) {
-  const TNumberCase& c = GetParam();
+  const TNumberCase &c = GetParam();
   TTestFolder folder;
   std::string iniPath = folder.Path("lorvane.ini");
   WriteBytes(iniPath, "[Other]\r\nx=1\r\n");
@@ -107,45 +119,45 @@ TEST_P(LoadNumberTest, GivesThisValue) {
   EXPECT_EQ(c.Field(LoadSettings(iniPath, Screen)), c.Expected);
 }
 
-int CopyOriginals(const TAlbumSettings& s) { return s.CopyOriginals; }
-int SaveSettings(const TAlbumSettings& s) { return s.SaveSettings; }
-int SharpenOn(const TAlbumSettings& s) { return s.SharpenOn; }
-int SharpenStrong(const TAlbumSettings& s) { return s.SharpenStrong; }
-int ExactThumbnails(const TAlbumSettings& s) { return s.ExactThumbnails; }
-int QualityOn(const TAlbumSettings& s) { return s.QualityOn; }
-int PageKind(const TAlbumSettings& s) { return s.PageKind; }
-int BkTableOn(const TAlbumSettings& s) { return s.BkTableOn; }
-int BkImageOn(const TAlbumSettings& s) { return s.BkImageOn; }
-int QualityValue(const TAlbumSettings& s) { return s.QualityValue; }
-int ThumbSizeX(const TAlbumSettings& s) { return s.ThumbSizeX; }
-int ThumbSizeY(const TAlbumSettings& s) { return s.ThumbSizeY; }
-int TableBorder(const TAlbumSettings& s) { return s.TableBorder; }
-int ImageBorder(const TAlbumSettings& s) { return s.ImageBorder; }
-int Columns(const TAlbumSettings& s) { return s.Columns; }
-int Rows(const TAlbumSettings& s) { return s.Rows; }
-int WindowLeft(const TAlbumSettings& s) { return s.WindowLeft; }
-int WindowTop(const TAlbumSettings& s) { return s.WindowTop; }
-int TreeWidth(const TAlbumSettings& s) { return s.TreeWidth; }
-int ListWidth(const TAlbumSettings& s) { return s.ListWidth; }
-int OutputChosen(const TAlbumSettings& s) { return s.OutputChosen; }
-int SizeInKB(const TAlbumSettings& s) { return s.SizeInKB; }
-int MakeHTML(const TAlbumSettings& s) { return s.MakeHTML; }
-int TableOn(const TAlbumSettings& s) { return s.TableOn; }
-int ImageBorderOn(const TAlbumSettings& s) { return s.ImageBorderOn; }
-int ShowName(const TAlbumSettings& s) { return s.ShowName; }
-int ShowFileSize(const TAlbumSettings& s) { return s.ShowFileSize; }
-int ShowPictureSize(const TAlbumSettings& s) { return s.ShowPictureSize; }
-int OpenBrowser(const TAlbumSettings& s) { return s.OpenBrowser; }
-int LinkNewWindow(const TAlbumSettings& s) { return s.LinkNewWindow; }
-int FolderToHTMLName(const TAlbumSettings& s) { return s.FolderToHTMLName; }
-int FolderToTitle(const TAlbumSettings& s) { return s.FolderToTitle; }
-int FolderToThumbName(const TAlbumSettings& s) { return s.FolderToThumbName; }
-int FolderToOriginalName(const TAlbumSettings& s) { return s.FolderToOriginalName; }
-int BackValue(const TAlbumSettings& s) { return s.BackColor.Value; }
-int TableValue(const TAlbumSettings& s) { return s.TableColor.Value; }
-int PageStyle(const TAlbumSettings& s) { return s.PageStyle; }
-int DisplaySizeX(const TAlbumSettings& s) { return s.DisplaySizeX; }
-int DisplaySizeY(const TAlbumSettings& s) { return s.DisplaySizeY; }
+int CopyOriginals(const TAlbumSettings &s) { return s.CopyOriginals; }
+int SaveSettings(const TAlbumSettings &s) { return s.SaveSettings; }
+int SharpenOn(const TAlbumSettings &s) { return s.SharpenOn; }
+int SharpenStrong(const TAlbumSettings &s) { return s.SharpenStrong; }
+int ExactThumbnails(const TAlbumSettings &s) { return s.ExactThumbnails; }
+int QualityOn(const TAlbumSettings &s) { return s.QualityOn; }
+int PageKind(const TAlbumSettings &s) { return s.PageKind; }
+int BkTableOn(const TAlbumSettings &s) { return s.BkTableOn; }
+int BkImageOn(const TAlbumSettings &s) { return s.BkImageOn; }
+int QualityValue(const TAlbumSettings &s) { return s.QualityValue; }
+int ThumbSizeX(const TAlbumSettings &s) { return s.ThumbSizeX; }
+int ThumbSizeY(const TAlbumSettings &s) { return s.ThumbSizeY; }
+int TableBorder(const TAlbumSettings &s) { return s.TableBorder; }
+int ImageBorder(const TAlbumSettings &s) { return s.ImageBorder; }
+int Columns(const TAlbumSettings &s) { return s.Columns; }
+int Rows(const TAlbumSettings &s) { return s.Rows; }
+int WindowLeft(const TAlbumSettings &s) { return s.WindowLeft; }
+int WindowTop(const TAlbumSettings &s) { return s.WindowTop; }
+int TreeWidth(const TAlbumSettings &s) { return s.TreeWidth; }
+int ListWidth(const TAlbumSettings &s) { return s.ListWidth; }
+int OutputChosen(const TAlbumSettings &s) { return s.OutputChosen; }
+int SizeInKB(const TAlbumSettings &s) { return s.SizeInKB; }
+int MakeHTML(const TAlbumSettings &s) { return s.MakeHTML; }
+int TableOn(const TAlbumSettings &s) { return s.TableOn; }
+int ImageBorderOn(const TAlbumSettings &s) { return s.ImageBorderOn; }
+int ShowName(const TAlbumSettings &s) { return s.ShowName; }
+int ShowFileSize(const TAlbumSettings &s) { return s.ShowFileSize; }
+int ShowPictureSize(const TAlbumSettings &s) { return s.ShowPictureSize; }
+int OpenBrowser(const TAlbumSettings &s) { return s.OpenBrowser; }
+int LinkNewWindow(const TAlbumSettings &s) { return s.LinkNewWindow; }
+int FolderToHTMLName(const TAlbumSettings &s) { return s.FolderToHTMLName; }
+int FolderToTitle(const TAlbumSettings &s) { return s.FolderToTitle; }
+int FolderToThumbName(const TAlbumSettings &s) { return s.FolderToThumbName; }
+int FolderToOriginalName(const TAlbumSettings &s) { return s.FolderToOriginalName; }
+int BackValue(const TAlbumSettings &s) { return s.BackColor.Value; }
+int TableValue(const TAlbumSettings &s) { return s.TableColor.Value; }
+int PageStyle(const TAlbumSettings &s) { return s.PageStyle; }
+int DisplaySizeX(const TAlbumSettings &s) { return s.DisplaySizeX; }
+int DisplaySizeY(const TAlbumSettings &s) { return s.DisplaySizeY; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadNumberTest,
                          testing::Values(
@@ -237,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadNumberTest,
                          [](const auto &info) { return std::string(info.param.Name); });
 
 struct TTextCase {
-  const char* Name;
-  const char* Section;
-  const char* Key;
-  const char* Stored;
+  const char *Name;
+  const char *Section;
+  const char *Key;
+  const char *Stored;
   std::string TAlbumSettings::*Field;
   std::string Expected;
 };
@@ -250,7 +262,7 @@ void PrintTo(const TTextCase &c, std::ostream *os) { *os << c.Name; }
 class LoadTextTest : public testing::TestWithParam<TTextCase> {};
 
 TEST_P(LoadTextTest, GivesThisText) {
-  const TTextCase& c = GetParam();
+  const TTextCase &c = GetParam();
   TTestFolder folder;
   std::string iniPath = folder.Path("lorvane.ini");
   WriteBytes(iniPath, "[Other]\r\nx=1\r\n");
@@ -283,7 +295,41 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"MaintainerPrefix", "Font", "FMaintainer", "<b>", &S::MaintainerPrefix, "<b>"},
         TTextCase{"MaintainerSuffix", "Font", "PMaintainer", "</b>", &S::MaintainerSuffix, "</b>"},
         TTextCase{"OutputFolderWithoutChoice", "Output", "Folder1", "/out", &S::OutputFolder, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// [Make] Order: a stored word and the order it gives; a word of neither order is named as
+// unusable, so a run can say so.
+struct TOrderCase {
+  const char *Name;
+  const char *Stored; // nullptr: no key
+  TItemOrder Expected;
+  bool Unusable;
+};
+void PrintTo(const TOrderCase &c, std::ostream *os) { *os << c.Name; }
+
+class LoadOrderTest : public testing::TestWithParam<TOrderCase> {};
+
+TEST_P(LoadOrderTest, GivesThisOrder) {
+  const TOrderCase &c = GetParam();
+  TTestFolder folder;
+  const std::string iniPath = folder.Path("lorvane.ini");
+  WriteBytes(iniPath, "[Make]\r\nHTML=1\r\n");
+  if (c.Stored) TIniFile(iniPath).WriteString("Make", "Order", c.Stored);
+  const TAlbumSettings s = LoadSettings(iniPath, Screen);
+  EXPECT_EQ(s.ItemOrder, c.Expected);
+  EXPECT_EQ(s.UnusableValues,
+            c.Unusable ? std::vector<std::string>{"[Make] Order"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadOrderTest,
+    testing::Values(TOrderCase{"Missing", nullptr, ioName, false}, TOrderCase{"Empty", "", ioName, false},
+                    TOrderCase{"Name", "name", ioName, false}, TOrderCase{"Date", "date", ioDate, false},
+                    TOrderCase{"DateInCapitals", "DATE", ioDate, false},
+                    TOrderCase{"DateWithBlanks", "  date ", ioDate, false},
+                    TOrderCase{"Number", "1", ioName, true}, TOrderCase{"OtherWord", "taken", ioName, true},
+                    TOrderCase{"DateAndMore", "date taken", ioName, true}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 struct TImageFormatCase {
   const char *Name;

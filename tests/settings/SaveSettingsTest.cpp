@@ -25,6 +25,7 @@ TAlbumSettings Edited() {
   s.WindowTop = -3;
   s.TreeWidth = 250;
   s.ListWidth = 180;
+  s.ThumbnailView = false;
   s.SourceDirectory = "/photos/旅行";
   s.ThumbSizeX = 120;
   s.ThumbSizeY = 100;
@@ -74,30 +75,31 @@ protected:
 
 TEST_F(SaveSettingsTest, WritesExactlyTheMainWindowKeysInOrder) {
   SaveAtExit(Edited(), IniPath);
-  EXPECT_EQ(ReadBytes(IniPath), "[Window]\r\nLeft=12\r\nTop=-3\r\n"
-                                "[ViewSize]\r\nTree=250\r\nList=180\r\n"
-                                "[ThumbDirectory]\r\nDirectory=/photos/" +
-                                    Utf8ToCp932("旅行") +
-                                    "\r\n"
-                                    "[ThumbSizeX]\r\nX=120\r\n"
-                                    "[ThumbSizeY]\r\nY=100\r\n"
-                                    "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
-                                    "[USM]\r\nSet=1\r\nKind=1\r\n"
-                                    "[HTMLSet]\r\nSet=1\r\n"
-                                    "[Make]\r\nHTML=1\r\nWeb=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\nImgBorder=2\r\n"
-                                    "[HTMLTitle]\r\nTitle=" +
-                                    Utf8ToCp932("旅行") +
-                                    "\r\n"
-                                    "[Comment]\r\nText=caf&#233;\r\n"
-                                    "[ColumnNumber]\r\nColumn=4\r\n"
-                                    "[RowNumber]\r\nRow=5\r\n"
-                                    "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
-                                    "[Maintainer]\r\nName=" +
-                                    Utf8ToCp932("山田") +
-                                    "\r\n"
-                                    "[Output]\r\nChecked=1\r\nFolder1=/web/out\r\n"
-                                    "[Index]\r\nName=index\r\nExt=html\r\n"
-                                    "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
+  EXPECT_EQ(ReadBytes(IniPath),
+            "[Window]\r\nLeft=12\r\nTop=-3\r\n"
+            "[ViewSize]\r\nTree=250\r\nList=180\r\n"
+            "[ThumbDirectory]\r\nDirectory=/photos/" +
+                Utf8ToCp932("旅行") +
+                "\r\n"
+                "[ThumbSizeX]\r\nX=120\r\n"
+                "[ThumbSizeY]\r\nY=100\r\n"
+                "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
+                "[USM]\r\nSet=1\r\nKind=1\r\n"
+                "[HTMLSet]\r\nSet=1\r\n"
+                "[Make]\r\nHTML=1\r\nWeb=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\nImgBorder=2\r\n"
+                "[HTMLTitle]\r\nTitle=" +
+                Utf8ToCp932("旅行") +
+                "\r\n"
+                "[Comment]\r\nText=caf&#233;\r\n"
+                "[ColumnNumber]\r\nColumn=4\r\n"
+                "[RowNumber]\r\nRow=5\r\n"
+                "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
+                "[Maintainer]\r\nName=" +
+                Utf8ToCp932("山田") +
+                "\r\n"
+                "[Output]\r\nChecked=1\r\nFolder1=/web/out\r\n"
+                "[Index]\r\nName=index\r\nExt=html\r\n"
+                "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
 }
 
 TEST_F(SaveSettingsTest, LeavesEveryOtherByteOfAnExistingFile) {
@@ -110,35 +112,36 @@ TEST_F(SaveSettingsTest, LeavesEveryOtherByteOfAnExistingFile) {
   TAlbumSettings s = Edited();
   s.OutputChosen = false;
   SaveAtExit(s, IniPath);
-  EXPECT_EQ(ReadBytes(IniPath),
-            "; kept\r\n"
-            "[Window]\r\nLeft=12\r\nTop=-3\r\n\r\n"
-            "[Color]\r\nBack=65280\r\nBackRGB=#00FF00\r\n\r\n"
-            "[Make]\r\nHTML=1\r\nWeb=2\r\nF2N=0\r\nCopy=0\r\nBkTable=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\n"
-            "ImgBorder=2\r\n\r\n"
-            "[Output]\r\nChecked=0\r\nFolder1=/old/place\r\n\r\n"
-            "[Unknown]\r\n Odd = Spacing \r\n"
-            "[ViewSize]\r\nTree=250\r\nList=180\r\n"
-            "[ThumbDirectory]\r\nDirectory=/photos/" +
-                Utf8ToCp932("旅行") +
-                "\r\n"
-                "[ThumbSizeX]\r\nX=120\r\n"
-                "[ThumbSizeY]\r\nY=100\r\n"
-                "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
-                "[USM]\r\nSet=1\r\nKind=1\r\n"
-                "[HTMLSet]\r\nSet=1\r\n"
-                "[HTMLTitle]\r\nTitle=" +
-                Utf8ToCp932("旅行") +
-                "\r\n"
-                "[Comment]\r\nText=caf&#233;\r\n"
-                "[ColumnNumber]\r\nColumn=4\r\n"
-                "[RowNumber]\r\nRow=5\r\n"
-                "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
-                "[Maintainer]\r\nName=" +
-                Utf8ToCp932("山田") +
-                "\r\n"
-                "[Index]\r\nName=index\r\nExt=html\r\n"
-                "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
+  EXPECT_EQ(
+      ReadBytes(IniPath),
+      "; kept\r\n"
+      "[Window]\r\nLeft=12\r\nTop=-3\r\n\r\n"
+      "[Color]\r\nBack=65280\r\nBackRGB=#00FF00\r\n\r\n"
+      "[Make]\r\nHTML=1\r\nWeb=2\r\nF2N=0\r\nCopy=0\r\nBkTable=2\r\nTable=0\r\nImgTable=1\r\nBorder=3\r\n"
+      "ImgBorder=2\r\n\r\n"
+      "[Output]\r\nChecked=0\r\nFolder1=/old/place\r\n\r\n"
+      "[Unknown]\r\n Odd = Spacing \r\n"
+      "[ViewSize]\r\nTree=250\r\nList=180\r\n"
+      "[ThumbDirectory]\r\nDirectory=/photos/" +
+          Utf8ToCp932("旅行") +
+          "\r\n"
+          "[ThumbSizeX]\r\nX=120\r\n"
+          "[ThumbSizeY]\r\nY=100\r\n"
+          "[JPEG]\r\nQuality=0\r\nQNum=70\r\n"
+          "[USM]\r\nSet=1\r\nKind=1\r\n"
+          "[HTMLSet]\r\nSet=1\r\n"
+          "[HTMLTitle]\r\nTitle=" +
+          Utf8ToCp932("旅行") +
+          "\r\n"
+          "[Comment]\r\nText=caf&#233;\r\n"
+          "[ColumnNumber]\r\nColumn=4\r\n"
+          "[RowNumber]\r\nRow=5\r\n"
+          "[CheckBox]\r\nName=1\r\nFileSize=0\r\nPictureSize=1\r\n"
+          "[Maintainer]\r\nName=" +
+          Utf8ToCp932("山田") +
+          "\r\n"
+          "[Index]\r\nName=index\r\nExt=html\r\n"
+          "[Folder]\r\nThumb=small\r\nOriginal=big\r\n");
 }
 
 TEST_F(SaveSettingsTest, SavedFieldsLoadBack) {
@@ -184,6 +187,43 @@ TEST_F(SaveSettingsTest, SavedFieldsLoadBack) {
   EXPECT_TRUE(loaded.SizeInKB);
 }
 
+// The file list's view goes into the file once thumbnails are shown; a file from before
+// whose list kept its names keeps its bytes.
+struct TViewCase {
+  const char *Name;
+  const char *Before; // nullptr: no file yet
+  bool Thumbnails;
+  const char *Written; // the [ViewSize] line after List and before the next section, "" for none
+};
+void PrintTo(const TViewCase &c, std::ostream *os) { *os << c.Name; }
+
+class SaveViewTest : public SaveSettingsTest, public testing::WithParamInterface<TViewCase> {};
+
+TEST_P(SaveViewTest, WritesTheViewOnlyWhenItSaysSomething) {
+  const TViewCase &c = GetParam();
+  if (c.Before) WriteBytes(IniPath, c.Before);
+  TAlbumSettings s = LoadSettings(IniPath, Screen);
+  s.ThumbnailView = c.Thumbnails;
+  SaveAtExit(s, IniPath);
+  const std::string bytes = ReadBytes(IniPath);
+  EXPECT_NE(bytes.find("List=165\r\n" + std::string(c.Written) + "["), std::string::npos) << bytes;
+  if (!*c.Written) {
+    EXPECT_EQ(bytes.find("Thumbnails"), std::string::npos) << bytes;
+  }
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ThumbnailView, c.Thumbnails);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveViewTest,
+    testing::Values(
+        TViewCase{"NewFileWithThumbnails", nullptr, true, "Thumbnails=1\r\n"},
+        TViewCase{"NewFileWithNames", nullptr, false, ""},
+        TViewCase{"OldFileKeepingNames", "[HTMLSet]\r\nSet=1\r\n", false, ""},
+        TViewCase{"OldFileTurnedToThumbnails", "[HTMLSet]\r\nSet=1\r\n", true, "Thumbnails=1\r\n"},
+        TViewCase{"KeyTurnedBackToNames", "[ViewSize]\r\nTree=207\r\nList=165\r\nThumbnails=1\r\n", false,
+                  "Thumbnails=0\r\n"}),
+    [](const testing::TestParamInfo<TViewCase> &info) { return std::string(info.param.Name); });
+
 TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
   TAlbumSettings saved = Edited();
   saved.PageStyle = psGallery;
@@ -208,6 +248,19 @@ TEST_F(SaveSettingsTest, ImageFormatIsWrittenOnceChosen) {
               GalleryImageFormatWord(format));
     EXPECT_EQ(LoadSettings(IniPath, Screen).GalleryImageFormat, format);
   }
+}
+
+TEST_F(SaveSettingsTest, OrderByDateLoadsBackAndByNameIsWrittenOnlyOnceInTheFile) {
+  TAlbumSettings saved = Edited();
+  saved.ItemOrder = ioDate;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("ImgBorder=2\r\nOrder=date\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioDate);
+  // Back to the name once chosen: the key stays and says so.
+  saved.ItemOrder = ioName;
+  SaveAtExit(saved, IniPath);
+  EXPECT_NE(ReadBytes(IniPath).find("Order=name\r\n"), std::string::npos);
+  EXPECT_EQ(LoadSettings(IniPath, Screen).ItemOrder, ioName);
 }
 
 TEST_F(SaveSettingsTest, OffWritesOnlyTheSwitchAndRemovesTheOldFile) {
@@ -237,7 +290,7 @@ TEST_F(SaveSettingsTest, OffWithoutFileWritesTheSwitch) {
 TEST_F(SaveSettingsTest, OffKeepsTheSettingsFileNamedLorvexIni) {
   const std::string lorvexPath = Folder.Path("Lorvex.ini");
   const std::string before = "[HTMLTitle]\r\nTitle=Old\r\n[Color]\r\nBack=255\r\n";
-  for (const std::string& settingsPath : {lorvexPath, Folder.Path("./Lorvex.ini"), IniPath}) {
+  for (const std::string &settingsPath : {lorvexPath, Folder.Path("./Lorvex.ini"), IniPath}) {
     SCOPED_TRACE(settingsPath);
     std::filesystem::remove(IniPath);
     if (settingsPath == IniPath) std::filesystem::create_symlink("Lorvex.ini", IniPath);
@@ -276,7 +329,7 @@ TEST_F(SaveSettingsTest, FailedSaveNamesTheFile) {
     try {
       SaveAtExit(s, Folder.Path("file/lorvane.ini"));
       ADD_FAILURE() << "no error";
-    } catch (const EUserError& e) {
+    } catch (const EUserError &e) {
       EXPECT_EQ(std::string(e.what()), Folder.Path("file/lorvane.ini") + " に書き込めません");
     }
   }

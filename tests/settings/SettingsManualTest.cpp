@@ -91,6 +91,8 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   s.PageStyle = psGallery;
   s.DisplaySizeX = 1600;
   s.GalleryImageFormat = gfAvif;
+  s.SubFolders = true;
+  s.ItemOrder = ioDate;
   SaveAtExit(s, iniPath);
   for (TColorSlot slot : {csBack, csText, csComment, csTable, csTableBk, csInfo, csPerson})
     WriteColor(iniPath, slot, TPageColor{});

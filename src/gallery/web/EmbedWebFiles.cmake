@@ -3,42 +3,153 @@
 # cmake -DOUTPUT=<file.cpp> -DFILES="<name>=<path>;..." -P EmbedWebFiles.cmake
 # A part of a file between the lines "//begin Part" and "//end Part" is what only some pages
 # need: the file gives a second constant without it, <name>WithoutPart.
+# Lists keep their empty elements (a line's empty code between two strings).
+cmake_policy(VERSION 3.25)
 set(delimiter "lorvane_web")
 set(text "// Made from src/gallery/web by EmbedWebFiles.cmake; edit the web files, not this.\n")
 string(APPEND text "#include \"GalleryWeb.h\"\n\nnamespace lorvane {\n")
 
+# The text without its comments between the given delimiters.
+function(without_comments content open close path result)
+  string(LENGTH "${close}" closeLength)
+  set(rest "${content}")
+  set(content "")
+  while(1)
+    string(FIND "${rest}" "${open}" at)
+    if(at EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" 0 ${at} before)
+    string(APPEND content "${before}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    string(FIND "${rest}" "${close}" end)
+    if(end EQUAL -1)
+      message(FATAL_ERROR "${path} has a comment without its end")
+    endif()
+    math(EXPR after "${end} + ${closeLength}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endwhile()
+  string(APPEND content "${rest}")
+  set(${result} "${content}" PARENT_SCOPE)
+endfunction()
+
+# The script's code squeezed, as a page of thousands of photos needs: no space around its
+# punctuation, and a line that ends in ";", "{" or "," joined with the next (no line break there
+# is needed: none ends a statement). Only the code between the strings of a line is squeezed,
+# and only on lines whose strings are plain: one kind of quote, none escaped, no template, no
+# "/" but a spaced division (the others may begin a regular expression). The text holds no
+# control character: the squeeze uses three to stand for ";", "[" and "]", which a CMake list
+# would take as its own.
+string(ASCII 1 semicolon)
+string(ASCII 2 openBracket)
+string(ASCII 3 closeBracket)
+function(squeezed_code code result)
+  # No space around the punctuators that join no neighbour into a longer token.
+  string(REGEX REPLACE " *([(){},:${semicolon}${openBracket}${closeBracket}]) *" "\\1" code "${code}")
+  foreach(pair " = #=" " || #||" " && #&&" " ? #?" " === #===" " !== #!==" " == #==" " != #!=" " <= #<="
+               " >= #>=" " < #<" " > #>" " * #*" " += #+=" " -= #-=")
+    string(FIND "${pair}" "#" bar)
+    string(SUBSTRING "${pair}" 0 ${bar} from)
+    math(EXPR bar "${bar} + 1")
+    string(SUBSTRING "${pair}" ${bar} -1 to)
+    string(REPLACE "${from}" "${to}" code "${code}")
+  endforeach()
+  # A sum or a difference, never "+ +" or "- -", which would become an increment; also at the
+  # code's ends, beside a string.
+  foreach(pass 1 2)
+    string(REGEX REPLACE "([A-Za-z0-9_$)${closeBracket}]) ([-+]) ([A-Za-z0-9_$(.${openBracket}])" "\\1\\2\\3"
+           code "${code}")
+  endforeach()
+  string(REGEX REPLACE "([A-Za-z0-9_$)${closeBracket}]) ([-+]) $" "\\1\\2" code "${code}")
+  string(REGEX REPLACE "^ ([-+]) ([A-Za-z0-9_$(.${openBracket}])" "\\1\\2" code "${code}")
+  set(${result} "${code}" PARENT_SCOPE)
+endfunction()
+
+function(squeezed content path result)
+  string(REGEX MATCH "[${semicolon}-${closeBracket}]" clash "${content}")
+  if(clash)
+    message(FATAL_ERROR "${path} holds a control character")
+  endif()
+  string(REPLACE ";" "${semicolon}" content "${content}")
+  string(REPLACE "[" "${openBracket}" content "${content}")
+  string(REPLACE "]" "${closeBracket}" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(out "")
+  foreach(line IN LISTS lines)
+    string(REPLACE " / " "" withoutDivision "${line}")
+    string(FIND "${line}" "'" single)
+    string(FIND "${line}" "\"" double)
+    if(line MATCHES "[`]" OR line MATCHES "\\\\['\"]" OR withoutDivision MATCHES "/" OR
+       (NOT single EQUAL -1 AND NOT double EQUAL -1))
+      string(APPEND out "${line}\n")
+      continue()
+    endif()
+    if(single EQUAL -1 AND double EQUAL -1)
+      squeezed_code("${line}" line)
+      string(APPEND out "${line}\n")
+      continue()
+    endif()
+    set(quote "'")
+    if(single EQUAL -1)
+      set(quote "\"")
+    endif()
+    string(REPLACE "${quote}" ";" parts "${line}")
+    list(LENGTH parts count)
+    math(EXPR odd "${count} % 2")
+    if(NOT odd)
+      string(APPEND out "${line}\n")
+      continue()
+    endif()
+    set(squeezedLine "")
+    set(inString FALSE)
+    foreach(part IN LISTS parts)
+      if(inString)
+        string(APPEND squeezedLine "${quote}${part}${quote}")
+        set(inString FALSE)
+      else()
+        squeezed_code("${part}" part)
+        string(APPEND squeezedLine "${part}")
+        set(inString TRUE)
+      endif()
+    endforeach()
+    string(APPEND out "${squeezedLine}\n")
+  endforeach()
+  string(REGEX REPLACE "([${semicolon}{,])\n" "\\1" out "${out}")
+  string(REPLACE "${semicolon}" ";" out "${out}")
+  string(REPLACE "${openBracket}" "[" out "${out}")
+  string(REPLACE "${closeBracket}" "]" out "${out}")
+  set(${result} "${out}" PARENT_SCOPE)
+endfunction()
+
 # The text as the page carries it, without what only its reader needs: lines that are comments
-# alone (the script's "//" lines), the style sheet's comments, the indentation and empty lines.
-# Neither file has a string or template that spans lines, nor the style sheet a "/*" in a
-# string, so no text of theirs changes.
+# alone (the script's "//" lines), the style sheet's and the template's comments, the
+# indentation and empty lines. In a template (.html) an indented line continues the line above
+# with nothing between them, so markup that must not hold white space can be read line by line.
+# Neither the script nor the style sheet has a string or template that spans lines, nor the
+# style sheet a "/*" in a string, so no text of theirs changes.
 function(carried content path result)
   if(path MATCHES "\\.css$")
-    set(rest "${content}")
-    set(content "")
-    while(1)
-      string(FIND "${rest}" "/*" open)
-      if(open EQUAL -1)
-        break()
-      endif()
-      string(SUBSTRING "${rest}" 0 ${open} before)
-      string(APPEND content "${before}")
-      string(SUBSTRING "${rest}" ${open} -1 rest)
-      string(FIND "${rest}" "*/" close)
-      if(close EQUAL -1)
-        message(FATAL_ERROR "${path} has a comment without its end")
-      endif()
-      math(EXPR after "${close} + 2")
-      string(SUBSTRING "${rest}" ${after} -1 rest)
-    endwhile()
-    string(APPEND content "${rest}")
+    without_comments("${content}" "/*" "*/" "${path}" content)
+    # The lines that mark a part (below) are no CSS.
+    string(REGEX REPLACE "\n[ \t]*//(begin|end) [A-Za-z]+" "" content "${content}")
+  elseif(path MATCHES "\\.html$")
+    without_comments("${content}" "<!--" "-->" "${path}" content)
   endif()
   string(PREPEND content "\n")
   if(path MATCHES "\\.js$")
     string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" content "${content}")
+  elseif(path MATCHES "\\.html$")
+    string(REGEX REPLACE "\n[ \t]+" "" content "${content}")
+    # An attribute's value of one word, never the page's words, bare (not before a "/", which
+    # it would take in).
+    string(REGEX REPLACE "=\"([^\" {}<>=`'/]+)\"([^/])" "=\\1\\2" content "${content}")
   endif()
   string(REGEX REPLACE "\n[ \t]+" "\n" content "${content}")
   string(REGEX REPLACE "\n\n+" "\n" content "${content}")
   string(SUBSTRING "${content}" 1 -1 content)
+  if(path MATCHES "\\.js$")
+    squeezed("${content}" "${path}" content)
+  endif()
   string(FIND "${content}" ")${delimiter}\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${path} holds the raw string's end \")${delimiter}\"")

@@ -6,8 +6,121 @@
 // motion (data-kind=motion, data-motion) plays its motion, muted, over the still while it is
 // held or hovered or its LIVE button is pressed. The part that plays them is marked below: a
 // page without videos and motions is carried without it.
+// The first section holds the pure functions (texts, the thumbnails' choice, the names of the
+// address); Node.js loads the file as a module to test them, the page runs the rest.
 (function () {
   'use strict';
+
+  // --- pure functions: no page, no browser -----------------------------------------------
+  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
+  // wrote its offset) in the given language; the text as written when it is no such date.
+  function readableDate(text, lang) {
+    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
+    if (!m || typeof Intl === 'undefined') return text;
+    // A date that does not exist (month 13, 30 February, 25 o'clock) stays as written: the Date
+    // would roll it over into another.
+    var check = new Date(Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0)));
+    if (check.getUTCMonth() !== +m[2] - 1 || check.getUTCDate() !== +m[3] || check.getUTCHours() !== +m[4] ||
+        check.getUTCMinutes() !== +m[5] || check.getUTCSeconds() !== +(m[6] || 0)) return text;
+    var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
+    var date;
+    if (m[7]) {
+      date = new Date(m[1] + '-' + m[2] + '-' + m[3] + 'T' + m[4] + ':' + m[5] + ':' + (m[6] || '00') +
+                      (m[7] === 'Z' ? 'Z' : m[7]));
+      // The time as it was where the photo was taken.
+      var sign = m[7] === 'Z' ? 0 : (m[7][0] === '-' ? -1 : 1);
+      var minutes = m[7] === 'Z' ? 0 : sign * (parseInt(m[7].substr(1, 2), 10) * 60 + parseInt(m[7].substr(4, 2), 10));
+      date = new Date(date.getTime() + minutes * 60000);
+      options.timeZone = 'UTC';
+    } else {
+      date = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0));
+    }
+    if (isNaN(date.getTime())) return text;
+    try {
+      return new Intl.DateTimeFormat(lang || undefined, options).format(date);
+    } catch (e) {
+      return text;
+    }
+  }
+  // The viewer's caption: the name, and the cell's caption lines (text, one a line) as the page
+  // shows them: the size with the date taken when there is one, the bytes. fields: the page's
+  // caption lines, "n" the name, "s" the size (and date), "b" the bytes.
+  function captionText(name, text, fields, lang) {
+    var lines = text ? text.replace(/\n$/, '').split('\n') : [];
+    var parts = [name];
+    for (var k = 0, field = 0; k < lines.length && field < fields.length; k++, field++) {
+      var kind = fields[field];
+      if (kind === 'n') continue;
+      // A size is not broken across lines; a date breaks between its words.
+      parts.push(lines[k].replace(/ /g, '\u00A0'));
+      if (kind === 's' && k + 1 < lines.length && lines.length > fields.length) {
+        parts.push(readableDate(lines[++k], lang));
+      }
+    }
+    return parts.join(' \u00B7 ');
+  }
+  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
+  // A thumbnail's choice (srcset, sizes) of its two sizes: w1 and w2 wide at src and src2x (w2
+  // 0 when there is none). Shown `shown` CSS pixels wide as the rows lay it out: the browser
+  // takes that width where it reads it from the layout itself ("auto").
+  function thumbChoice(src, w1, src2x, w2, shown) {
+    return {
+      sizes: 'auto, ' + Math.ceil(shown) + 'px',
+      srcset: src + ' ' + w1 + 'w' + (w2 > w1 ? ', ' + src2x + ' ' + w2 + 'w' : '')
+    };
+  }
+  // The photo a fragment names among the photos' keys (their encoded names): as written, or as
+  // the same text in another encoding; -1 for none.
+  function decoded(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+  function keyIndex(keys, hash) {
+    if (!hash) return -1;
+    for (var i = 0; i < keys.length; i++) {
+      if (keys[i] === hash || decoded(keys[i]) === decoded(hash)) return i;
+    }
+    return -1;
+  }
+  // The viewer's measures. A photo is enlarged at most this much over its fit into the stage.
+  var MAX_ZOOM = 4;
+  // A size written "2000x1250" (the display box, as the page writer gives it) or "1500 × 1000"
+  // (a caption's size line); null for a text that is no size.
+  function sizeOf(text) {
+    var m = /^(\d+) ?[x\u00D7] ?(\d+)$/.exec(text || '');
+    return m && +m[1] && +m[2] ? {w: +m[1], h: +m[2]} : null;
+  }
+  // The display image's size in CSS pixels before it arrives: the picture (or, its size
+  // unknown, its shape) fitted into the display box, never enlarged, at the screen's density.
+  function displaySize(box, shape, picture, density) {
+    var w = picture ? picture.w : box.w * 1e3, h = picture ? picture.h : box.w * 1e3 / shape;
+    var scale = Math.min(1, box.w / w, box.h / h);
+    return {w: Math.max(1, Math.round(w * scale)) / density, h: Math.max(1, Math.round(h * scale)) / density};
+  }
+  function clampZoom(factor) { return Math.max(1, Math.min(MAX_ZOOM, factor)); }
+  // The zoom of a double click or a double tap, over the photo's fit (fit: the photo's fit
+  // into the stage, 1 at its own pixels): its own pixels, or 2.5 times when those are hardly
+  // larger than the fitted photo.
+  function doubleTapZoom(fit) { return clampZoom(1 / fit >= 1.5 ? 1 / fit : 2.5); }
+  // Two taps (their times) are a double tap when the second comes soon after the first.
+  function isDoubleTap(first, second) { return second - first < 350; }
+  // What a gesture of one pointer was, from how far it moved (dx, dy), whether the photo was
+  // zoomed, and the stage's height: 'tap', 'next', 'previous', 'close' (dragged down), or ''
+  // (a pan of the zoomed photo, or too little to mean anything).
+  function classifyGesture(dx, dy, zoomed, height) {
+    var ax = Math.abs(dx), ay = Math.abs(dy);
+    if (ax + ay <= 6) return 'tap';
+    if (zoomed) return '';
+    if (ax > 40 && ax > ay) return dx < 0 ? 'next' : 'previous';
+    if (dy > Math.max(60, height * 0.12) && ay > ax) return 'close';
+    return '';
+  }
+  if (typeof module === 'object') {
+    [readableDate, captionText, fileOf, thumbChoice, keyIndex, sizeOf, displaySize, clampZoom, doubleTapZoom,
+     isDoubleTap, classifyGesture].forEach(function (f) { module.exports[f.name] = f; });
+    return;
+  }
+
+  // --- the page ---------------------------------------------------------------------------
   var grid = document.querySelector('.grid');
   var links = Array.prototype.slice.call(document.querySelectorAll('.grid a'));
   var viewer = document.getElementById('viewer');
@@ -16,21 +129,24 @@
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
   var imageExt = grid.getAttribute('data-image-ext') || '';
-
-  // The page writes the high-density choice out for the cells of the first screens; the others
-  // get theirs here as they come near, not all at once (each srcset costs the page a task),
-  // from the rows' shape: twice the width unless the page says otherwise.
-  var rowHeight = +grid.getAttribute('data-row') || 150;
-  var narrow = 3 * rowHeight + 32;
+  var displayBox = sizeOf(grid.getAttribute('data-display')) || {w: 2000, h: 2000};
+  // The page writes the choice of sizes out for the thumbnails of the first screen; the others
+  // get theirs here as their cells come near, not all at once (each srcset costs the page a
+  // task), from the width the rows show them at: the rows' height times the shape wide and the
+  // high-density one twice that, unless the page says otherwise. The cell is watched, not its
+  // thumbnail: the style sheet leaves the inside of a cell far away out of the layout.
+  var rowHeight = parseFloat(getComputedStyle(grid).getPropertyValue('--row-height')) || 1;
   function giveSrcset(a) {
     var img = a.firstElementChild;
-    if (!img || img.hasAttribute('srcset')) return;
-    var shape = parseFloat(a.parentNode.style.getPropertyValue('--r')) || 1;
-    var width = Math.round(shape * rowHeight);
-    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * width;
+    // A thumbnail the browser already fetches keeps its address: another one would be a
+    // second fetch.
+    if (!img || img.hasAttribute('srcset') || img.currentSrc) return;
+    var w1 = +img.getAttribute('data-w') || Math.round(parseFloat(a.style.getPropertyValue('--r')) * rowHeight);
+    var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * w1;
     var src = img.getAttribute('src');
-    img.sizes = '(max-width:' + narrow + 'px) ' + Math.round(100 * shape / 3) + 'vw, ' + width + 'px';
-    img.srcset = src + ' ' + width + 'w' + (w2 > width ? ', ' + thumbs2x + fileOf(src) + ' ' + w2 + 'w' : '');
+    var choice = thumbChoice(src, w1, thumbs2x + fileOf(src), w2, a.getBoundingClientRect().width);
+    img.sizes = choice.sizes;
+    img.srcset = choice.srcset;
   }
   var later = links.filter(function (a) {
     return a.firstElementChild && !a.firstElementChild.hasAttribute('srcset');
@@ -48,89 +164,82 @@
   } else {
     later.forEach(giveSrcset);
   }
-  function fileOf(url) { return url.slice(url.lastIndexOf('/') + 1); }
+  // The viewer's parts by their names ("caption": #viewer-caption), and its events.
+  function part(name) { return document.getElementById('viewer-' + name); }
+  function on(target, type, handler) { target.addEventListener(type, handler); }
   var stage = viewer.querySelector('.stage');
-  // Made here: an image without an address is no valid element of the page itself.
-  var image = document.createElement('img');
+  // Made here: an image without an address is no valid element of the page itself. Under the
+  // display image the photo's thumbnail stands in for it, enlarged, until it arrives.
+  function stageImage() {
+    var im = document.createElement('img');
+    im.alt = '';
+    im.draggable = false;
+    stage.appendChild(im);
+    return im;
+  }
+  var standIn = stageImage();
+  standIn.className = 'stand-in';
+  standIn.hidden = true;
+  var image = stageImage();
   image.id = 'viewer-image';
-  image.alt = '';
-  image.draggable = false;
-  stage.appendChild(image);
-  var caption = document.getElementById('viewer-caption');
-  var counter = document.getElementById('viewer-counter');
-  var message = document.getElementById('viewer-message');
-  var prev = document.getElementById('viewer-prev');
-  var next = document.getElementById('viewer-next');
-  var play = document.getElementById('viewer-play');
-  var full = document.getElementById('viewer-fullscreen');
-  var closeButton = document.getElementById('viewer-close');
-  var original = document.getElementById('viewer-original');
+  var caption = part('caption');
+  var counter = part('counter');
+  var message = part('message');
+  var prev = part('prev');
+  var next = part('next');
+  var play = part('play');
+  var full = part('fullscreen');
+  var closeButton = part('close');
+  // The original's link, made here as well: the page holds its word, and a link without an
+  // address is none.
+  var original = document.createElement('a'), originalWord = part('original');
+  original.id = originalWord.id;
+  original.target = '_blank';
+  original.rel = 'noopener';
+  original.textContent = originalWord.textContent;
+  originalWord.replaceWith(original);
   // On a page with a still's motion only.
-  var live = document.getElementById('viewer-live');
+  var live = part('live');
   var behind = Array.prototype.filter.call(document.body.children, function (e) {
     return e !== viewer && e.tagName !== 'SCRIPT';
   });
-  var current = -1;   // the photo asked for
-  var shown = -1;     // the photo whose image is on the stage
-  var pushed = false;
-  var loader = null;  // the image being loaded for the photo asked for
-  var slideshow = 0;  // the timer of the running slideshow
   var SLIDE_MS = 4000;
+  // The viewer's state, all of it.
+  var state = {
+    // The photo asked for, the photo whose display image is on the stage, opening pushed a
+    // history entry, the image being loaded for the photo asked for, the neighbours' images
+    // loaded ahead, the running slideshow's timer.
+    current: -1, shown: -1, pushed: false, loader: null, ahead: [], slideshow: 0,
+    // The size of the picture on the stage (CSS pixels at its own pixels), its fit into the
+    // stage, its zoom over that, its place, and how far it is dragged down to close.
+    size: {w: 1, h: 1}, fit: 1, zoom: 1, panX: 0, panY: 0, dropY: 0,
+    // The motion is playing; a touch on a still with motion that may be held ({x, y, timer});
+    // the touch was held long enough, so its end is no tap.
+    moving: false, hold: null, held: false,
+    // The camera facts once read; false when they cannot be.
+    facts: null,
+    // The pointers down on the stage, the one that started a drag or a swipe, the pinch, the
+    // time of the last tap and the kind of the last pointer (a touch's double tap is no double
+    // click).
+    pointers: {}, start: null, pinch: null, lastTap: 0, pointerType: ''
+  };
   // The part that plays videos and motions, on a page that has them (below).
   var media = null;
   // The video elements of a video's clip and of a still's motion over it, made when first needed.
   var clip = null, motion = null;
-  // The motion is playing; a touch on a still with motion that may be held ({x, y, timer}); the
-  // touch was held long enough, so its end is no tap.
-  var moving = false, hold = null, held = false;
 
   // --- the photo's texts ---------------------------------------------------------------
-  // "2015:04:29 14:33:31" or the caption's "2015-04-29 14:33" (with "+09:00" when the camera
-  // wrote its offset) in the page's language; the text as written when it is no such date.
-  function readableDate(text) {
-    var m = /^(\d{4})[:-](\d\d)[:-](\d\d) (\d\d):(\d\d)(?::(\d\d))?(?: ?([+-]\d\d:\d\d|Z))?$/.exec(text || '');
-    if (!m || typeof Intl === 'undefined') return text;
-    var options = {year: 'numeric', month: 'long', day: 'numeric', hour: 'numeric', minute: '2-digit'};
-    var date;
-    if (m[7]) {
-      date = new Date(m[1] + '-' + m[2] + '-' + m[3] + 'T' + m[4] + ':' + m[5] + ':' + (m[6] || '00') +
-                      (m[7] === 'Z' ? 'Z' : m[7]));
-      // The time as it was where the photo was taken.
-      var sign = m[7] === 'Z' ? 0 : (m[7][0] === '-' ? -1 : 1);
-      var minutes = m[7] === 'Z' ? 0 : sign * (parseInt(m[7].substr(1, 2), 10) * 60 + parseInt(m[7].substr(4, 2), 10));
-      date = new Date(date.getTime() + minutes * 60000);
-      options.timeZone = 'UTC';
-    } else {
-      date = new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] || 0));
-    }
-    if (isNaN(date.getTime())) return text;
-    try {
-      return new Intl.DateTimeFormat(document.documentElement.lang || undefined, options).format(date);
-    } catch (e) {
-      return text;
-    }
-  }
-  function nameOf(i) { return links[i].firstElementChild.alt; }
+  // The file name, which the address names; the title, the photo's own where it has one.
+  function titleOf(i) { return links[i].firstElementChild.alt; }
+  function nameOf(i) { return links[i].firstElementChild.dataset.name || titleOf(i); }
   function kindOf(i) { return links[i].getAttribute('data-kind') || ''; }
   function isVideo(i) { return i >= 0 && kindOf(i) === 'video'; }
   // The picture the viewer shows: a video's poster, else what the cell links.
   function imageOf(i) { return links[i].getAttribute('data-poster') || links[i].href; }
-  // The name, and the cell's caption lines as the page shows them: the size with the date
-  // taken when there is one, the bytes.
-  function describe(i) {
-    var p = links[i].nextElementSibling;
-    var lines = p ? p.textContent.replace(/\n$/, '').split('\n') : [];
-    var parts = [nameOf(i)];
-    for (var k = 0, field = 0; k < lines.length && field < captionFields.length; k++, field++) {
-      var kind = captionFields[field];
-      if (kind === 'n') continue;
-      // A size or a date is not broken across lines.
-      parts.push(lines[k].replace(/ /g, '\u00A0'));
-      if (kind === 's' && k + 1 < lines.length && lines.length > captionFields.length) {
-        parts.push(readableDate(lines[++k]).replace(/ /g, '\u00A0'));
-      }
-    }
-    return parts.join(' \u00B7 ');
+  // The caption is the cell's text after its thumbnail and marks.
+  function captionOf(i) {
+    var text = links[i].lastChild;
+    return text && text.nodeType === 3 ? text.nodeValue : '';
   }
   function originalOf(i) {
     var a = links[i];
@@ -142,48 +251,44 @@
   }
 
   // --- zoom and pan ----------------------------------------------------------------------
-  // The photo at its display image's pixels on this screen is the most it is enlarged; fitted
-  // into the stage it is never larger than that.
-  var fit = 1, zoom = 1, panX = 0, panY = 0;
-  function natural() {
-    var density = window.devicePixelRatio || 1;
-    return {w: (image.naturalWidth || 1) / density, h: (image.naturalHeight || 1) / density};
-  }
+  // Fitted into the stage the photo is never larger than its display image's pixels on this
+  // screen (state.size); zoomed, up to MAX_ZOOM times that.
+  function onStage() { return !image.hidden || !standIn.hidden; }
   function layout() {
-    var n = natural(), sw = stage.clientWidth, sh = stage.clientHeight;
-    fit = Math.min(1, sw / n.w, sh / n.h);
-    var w = n.w * fit * zoom, h = n.h * fit * zoom;
-    panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, panX));
-    panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, panY));
+    var n = state.size, sw = stage.clientWidth, sh = stage.clientHeight;
+    state.fit = Math.min(1, sw / n.w, sh / n.h);
+    var w = n.w * state.fit * state.zoom, h = n.h * state.fit * state.zoom;
+    state.panX = w <= sw ? (sw - w) / 2 : Math.min(0, Math.max(sw - w, state.panX));
+    state.panY = h <= sh ? (sh - h) / 2 : Math.min(0, Math.max(sh - h, state.panY));
     image.style.width = w + 'px';
     image.style.height = h + 'px';
-    image.style.transform = 'translate(' + panX + 'px,' + panY + 'px)';
+    image.style.transform = 'translate(' + state.panX + 'px,' + (state.panY + state.dropY) + 'px)';
+    standIn.style.cssText = image.style.cssText;
     if (motion) motion.style.cssText = image.style.cssText;
-    viewer.classList.toggle('zoomed', zoom > 1.001);
+    viewer.classList.toggle('zoomed', state.zoom > 1.001);
   }
-  function maxZoom() { return 1 / fit; }
   // Zooms to the factor, keeping the photo's point under (x, y) of the stage in place.
   function zoomTo(factor, x, y) {
     // A clip is not zoomed: the style sheet fits it into the stage.
-    if (image.hidden) return;
-    factor = Math.max(1, Math.min(maxZoom(), factor));
-    var n = natural();
-    var oldW = n.w * fit * zoom;
-    var newW = n.w * fit * factor;
+    if (!onStage()) return;
+    factor = clampZoom(factor);
+    var n = state.size;
+    var oldW = n.w * state.fit * state.zoom;
+    var newW = n.w * state.fit * factor;
     if (x === undefined) { x = stage.clientWidth / 2; y = stage.clientHeight / 2; }
-    panX = x - (x - panX) * newW / oldW;
-    panY = y - (y - panY) * newW / oldW;
-    zoom = factor;
+    state.panX = x - (x - state.panX) * newW / oldW;
+    state.panY = y - (y - state.panY) * newW / oldW;
+    state.zoom = factor;
     layout();
   }
-  function toggleZoom(x, y) { zoomTo(zoom > 1.001 ? 1 : maxZoom(), x, y); }
+  function toggleZoom(x, y) { zoomTo(state.zoom > 1.001 ? 1 : doubleTapZoom(state.fit), x, y); }
   function stagePoint(e) {
     var r = stage.getBoundingClientRect();
     return {x: e.clientX - r.left, y: e.clientY - r.top};
   }
   function onImage(p) {
     var w = parseFloat(image.style.width) || 0, h = parseFloat(image.style.height) || 0;
-    return p.x >= panX && p.x <= panX + w && p.y >= panY && p.y <= panY + h;
+    return p.x >= state.panX && p.x <= state.panX + w && p.y >= state.panY && p.y <= state.panY + h;
   }
 
   // --- showing a photo -------------------------------------------------------------------
@@ -191,37 +296,61 @@
     prev.disabled = i === 0;
     next.disabled = i === links.length - 1;
   }
+  // The photo's texts and its original, at once.
+  function describeOnStage(i) {
+    image.alt = titleOf(i);
+    caption.textContent = captionText(titleOf(i), captionOf(i), captionFields, document.documentElement.lang);
+    counter.textContent = (i + 1) + ' / ' + links.length;
+    var copy = originalOf(i);
+    if (copy) original.href = copy;
+    original.hidden = !copy;
+    fillInfo();
+  }
+  // The photo's thumbnail, loaded for the grid already, in the display image's place.
+  function standInFor(i) {
+    var thumb = links[i].firstElementChild;
+    image.hidden = message.hidden = true;
+    if (clip) clip.hidden = true;
+    standIn.src = thumb.currentSrc || thumb.src;
+    standIn.hidden = false;
+    // Its place is the display image's: the picture's size (or shape) in the display box.
+    state.size = displaySize(displayBox, parseFloat(links[i].parentNode.style.getPropertyValue('--r')) || 1,
+                             sizeOf(captionOf(i).split('\n')[captionFields.indexOf('s')]),
+                             window.devicePixelRatio || 1);
+    layout();
+  }
   // ok: the picture loaded (a video's poster: the clip may still play).
   function place(i, ok) {
-    shown = i;
+    state.shown = i;
     viewer.classList.remove('loading');
     message.hidden = ok || isVideo(i);
     image.hidden = !ok || isVideo(i);
+    // The thumbnail goes once the display image over it is drawn.
+    if (!ok || isVideo(i)) standIn.hidden = true;
     if (media) media.place(i, ok ? image.src : '');
-    image.alt = nameOf(i);
-    caption.textContent = describe(i);
-    counter.textContent = (i + 1) + ' / ' + links.length;
-    var copy = originalOf(i);
-    if (copy) {
-      original.href = copy;
-      original.hidden = false;
-    } else {
-      original.hidden = true;
+    if (ok) {
+      var density = window.devicePixelRatio || 1;
+      state.size = {w: image.naturalWidth / density, h: image.naturalHeight / density};
+      layout();
     }
-    zoom = 1;
-    if (ok) layout();
-    fillInfo();
-    if (slideshow) planSlide();
+    if (state.slideshow) planSlide();
+    loadAhead(i);
   }
-  function preload(i) {
-    if (i < 0 || i >= links.length) return;
-    var im = new Image();
-    im.src = imageOf(i);
+  on(image, 'load', function () { standIn.hidden = true; });
+  // The next and the previous photos' display images, once the photo's own is there.
+  function loadAhead(i) {
+    state.ahead = [i + 1, i - 1].map(function (k) {
+      var im = new Image();
+      if (links[k]) im.src = imageOf(k);
+      return im;
+    });
   }
   function show(i) {
-    var opening = current < 0;
-    if (media && i !== current) media.leave();
-    current = i;
+    var opening = state.current < 0;
+    if (media && i !== state.current) media.leave();
+    state.current = i;
+    state.zoom = 1;
+    state.dropY = 0;
     setControls(i);
     if (opening) {
       viewer.hidden = false;
@@ -229,38 +358,45 @@
       behind.forEach(function (e) { e.inert = true; e.setAttribute('aria-hidden', 'true'); });
       stage.focus();
     }
-    // The photo shown stays, with its caption and counter, until the next one is there.
-    viewer.classList.add('loading');
+    describeOnStage(i);
     var im = new Image();
-    loader = im;
+    state.loader = im;
     im.onload = function () {
-      if (loader !== im) return;
-      loader = null;
+      if (state.loader !== im) return;
+      state.loader = null;
       image.src = im.src;
       place(i, true);
     };
     im.onerror = function () {
-      if (loader !== im) return;
-      loader = null;
+      if (state.loader !== im) return;
+      state.loader = null;
       image.removeAttribute('src');
       place(i, false);
     };
     im.src = imageOf(i);
-    preload(i + 1);
-    preload(i - 1);
+    // A display image loaded ahead is shown at once; another has its thumbnail stand in.
+    if (im.complete && im.naturalWidth > 0) {
+      im.onload();
+      return;
+    }
+    viewer.classList.add('loading');
+    standInFor(i);
   }
   function hide() {
-    if (current < 0) return;
-    var a = links[current];
+    if (state.current < 0) return;
+    var a = links[state.current];
     stopSlideshow();
     if (media) media.leave();
     if (clip) clip.hidden = true;
     if (fullscreenElement()) exitFullscreen();
-    current = shown = -1;
-    loader = null;
+    state.current = state.shown = -1;
+    state.loader = null;
+    state.ahead = [];
+    state.dropY = 0;
     viewer.hidden = true;
     viewer.classList.remove('loading', 'zoomed');
     image.removeAttribute('src');
+    standIn.hidden = true;
     document.documentElement.classList.remove('viewing');
     behind.forEach(function (e) { e.inert = false; e.removeAttribute('aria-hidden'); });
     a.focus();
@@ -268,39 +404,30 @@
   }
 
   // --- the address ---------------------------------------------------------------------
-  function decoded(text) {
-    try { return decodeURIComponent(text); } catch (e) { return text; }
-  }
   var keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); });
   function key(i) { return keys[i]; }
-  function indexOfHash() {
-    var hash = location.hash.slice(1);
-    if (!hash) return -1;
-    for (var i = 0; i < links.length; i++)
-      if (key(i) === hash || decoded(key(i)) === decoded(hash)) return i;
-    return -1;
-  }
+  function indexOfHash() { return keyIndex(keys, location.hash.slice(1)); }
   function sync() {
     var i = indexOfHash();
-    if (i >= 0) { if (i !== current) show(i); } else hide();
+    if (i >= 0) { if (i !== state.current) show(i); } else hide();
   }
   function open(i) {
     if (indexOfHash() === i) { show(i); return; }
-    pushed = true;
+    state.pushed = true;
     location.hash = key(i);
   }
   function go(i) {
-    if (current < 0 || i < 0 || i >= links.length || i === current) return false;
+    if (state.current < 0 || i < 0 || i >= links.length || i === state.current) return false;
     // From the page's own address: a relative one would resolve against the base.
     history.replaceState(history.state, '', location.pathname + location.search + '#' + key(i));
     show(i);
     return true;
   }
-  function step(by) { return go(current + by); }
+  function step(by) { return go(state.current + by); }
   function close() {
-    if (current < 0) return;
-    if (pushed) {
-      pushed = false;
+    if (state.current < 0) return;
+    if (state.pushed) {
+      state.pushed = false;
       history.back();
     } else {
       history.replaceState(history.state, '', location.pathname + location.search);
@@ -312,35 +439,34 @@
   // The camera facts come from a file of their own, read when the panel first opens, so the
   // page of thousands of photos stays light. The file calls lorvaneCameraFacts with one entry a
   // photo in the page's order: [camera, lens, focal length, aperture, exposure, ISO] or 0.
-  var info = document.getElementById('viewer-info');
-  var infoButton = document.getElementById('viewer-info-button');
+  var info = part('info');
+  var infoButton = part('info-button');
   var factsUrl = grid.getAttribute('data-camera');
-  var facts = null; // the list once read; false when it cannot be
   window.lorvaneCameraFacts = function (list) {
-    facts = Array.isArray(list) ? list : false;
+    state.facts = Array.isArray(list) ? list : false;
     fillInfo();
   };
   function readFacts() {
-    if (facts !== null || document.getElementById('viewer-facts')) return;
+    if (state.facts !== null || part('facts')) return;
     var script = document.createElement('script');
     script.id = 'viewer-facts';
     script.src = factsUrl;
-    script.onerror = function () { facts = false; fillInfo(); };
+    script.onerror = function () { state.facts = false; fillInfo(); };
     document.head.appendChild(script);
   }
   function fillInfo() {
-    if (info.hidden || shown < 0) return;
-    var photo = facts && facts[shown];
-    var rows = info.querySelectorAll('dl > div');
+    if (info.hidden || state.current < 0) return;
+    var photo = state.facts && state.facts[state.current];
+    var lines = info.querySelectorAll('dl > div');
     var any = false;
-    for (var k = 0; k < rows.length; k++) {
+    for (var k = 0; k < lines.length; k++) {
       var text = (photo && typeof photo[k] === 'string') ? photo[k] : '';
-      rows[k].lastElementChild.textContent = text;
-      rows[k].hidden = !text;
+      lines[k].lastElementChild.textContent = text;
+      lines[k].hidden = !text;
       any = any || !!text;
     }
     // "No information" once the facts are read (or cannot be) and this photo has none.
-    info.lastElementChild.hidden = any || facts === null;
+    info.lastElementChild.hidden = any || state.facts === null;
   }
   function toggleInfo() {
     if (!factsUrl) return;
@@ -351,34 +477,34 @@
       fillInfo();
     }
     // The photo is fitted into the stage the panel leaves.
-    if (shown >= 0 && !image.hidden) layout();
+    if (state.current >= 0 && onStage()) layout();
   }
   if (!factsUrl) infoButton.hidden = true;
 
   // --- slideshow and full screen ---------------------------------------------------------
   function planSlide() {
-    clearTimeout(slideshow);
-    slideshow = setTimeout(function () {
+    clearTimeout(state.slideshow);
+    state.slideshow = setTimeout(function () {
       // A clip someone plays is not cut short: the slideshow goes on after it.
       if (clip && !clip.hidden && !clip.paused && !clip.ended) { planSlide(); return; }
-      if (current >= links.length - 1 || !step(1)) stopSlideshow();
+      if (state.current >= links.length - 1 || !step(1)) stopSlideshow();
     }, SLIDE_MS);
   }
   function startSlideshow() {
-    if (current >= links.length - 1) return;
+    if (state.current >= links.length - 1) return;
     play.setAttribute('aria-pressed', 'true');
     viewer.classList.add('playing');
-    slideshow = -1;
+    state.slideshow = -1;
     planSlide();
   }
   function stopSlideshow() {
-    if (!slideshow) return;
-    clearTimeout(slideshow);
-    slideshow = 0;
+    if (!state.slideshow) return;
+    clearTimeout(state.slideshow);
+    state.slideshow = 0;
     play.setAttribute('aria-pressed', 'false');
     viewer.classList.remove('playing');
   }
-  function toggleSlideshow() { if (slideshow) stopSlideshow(); else startSlideshow(); }
+  function toggleSlideshow() { if (state.slideshow) stopSlideshow(); else startSlideshow(); }
   function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
   function exitFullscreen() {
     (document.exitFullscreen || document.webkitExitFullscreen || function () {}).call(document);
@@ -395,26 +521,26 @@
 
   // --- input -------------------------------------------------------------------------------
   links.forEach(function (a, i) {
-    a.addEventListener('click', function (e) {
+    on(a, 'click', function (e) {
       if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
       e.preventDefault();
       open(i);
     });
   });
-  prev.addEventListener('click', function () { stopSlideshow(); step(-1); });
-  next.addEventListener('click', function () { stopSlideshow(); step(1); });
-  play.addEventListener('click', toggleSlideshow);
-  full.addEventListener('click', toggleFullscreen);
-  infoButton.addEventListener('click', toggleInfo);
-  closeButton.addEventListener('click', close);
-  document.addEventListener('keydown', function (e) {
-    if (current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
+  on(prev, 'click', function () { stopSlideshow(); step(-1); });
+  on(next, 'click', function () { stopSlideshow(); step(1); });
+  on(play, 'click', toggleSlideshow);
+  on(full, 'click', toggleFullscreen);
+  on(infoButton, 'click', toggleInfo);
+  on(closeButton, 'click', close);
+  on(document, 'keydown', function (e) {
+    if (state.current < 0 || e.ctrlKey || e.metaKey || e.altKey) return;
     var k = e.key;
     // A key ends the slideshow; P starts and ends it.
     if (k === 'p' || k === 'P') { toggleSlideshow(); e.preventDefault(); return; }
     if (k !== 'Tab' && k !== 'Shift') stopSlideshow();
     var onButton = document.activeElement && /^(BUTTON|A)$/.test(document.activeElement.tagName);
-    if (k === ' ' && isVideo(current) && !onButton) {
+    if (k === ' ' && isVideo(state.current) && !onButton) {
       // Space plays and pauses a video, as in every player; the clip itself does so when it
       // has the focus.
       if (document.activeElement === clip) return;
@@ -426,8 +552,8 @@
     else if (k === 'Escape') close();
     else if (k === 'f' || k === 'F') toggleFullscreen();
     else if (k === 'i' || k === 'I') toggleInfo();
-    else if (k === '+' || k === '=') zoomTo(zoom * 1.5);
-    else if (k === '-') zoomTo(zoom / 1.5);
+    else if (k === '+' || k === '=') zoomTo(state.zoom * 1.5);
+    else if (k === '-') zoomTo(state.zoom / 1.5);
     else if (k === 'Tab') {
       // Focus stays inside the viewer: the page behind is inert.
       var stops = Array.prototype.filter.call(viewer.querySelectorAll('button, a[href], video[controls]'),
@@ -439,79 +565,109 @@
     e.preventDefault();
   });
   stage.addEventListener('wheel', function (e) {
-    if (image.hidden || !image.src) return;
+    if (!onStage()) return;
     e.preventDefault();
     var p = stagePoint(e);
-    zoomTo(zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
+    zoomTo(state.zoom * Math.pow(1.0015, -e.deltaY), p.x, p.y);
   }, {passive: false});
-  stage.addEventListener('dblclick', function (e) {
+  // A mouse's double click zooms; a touch's double tap is taken below, and the double click the
+  // browser makes of it would undo that.
+  on(stage, 'dblclick', function (e) {
+    if (state.pointerType === 'touch') return;
     var p = stagePoint(e);
     if (onImage(p)) toggleZoom(p.x, p.y);
   });
 
-  // Pointers: one drags a zoomed photo or swipes to the next; two pinch; a tap on the margin
-  // closes; two taps on the photo zoom. A clip's own controls take the pointers on it.
-  var pointers = {}, start = null, pinch = null, lastTap = 0;
-  function pointerList() { return Object.keys(pointers).map(function (id) { return pointers[id]; }); }
-  stage.addEventListener('pointerdown', function (e) {
+  // Pointers: one drags a zoomed photo, swipes an unzoomed one to the next or drags it down to
+  // close; two pinch; a tap on the margin closes; two taps on the photo zoom. A clip's own
+  // controls take the pointers on it.
+  function pointerList() { return Object.keys(state.pointers).map(function (id) { return state.pointers[id]; }); }
+  function startDrag(x, y, moved, point) {
+    state.start = {x: x, y: y, panX: state.panX, panY: state.panY, moved: moved, point: point};
+  }
+  on(stage, 'pointerdown', function (e) {
+    state.pointerType = e.pointerType;
     if (e.button !== 0 || (clip && e.target === clip)) return;
-    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+    state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
     var list = pointerList();
     if (list.length === 1) {
-      start = {x: e.clientX, y: e.clientY, panX: panX, panY: panY, moved: false, point: stagePoint(e)};
+      startDrag(e.clientX, e.clientY, false, stagePoint(e));
     } else if (list.length === 2) {
       var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
-      pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: zoom};
-      if (start) start.moved = true;
+      state.pinch = {distance: Math.sqrt(dx * dx + dy * dy) || 1, zoom: state.zoom};
+      state.dropY = 0;
+      if (state.start) state.start.moved = true;
     }
   });
-  stage.addEventListener('pointermove', function (e) {
-    if (!pointers[e.pointerId]) return;
-    pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
+  on(stage, 'pointermove', function (e) {
+    if (!state.pointers[e.pointerId]) return;
+    state.pointers[e.pointerId] = {x: e.clientX, y: e.clientY};
     var list = pointerList();
-    if (list.length === 2 && pinch) {
+    if (list.length === 2 && state.pinch) {
       var dx = list[0].x - list[1].x, dy = list[0].y - list[1].y;
       var r = stage.getBoundingClientRect();
-      zoomTo(pinch.zoom * Math.sqrt(dx * dx + dy * dy) / pinch.distance,
+      zoomTo(state.pinch.zoom * Math.sqrt(dx * dx + dy * dy) / state.pinch.distance,
              (list[0].x + list[1].x) / 2 - r.left, (list[0].y + list[1].y) / 2 - r.top);
-    } else if (list.length === 1 && start) {
-      var mx = e.clientX - start.x, my = e.clientY - start.y;
-      if (Math.abs(mx) + Math.abs(my) > 6) start.moved = true;
-      if (zoom > 1.001) {
-        panX = start.panX + mx;
-        panY = start.panY + my;
+    } else if (list.length === 1 && state.start) {
+      var mx = e.clientX - state.start.x, my = e.clientY - state.start.y;
+      if (Math.abs(mx) + Math.abs(my) > 6) state.start.moved = true;
+      if (state.zoom > 1.001) {
+        state.panX = state.start.panX + mx;
+        state.panY = state.start.panY + my;
+        layout();
+      } else if (state.start.moved && onStage()) {
+        // Dragged down, the photo follows: let go, it closes.
+        state.dropY = my > Math.abs(mx) ? my : 0;
         layout();
       }
     }
   });
   function pointerEnd(e) {
-    if (!pointers[e.pointerId]) return;
-    delete pointers[e.pointerId];
-    if (pointerList().length > 0) return;
-    pinch = null;
-    var s = start;
-    start = null;
+    if (!state.pointers[e.pointerId]) return;
+    delete state.pointers[e.pointerId];
+    var left = pointerList();
+    if (left.length === 1 && state.pinch) {
+      // The pinch's other finger drags on from where it is.
+      state.pinch = null;
+      startDrag(left[0].x, left[0].y, true, null);
+    }
+    if (left.length > 0) return;
+    state.pinch = null;
+    var s = state.start;
+    state.start = null;
+    var dropped = state.dropY;
+    if (dropped) {
+      state.dropY = 0;
+      layout();
+    }
     // The end of a touch held on a still with motion: nothing else happens.
-    if (held) return;
+    if (state.held) return;
     if (!s || e.type === 'pointercancel') return;
-    var mx = e.clientX - s.x, my = e.clientY - s.y;
-    if (s.moved) {
-      // A swipe across an unzoomed photo steps.
-      if (zoom <= 1.001 && Math.abs(mx) > 40 && Math.abs(mx) > Math.abs(my)) {
-        stopSlideshow();
-        step(mx < 0 ? 1 : -1);
-      }
+    var gesture = s.moved ? classifyGesture(e.clientX - s.x, e.clientY - s.y, state.zoom > 1.001, stage.clientHeight)
+                          : 'tap';
+    if (gesture === 'next' || gesture === 'previous') {
+      stopSlideshow();
+      step(gesture === 'next' ? 1 : -1);
       return;
     }
+    if (gesture === 'close' && dropped) {
+      close();
+      return;
+    }
+    if (gesture !== 'tap' || !s.point) return;
     if (!onImage(s.point)) { close(); return; }
     if (e.pointerType === 'touch') {
       var now = Date.now();
-      if (now - lastTap < 350) { toggleZoom(s.point.x, s.point.y); lastTap = 0; } else lastTap = now;
+      if (isDoubleTap(state.lastTap, now)) {
+        toggleZoom(s.point.x, s.point.y);
+        now = 0;
+      }
+      state.lastTap = now;
     }
   }
-  stage.addEventListener('pointerup', pointerEnd);
-  stage.addEventListener('pointercancel', pointerEnd);
+  on(stage, 'pointerup', pointerEnd);
+  on(stage, 'pointercancel', pointerEnd);
   // --- videos and motion ------------------------------------------------------------------
   //begin Media
   function stageVideo(className) {
@@ -527,8 +683,8 @@
     clip = stageVideo('clip');
     clip.controls = true;
     clip.preload = 'metadata';
-    clip.addEventListener('error', function () {
-      if (!isVideo(shown) || !clip.hasAttribute('src')) return;
+    on(clip, 'error', function () {
+      if (!isVideo(state.shown) || !clip.hasAttribute('src')) return;
       clip.hidden = true;
       message.hidden = false;
     });
@@ -541,8 +697,8 @@
     motion.muted = motion.defaultMuted = true;
     motion.preload = 'auto';
     motion.setAttribute('aria-hidden', 'true');
-    motion.addEventListener('playing', function () { if (moving) motion.hidden = false; });
-    motion.addEventListener('ended', stopMotion);
+    on(motion, 'playing', function () { if (state.moving) motion.hidden = false; });
+    on(motion, 'ended', stopMotion);
     motion.style.cssText = image.style.cssText;
     return motion;
   }
@@ -556,9 +712,10 @@
     }
   }
   function playMotion() {
-    if (shown < 0 || kindOf(shown) !== 'motion' || moving || image.hidden) return;
+    if (state.shown < 0 || state.shown !== state.current || kindOf(state.shown) !== 'motion' || state.moving ||
+        image.hidden) return;
     var m = motionElement();
-    moving = true;
+    state.moving = true;
     if (live) live.setAttribute('aria-pressed', 'true');
     m.currentTime = 0;
     var started = m.play();
@@ -566,7 +723,7 @@
   }
   // Back to the still.
   function stopMotion() {
-    moving = false;
+    state.moving = false;
     if (live) live.setAttribute('aria-pressed', 'false');
     if (!motion) return;
     motion.pause();
@@ -600,7 +757,7 @@
     }
     var c = clipElement();
     if (poster) c.poster = poster; else c.removeAttribute('poster');
-    c.setAttribute('aria-label', nameOf(i));
+    c.setAttribute('aria-label', titleOf(i));
     c.src = links[i].href;
     c.hidden = false;
   }
@@ -610,37 +767,37 @@
   // A touch held on the still plays its motion until it ends; a touch that moves is a swipe, a
   // second one a pinch. (The viewer's own handlers of these events run first.)
   function letGo() {
-    if (hold) clearTimeout(hold.timer);
-    hold = null;
-    if (held) stopMotion();
-    held = false;
+    if (state.hold) clearTimeout(state.hold.timer);
+    state.hold = null;
+    if (state.held) stopMotion();
+    state.held = false;
   }
-  stage.addEventListener('pointerdown', function (e) {
+  on(stage, 'pointerdown', function (e) {
     letGo();
-    if (e.pointerType === 'mouse' || kindOf(current) !== 'motion' || pointerList().length > 1 ||
+    if (e.pointerType === 'mouse' || kindOf(state.current) !== 'motion' || pointerList().length > 1 ||
         !onImage(stagePoint(e))) return;
-    hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { held = true; playMotion(); }, 300)};
+    state.hold = {x: e.clientX, y: e.clientY, timer: setTimeout(function () { state.held = true; playMotion(); }, 300)};
   });
-  stage.addEventListener('pointermove', function (e) {
-    if (hold && !held && Math.abs(e.clientX - hold.x) + Math.abs(e.clientY - hold.y) > 6) letGo();
+  on(stage, 'pointermove', function (e) {
+    if (state.hold && !state.held && Math.abs(e.clientX - state.hold.x) + Math.abs(e.clientY - state.hold.y) > 6) letGo();
   });
-  stage.addEventListener('pointerup', letGo);
-  stage.addEventListener('pointercancel', letGo);
-  image.addEventListener('pointerenter', function (e) {
-    if (e.pointerType === 'mouse' && !start && !(calm && calm.matches)) playMotion();
+  on(stage, 'pointerup', letGo);
+  on(stage, 'pointercancel', letGo);
+  on(image, 'pointerenter', function (e) {
+    if (e.pointerType === 'mouse' && !state.start && !(calm && calm.matches)) playMotion();
   });
-  image.addEventListener('pointerleave', function (e) {
-    if (e.pointerType === 'mouse' && !held) stopMotion();
+  on(image, 'pointerleave', function (e) {
+    if (e.pointerType === 'mouse' && !state.held) stopMotion();
   });
-  stage.addEventListener('contextmenu', function (e) {
-    if (kindOf(current) === 'motion' && e.target === image) e.preventDefault();
+  on(stage, 'contextmenu', function (e) {
+    if (kindOf(state.current) === 'motion' && e.target === image) e.preventDefault();
   });
-  if (live) live.addEventListener('click', function () { if (moving) stopMotion(); else playMotion(); });
+  if (live) on(live, 'click', function () { if (state.moving) stopMotion(); else playMotion(); });
   media = {place: placeMedia, leave: leaveMedia, toggle: togglePlay, play: playMotion, stop: stopMotion};
   //end Media
 
-  window.addEventListener('resize', function () { if (shown >= 0 && !image.hidden) layout(); });
-  window.addEventListener('hashchange', sync);
-  window.addEventListener('popstate', sync);
+  on(window, 'resize', function () { if (state.current >= 0 && onStage()) layout(); });
+  on(window, 'hashchange', sync);
+  on(window, 'popstate', sync);
   sync();
 })();

@@ -1,8 +1,11 @@
 // The output-folder choice of the colour and output page.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "FolderBrowser.h"
@@ -153,7 +156,7 @@ TEST_F(FolderChooserTest, CancelChangesNothing) {
 }
 
 struct TPickCase {
-  const char* Picked;
+  const char *Picked;
   bool Accepted;
 };
 // Readable, stable test names.
@@ -185,6 +188,65 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderPickTest,
                          ::testing::Values(TPickCase{"/", false}, TPickCase{"/ab", false},
                                            TPickCase{"/写真", false}, TPickCase{"/abc", true},
                                            TPickCase{"/写真集", true}, TPickCase{"/srv/album 2004", true}));
+
+// A folder typed or pasted into the field, then Enter: checked as a chosen one.
+struct TTypedCase {
+  const char *Name;
+  const char *Typed;    // "DIR" stands for a folder that is there
+  const char *Accepted; // the field's folder afterwards ("DIR" as above); nullptr: refused
+  const char *Box;      // the refusal's text ("DIR/..." as above); nullptr: no box
+};
+void PrintTo(const TTypedCase &c, std::ostream *os) { *os << c.Name; }
+
+class TypedFolderTest : public FolderChooserTest, public ::testing::WithParamInterface<TTypedCase> {};
+
+TEST_P(TypedFolderTest, IsTakenAsAChosenFolderOrRefusedWithTheFieldBack) {
+  const TTypedCase &c = GetParam();
+  const QString dir = QString::fromStdString(Folder.File("album 2004"));
+  std::filesystem::create_directories(dir.toStdString());
+  std::ofstream(Folder.File("a file")) << "not a folder";
+  const auto expand = [&](const char *text) { return QString::fromUtf8(text).replace("DIR", dir); };
+  Page.rbCh->click();
+  ASSERT_FALSE(Page.etHTMLDir->isReadOnly());
+  Page.etHTMLDir->setFocus();
+  Page.etHTMLDir->setText(expand(c.Typed));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(Page.etHTMLDir, &enter);
+  if (c.Box) {
+    ASSERT_EQ(Messages.Boxes.size(), 1u);
+    EXPECT_EQ(Messages.Boxes[0].Text, expand(c.Box));
+  } else {
+    EXPECT_TRUE(Messages.Boxes.empty());
+  }
+  if (c.Accepted) {
+    EXPECT_EQ(Page.OutputFolder(), expand(c.Accepted));
+    EXPECT_EQ(TIniFile(IniPath).ReadRaw("SaveFolder", "OpenDir"), expand(c.Accepted).toStdString());
+  } else {
+    EXPECT_EQ(Page.OutputFolder(), "/photos/trip") << "the field is back at the folder before";
+    EXPECT_EQ(FileBytes(IniPath), "<missing>");
+  }
+  // What the field shows is what a run takes.
+  TAlbumSettings stored;
+  Page.StoreTo(stored);
+  EXPECT_EQ(QString::fromStdString(stored.OutputFolder), Page.OutputFolder());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedFolderTest,
+    testing::Values(
+        TTypedCase{"AFolder", "DIR", "DIR", nullptr},
+        TTypedCase{"WithAClosingSlashAndBlanks", "  DIR/  ", "DIR", nullptr},
+        TTypedCase{"PastedAddress", "file://DIR", "DIR", nullptr},
+        TTypedCase{"NotThere", "DIR/gone", nullptr,
+                   "フォルダ DIR/gone が見つかりません。\r\n既にあるフォルダを指定して下さい。"},
+        TTypedCase{"AFile", "DIR/../a file", nullptr,
+                   "フォルダ DIR/../a file が見つかりません。\r\n既にあるフォルダを指定して下さい。"},
+        TTypedCase{"Relative", "album 2004", nullptr,
+                   "フォルダ album 2004 が見つかりません。\r\n既にあるフォルダを指定して下さい。"},
+        TTypedCase{
+            "DriveRoot", "/", nullptr,
+            "ドライブ直下に出力先を設定することはできません。\r\n専用のフォルダ内に設定し直して下さい。"}),
+    [](const testing::TestParamInfo<TTypedCase> &info) { return info.param.Name; });
 
 } // namespace
 } // namespace lorvane

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -110,6 +112,56 @@ TEST_F(FolderBrowserTest, WithoutAUsableStartFolderOpensAtHome) {
     EXPECT_EQ(browser.directory().absolutePath(), QDir::homePath()) << start.toStdString();
     EXPECT_EQ(browser.HighlightedPath(), QDir::toNativeSeparators(QDir::homePath())) << start.toStdString();
   }
+}
+
+// Turns the event loop until the browser's list holds the folder's count of folders, then once
+// more for the sort that follows the filling.
+void WaitForListing(QFileSystemModel &model, const QString &folder, int count) {
+  const QModelIndex index = model.index(folder);
+  while (model.rowCount(index) < count)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+}
+
+TEST_F(FolderBrowserTest, AStartFolderFarDownTheListIsScrolledIntoView) {
+  for (int i = 0; i < 80; ++i)
+    std::filesystem::create_directories(Temp.File("photos/f" + std::to_string(100 + i)));
+  TFolderBrowser browser(nullptr, QStringLiteral("t"), Path("photos/f170"));
+  browser.resize(500, 300);
+  browser.show();
+  auto *model = browser.findChild<QFileSystemModel *>();
+  ASSERT_NE(model, nullptr);
+  WaitForListing(*model, Path("photos"), 82);
+  // Whichever of its two views the browser shows (the detail view unless told otherwise).
+  QAbstractItemView *shown = nullptr;
+  for (const char *name : {"treeView", "listView"})
+    if (auto *view = browser.findChild<QAbstractItemView *>(QString::fromLatin1(name));
+        view && view->isVisible())
+      shown = view;
+  ASSERT_NE(shown, nullptr);
+  const QModelIndex start = model->index(Path("photos/f170"));
+  EXPECT_EQ(shown->currentIndex(), start);
+  EXPECT_TRUE(shown->viewport()->rect().contains(shown->visualRect(start)))
+      << "the start folder in view, not below the list's end";
+  EXPECT_EQ(browser.selectedFiles(), QStringList{Path("photos/f170")});
+}
+
+TEST_F(FolderBrowserTest, ANewFolderShowsUnderTheNameItWasGiven) {
+  TFolderBrowser browser(nullptr, QStringLiteral("t"), Path("photos/2003 Kyoto"));
+  browser.show();
+  auto *model = browser.findChild<QFileSystemModel *>();
+  auto *list = browser.findChild<QListView *>(QStringLiteral("listView"));
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(list, nullptr);
+  WaitForListing(*model, Path("photos"), 2);
+  // As the browser's New Folder does: made under a first name, highlighted, then named.
+  const QModelIndex made = model->mkdir(model->index(Path("photos")), QStringLiteral("New Folder"));
+  ASSERT_TRUE(made.isValid());
+  list->setCurrentIndex(made);
+  EXPECT_EQ(browser.HighlightedPath(), QDir::toNativeSeparators(Path("photos/New Folder")));
+  ASSERT_TRUE(model->setData(made, QStringLiteral("2004 Nara")));
+  EXPECT_TRUE(std::filesystem::is_directory(Temp.File("photos/2004 Nara")));
+  EXPECT_EQ(browser.HighlightedPath(), QDir::toNativeSeparators(Path("photos/2004 Nara")));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "HtmlColorPage.h"
 #include "ImageFolderScan.h"
 #include "Main.h"
+#include "PageStyleBox.h"
 #include "SetHTMLP.h"
 #include "SpinEdit.h"
 #include "TestSupport.h"

@@ -25,6 +25,7 @@ public:
     Calls.push_back("range " + std::to_string(min) + " " + std::to_string(max));
   }
   void SetProgressPosition(int position) override { Calls.push_back("position " + std::to_string(position)); }
+  void SetProgressText(const QString &text) override { Calls.push_back("progress " + text.toStdString()); }
   bool ShowThumbnail(const TThumbnailResult &result, bool withStatus) override {
     EXPECT_FALSE(withStatus); // the status line keeps the file being made
     Calls.push_back("thumbnail " + result.FileName);
@@ -107,6 +108,43 @@ TEST(MainRunHostTest, CopyProgressCancelStopsBetweenFilesAndSaysWhatWasCopied) {
   EXPECT_EQ(boxes.Boxes[0].Kind, TMsgKind::Information);
   EXPECT_EQ(boxes.Boxes[0].Text,
             QStringLiteral("元画像のコピーを中止しました。1 / 3 ファイルをコピーしました。"));
+}
+
+TEST(MainRunHostTest, ProgressSaysWhichItemOfHowManyAndTheTimeLeftOnceItCanBeTold) {
+  TRecordingView view;
+  qint64 now = 0;
+  TMainRunHost host(view, [&now] { return now; });
+  host.SetProgressRange(1, 4);
+  host.SetProgressPosition(1); // nothing done yet
+  now = 1000;
+  host.SetProgressPosition(2); // one item in a second: too short to tell the rest by
+  now = 10000;
+  host.SetProgressPosition(3); // two in 10 s: two more take 10 s
+  now = 200000;
+  host.SetProgressPosition(4); // three in 200 s: the last takes 67 s
+  host.SetProgressPosition(0); // the bar empties its words itself
+  EXPECT_EQ(view.Calls,
+            (std::vector<std::string>{"range 1 4", "progress 1 / 4", "position 1", "progress 2 / 4",
+                                      "position 2", "progress 3 / 4 — 残り約 10 秒", "position 3",
+                                      "progress 4 / 4 — 残り約 2 分", "position 4", "position 0"}));
+}
+
+TEST(MainRunHostTest, TheTimeABoxStaysOpenIsNoPartOfTheRunsTime) {
+  TFakeMessages boxes;
+  TRecordingView view;
+  qint64 now = 0;
+  // Every box stays open ten minutes.
+  boxes.OnShow = [&now](const TMessageRequest &) { now += 600000; };
+  TMainRunHost host(view, [&now] { return now; });
+  now = 3000;
+  boxes.BoxAnswers = {TMsgButton::Yes};
+  host.AskReplace("/out/a.jpg");
+  host.ReportCopyFailure("failed");
+  host.ShowClosingNotice("notice");
+  host.ShowRunProblems("problems");
+  now += 500;
+  EXPECT_EQ(boxes.Boxes.size(), 4u);
+  EXPECT_EQ(host.Clock().Elapsed(), 3500);
 }
 
 } // namespace

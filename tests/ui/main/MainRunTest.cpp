@@ -1,6 +1,7 @@
 // The window's own run behind Make: the copy's Cancel, and what the window says and does
 // when a run is over.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -245,6 +246,103 @@ TEST_F(MainRunTest, CloseDuringARunSaysTheWindowClosesWhenTheRunEnds) {
   Boxes.OnShow = nullptr;
   EXPECT_EQ(titleDuringRun, QStringLiteral("Lorvane — 作成が終わると閉じます"));
   EXPECT_FALSE(form.isVisible());
+}
+
+// The bar says which item of how many is being made and, once the pace is known, the time
+// left; each item here takes ten seconds of the run's clock.
+TEST_F(MainRunTest, ProgressSaysWhichItemOfHowManyAndTheTimeLeft) {
+  TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+  qint64 now = 0;
+  form.SetRunClock([&now] { return now; });
+  auto *bar = W<QProgressBar>("pbList");
+  QStringList shown;
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+    if (value < 1) return;
+    shown << (bar->isTextVisible() ? bar->text() : QString());
+    now += 10000;
+  });
+  form.show();
+  form.btnSaveClick();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("1 / 3"), QStringLiteral("2 / 3 — 残り約 20 秒"),
+                                QStringLiteral("3 / 3 — 残り約 10 秒")}));
+  EXPECT_FALSE(bar->isTextVisible()) << "the words go with the run";
+  EXPECT_EQ(StatusText(), QStringLiteral("アルバムを作成しました：3 枚、30.0 秒 — ページ thumbnail.htm"));
+}
+
+TEST_F(MainRunTest, TheClosingTimeLeavesOutTheTimeABoxStayedOpen) {
+  WriteJpeg(Photos + "/small.jpg", 100, 80); // too small for the box: a notice at the end
+  TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+  qint64 now = 0;
+  form.SetRunClock([&now] { return now; });
+  Boxes.OnShow = [&now](const TMessageRequest &) { now += 600000; }; // ten minutes to read it
+  form.show();
+  form.btnSaveClick();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(StatusText(), QStringLiteral("アルバムを作成しました：3 枚、0.0 秒 — ページ thumbnail.htm"));
+}
+
+struct TNothingMadeCase {
+  const char *Name;
+  bool Unreadable; // else too small for the box
+};
+
+void PrintTo(const TNothingMadeCase &c, std::ostream *os) { *os << c.Name; }
+
+class MainRunNothingMadeTest : public MainRunTest, public testing::WithParamInterface<TNothingMadeCase> {};
+
+TEST_P(MainRunNothingMadeTest, ARunThatMadeNoItemSaysSoAndOpensNoBrowser) {
+  TFormMain &form = Open();
+  // Listed as photos, then spoilt before Make.
+  for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    const std::string path = Photos + "/" + name;
+    if (GetParam().Unreadable)
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a JPEG";
+    else
+      WriteJpeg(path, 100, 80);
+  }
+  form.show();
+  form.btnSaveClick();
+  EXPECT_EQ(Boxes.Boxes.size(), 1u) << "the box that says why each was left out";
+  EXPECT_EQ(
+      StatusText(),
+      QStringLiteral("作成できた項目はありません：選択した 3 項目のどれからもサムネイルを作れませんでした"));
+  EXPECT_TRUE(Boxes.Opened.empty());
+  EXPECT_FALSE(W<QPushButton>("btnOpenPage")->isVisible());
+  EXPECT_FALSE(W<QPushButton>("btnOpenFolder")->isVisible());
+  EXPECT_FALSE(form.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MainRunNothingMadeTest,
+                         testing::Values(TNothingMadeCase{"Unreadable", true},
+                                         TNothingMadeCase{"TooSmall", false}),
+                         [](const testing::TestParamInfo<TNothingMadeCase> &info) {
+                           return info.param.Name;
+                         });
+
+TEST_F(MainRunTest, IncludeSubFoldersMakesTheTreeAndOpensItsTopPage) {
+  std::filesystem::create_directories(Photos + "/Trip/Day 2");
+  std::filesystem::create_directories(Photos + "/.hidden");
+  WriteJpeg(Photos + "/Trip/Day 2/d.jpg", 320, 240);
+  WriteJpeg(Photos + "/.hidden/e.jpg", 320, 240);
+  TFormMain &form = Open("[Make]\r\nBrowse=0\r\n");
+  auto *box = W<QCheckBox>("cbSubFolders");
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(W<QLabel>("plCounts")->text(), QStringLiteral("3 項目、3 個選択"));
+  box->click();
+  // Before Make, what it will take: the list's three and the one below, in three folders.
+  EXPECT_EQ(W<QLabel>("plCounts")->text(), QStringLiteral("写真 4 枚、フォルダ 3 個"));
+  form.btnSaveClick();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/Trip/Day 2/thumbnail.htm"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Photos + "/Trip/thumbnail.htm"));
+  EXPECT_FALSE(std::filesystem::exists(Photos + "/.hidden/thumbnail.htm"));
+  // The folder left out is named after the run.
+  bool named = false;
+  for (const TMessageRequest &request : Boxes.Boxes)
+    named = named || request.Text.contains(QStringLiteral(".hidden"));
+  EXPECT_TRUE(named);
+  Boxes.Opened.clear();
+  form.btnOpenPageClick();
+  EXPECT_EQ(Boxes.Opened, std::vector<QString>{QString::fromStdString(Photos + "/thumbnail.htm")});
 }
 
 } // namespace

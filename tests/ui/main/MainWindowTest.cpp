@@ -1,4 +1,5 @@
 // The main window against a temporary settings file and a folder of fixture photos.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,27 +30,40 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
+#include "ClipItems.h"
 #include "ExifFixture.h"
+#include "FileGridBox.h"
 #include "FileListBox.h"
 #include "FileListModel.h"
 #include "FolderTreeModel.h"
+#include "FullPicture.h"
 #include "HtmlBasicPage.h"
 #include "HtmlColorPage.h"
+#include "IniFile.h"
 #include "JpegEncoder.h"
 #include "Main.h"
 #include "MainRunHost.h"
 #include "OutputLayout.h"
 #include "Preview.h"
+#include "SetHTMLP.h"
 #include "SpinEdit.h"
 #include "StopRequest.h"
 #include "TestSupport.h"
+#include "ThumbnailCache.h"
 #include "ThumbnailPage.h"
 #include "UpdateState.h"
 
@@ -71,6 +85,18 @@ void WriteJpeg(const std::string &path, int width, int height) {
 
 void WriteText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Turns the event loop until the preview asked for has been made and shown (or dropped).
+void WaitForPreview(const TFormMain &form) {
+  while (form.PreviewPending())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Turns the event loop until the viewer has decoded its picture.
+void WaitForPicture(const TFormPreview &viewer) {
+  while (viewer.Decoding())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A widget of the window by its object name.
@@ -200,6 +226,7 @@ TEST_F(MainWindowTest, ListClickOnASelectedEntryMakesThePreview) {
 
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   EXPECT_EQ(form.ImageFull().Width, 400);
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
@@ -219,6 +246,7 @@ TEST_F(MainWindowTest, VideoIsListedAndPreviewedByItsPoster) {
   EXPECT_EQ(form.ListEntries().back().FileName, "e.mp4");
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels  0:01"));
   ASSERT_FALSE(W<QLabel>(form, "ImageView")->pixmap().isNull());
   EXPECT_EQ(W<QLabel>(form, "ImageView")->pixmap().size(), QSize(150, 112));
@@ -235,14 +263,236 @@ TEST_F(MainWindowTest, PreviewKeepsItsColoursWhileThePageIsDisabled) {
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
 }
 
+// Every text the status line is given, in order: its tool tip follows its whole text.
+class TStatusTexts : public QObject {
+public:
+  explicit TStatusTexts(QLabel *line) : FLine(line) { line->installEventFilter(this); }
+  QStringList Texts;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FLine && event->type() == QEvent::ToolTipChange) Texts << FLine->toolTip();
+    return false;
+  }
+
+private:
+  QLabel *FLine;
+};
+
+// The preview is made on a worker: the window goes on processing events while a slow file
+// decodes, and a preview asked for before the current entry changed is never shown.
+TEST_F(MainWindowTest, PreviewIsMadeOffTheWindowsThreadAndAStaleOneIsDropped) {
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::string> made;
+  std::mutex madeLock;
+  // The first file decodes until the test lets it go.
+  std::atomic<bool> first{true};
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    if (first.exchange(false)) {
+      started.set_value();
+      released.wait();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(madeLock);
+      made.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return MakeItemThumbnail(path, options);
+  });
+  TStatusTexts status(W<QLabel>(form, "plStatusBar"));
+  Select({0}, 0); // a.jpeg
+  form.FileListBox1Click();
+  started.get_future().wait();
+  bool eventsProcessed = false;
+  QTimer::singleShot(0, &form, [&] { eventsProcessed = true; });
+  while (!eventsProcessed)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_TRUE(form.PreviewPending()) << "the slow decode is still under way";
+  Select({1}, 1); // b.JPG, while a.jpeg is still being made
+  form.FileListBox1Click();
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_EQ(made, (std::vector<std::string>{"a.jpeg", "b.JPG"}));
+  EXPECT_EQ(status.Texts, QStringList{QStringLiteral(" 400×300 Pixels")}) << "a.jpeg's preview never shows";
+  EXPECT_EQ(form.ImageFull().Width, 400);
+}
+
+TEST_F(MainWindowTest, PreviewAskedForBeforeTheFolderChangedIsNeverShown) {
+  const std::string other = Temp.File("other");
+  std::filesystem::create_directories(other);
+  TFormMain &form = OpenOnPhotos();
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  form.SetPreviewMaker([&, released](const std::string &path, const TThumbnailOptions &options) {
+    started.set_value();
+    released.wait();
+    return MakeItemThumbnail(path, options);
+  });
+  Select({0}, 0);
+  form.FileListBox1Click();
+  started.get_future().wait();
+  ASSERT_TRUE(form.SelectFolder(QString::fromStdString(other)));
+  release.set_value();
+  WaitForPreview(form);
+  EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
+  EXPECT_TRUE(W<QLabel>(form, "ImageView")->pixmap().isNull());
+  EXPECT_TRUE(form.ImageFull().Empty());
+}
+
+struct TFullSizeCase {
+  const char *Name;
+  qreal Ratio;   // device pixels per window pixel
+  QSize Logical; // the 400 x 300 picture in window pixels
+};
+
+void PrintTo(const TFullSizeCase &c, std::ostream *os) { *os << c.Name; }
+
+class FullSizeTest : public MainWindowTest, public testing::WithParamInterface<TFullSizeCase> {};
+
+// Full Size is one picture pixel to one device pixel, whatever the screen's scale.
+TEST_P(FullSizeTest, ShowsOnePicturePixelPerDevicePixel) {
+  const TFullSizeCase &c = GetParam();
+  QWidget owner;
+  auto *viewer = new TFormPreview(&owner);
+  viewer->SetDevicePixelRatio(c.Ratio);
+  viewer->ShowPicture(TFullPicture::OfFile(Photos + "/b.JPG"), QStringLiteral("b.JPG"));
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("b.JPG (400×300)"));
+  WaitForPicture(*viewer);
+  const QPixmap shown = viewer->Image->pixmap();
+  EXPECT_EQ(shown.size(), QSize(400, 300)) << "every pixel of the picture";
+  EXPECT_EQ(shown.devicePixelRatio(), c.Ratio);
+  EXPECT_EQ(viewer->Image->size(), c.Logical);
+  EXPECT_EQ(viewer->size(), c.Logical);
+  delete viewer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FullSizeTest,
+                         testing::Values(TFullSizeCase{"Unscaled", 1.0, QSize(400, 300)},
+                                         TFullSizeCase{"Double", 2.0, QSize(200, 150)},
+                                         TFullSizeCase{"OneAndAHalf", 1.5, QSize(267, 200)}),
+                         [](const testing::TestParamInfo<TFullSizeCase> &info) { return info.param.Name; });
+
+struct TPreviewShapeCase {
+  const char *Name;
+  const char *Ini;
+  QSize Photo;
+  QSize Shown; // the preview's picture
+};
+
+void PrintTo(const TPreviewShapeCase &c, std::ostream *os) { *os << c.Name; }
+
+class PreviewShapeTest : public MainWindowTest, public testing::WithParamInterface<TPreviewShapeCase> {};
+
+// The preview shows the thumbnail the page style makes, its area fitted around it.
+TEST_P(PreviewShapeTest, ThePreviewAreaFitsTheThumbnailItShows) {
+  const TPreviewShapeCase &c = GetParam();
+  WriteJpeg(Photos + "/e.jpg", c.Photo.width(), c.Photo.height());
+  TFormMain &form = OpenOnPhotos(c.Ini);
+  form.resize(1000, form.height()); // room for the widest preview beside the options
+  form.show();
+  ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
+  Select({3}, 3);
+  form.FileListBox1Click();
+  WaitForPreview(form);
+  QCoreApplication::processEvents(); // the area's new size laid out
+  auto *view = W<QLabel>(form, "ImageView");
+  auto *area = W<QFrame>(form, "plViewArea");
+  auto *box = W<QScrollArea>(form, "sbImageView");
+  const auto expectFitted = [&](QSize shown) {
+    EXPECT_EQ(view->pixmap().size(), shown);
+    EXPECT_EQ(box->size(), shown);
+    EXPECT_TRUE(area->contentsRect().contains(box->geometry()))
+        << "the picture inside the area's frame, not cut by it";
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    // Never over the options beside it.
+    QWidget *options = W<QWidget>(form, "gbThumbSize");
+    const QPoint areaRight = area->mapTo(&form, QPoint(area->width(), 0));
+    EXPECT_LE(areaRight.x(), options->mapTo(&form, QPoint(0, 0)).x());
+  };
+  expectFitted(c.Shown);
+  // At the window's default width a wide one is shown smaller, as wide as the room allows.
+  form.resize(form.minimumSizeHint().width(), form.height());
+  QCoreApplication::processEvents();
+  const int room = box->width();
+  const QSize smaller =
+      c.Shown.width() > room ? c.Shown.scaled(room, c.Shown.height(), Qt::KeepAspectRatio) : c.Shown;
+  expectFitted(smaller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PreviewShapeTest,
+    testing::Values(
+        TPreviewShapeCase{"TableBox", "", QSize(400, 300), QSize(150, 112)},
+        TPreviewShapeCase{"TableTallBox", "[ThumbSizeX]\r\nX=200\r\n[ThumbSizeY]\r\nY=200\r\n",
+                          QSize(300, 400), QSize(150, 200)},
+        TPreviewShapeCase{"GalleryRow", "[Make]\r\nStyle=1\r\n", QSize(400, 300), QSize(200, 150)},
+        TPreviewShapeCase{"GalleryTallRow", "[Make]\r\nStyle=1\r\n[ThumbSizeY]\r\nY=200\r\n", QSize(400, 200),
+                          QSize(400, 200)},
+        // The row thumbnail of a panorama is four heights wide: shown smaller.
+        TPreviewShapeCase{"GalleryPanorama", "[Make]\r\nStyle=1\r\n", QSize(1200, 300), QSize(400, 100)}),
+    [](const testing::TestParamInfo<TPreviewShapeCase> &info) { return info.param.Name; });
+
+// The page style on the HTML page and in the HTML-file dialog are one choice.
+TEST_F(MainWindowTest, PageStyleOnTheHtmlPageIsInStepWithTheDialog) {
+  TFormMain &form = OpenOnPhotos();
+  QWidget *page = W<QWidget>(form, "tsHTML1");
+  auto *gallery = Child<QRadioButton>(*page, "rbGalleryPage");
+  auto *table = Child<QRadioButton>(*page, "rbTablePage");
+  auto *displayX = Child<TSpinEdit>(*page, "seDisplayX");
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_FALSE(Child<QWidget>(*page, "plDisplay")->isEnabled()) << "no display box for the table";
+  gallery->click();
+  EXPECT_TRUE(Child<QWidget>(*page, "plDisplay")->isEnabled());
+  displayX->setValue(1600);
+  EXPECT_EQ(form.CollectSettings().PageStyle, psGallery);
+  EXPECT_EQ(form.CollectSettings().DisplaySizeX, 1600);
+
+  // The dialog opens with the page's choice; its own choice comes back to the page.
+  const auto inDialog = [&form](const std::function<void(TSetHTML &)> &act) {
+    bool seen = false;
+    QTimer::singleShot(0, &form, [&] {
+      TSetHTML *dialog = form.findChild<TSetHTML *>();
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      act(*dialog);
+      dialog->btnOK->click();
+    });
+    form.btnHTMLClick();
+    EXPECT_TRUE(seen);
+  };
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbGalleryPage->isChecked());
+    EXPECT_EQ(dialog.seDisplayX->Value(), 1600);
+    dialog.rbTablePage->click();
+  });
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_EQ(form.CollectSettings().PageStyle, psTable);
+  inDialog([](TSetHTML &dialog) {
+    EXPECT_TRUE(dialog.rbTablePage->isChecked());
+    dialog.rbGalleryPage->click();
+    dialog.seDisplayX->setValue(1280);
+  });
+  EXPECT_TRUE(gallery->isChecked());
+  EXPECT_EQ(displayX->Value(), 1280);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "Style", -1), 1);
+  EXPECT_EQ(TIniFile(IniPath).ReadInteger("Make", "DisplayX", -1), 1280);
+  // A switch off the page turns the choice off with it: a run without a page has no style.
+  Child<QCheckBox>(*page, "cbHTML")->click();
+  EXPECT_FALSE(Child<QWidget>(*page, "gbStyle")->isEnabled());
+}
+
 TEST_F(MainWindowTest, UnreadableFileLeavesThePreviewAsItWas) {
   TFormMain &form = OpenOnPhotos();
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   const QString status = W<QLabel>(form, "plStatusBar")->text();
   WriteText(Photos + "/b.JPG", "broken");
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
   EXPECT_EQ(form.ImageFull().Width, 320);
 }
@@ -252,6 +502,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   Select({0}, 0);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &down);
+  WaitForPreview(form);
   EXPECT_EQ(SelectedNames(), QStringList{"b.JPG"});
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   // A key that changes nothing makes nothing.
@@ -259,6 +510,7 @@ TEST_F(MainWindowTest, KeyboardSelectionChangeActsAsAClick) {
   W<QLabel>(form, "plStatusBar")->clear();
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QCoreApplication::sendEvent(List(), &shift);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
 }
 
@@ -270,10 +522,12 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonClicksTheList) {
   QMouseEvent right(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::RightButton,
                     Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &right);
+  WaitForPreview(form);
   EXPECT_TRUE(W<QLabel>(form, "plStatusBar")->text().isEmpty());
   QMouseEvent left(QEvent::MouseButtonRelease, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &left);
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
 }
 
@@ -332,6 +586,7 @@ TEST_F(MainWindowTest, ViewOpensAViewerOnlyForOneSelectedCurrentEntry) {
 
   Select({0}, 0);
   form.FileListBox1Click();
+  WaitForPreview(form);
   form.btnViewClick();
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
@@ -512,7 +767,10 @@ TEST_F(MainWindowTest, TreeAndListWidthsRoundTrip) {
     // The tree and the list are shown at the stored widths.
     EXPECT_EQ(W<QSplitter>(form, "Splitter1")->sizes(), (QList<int>{c.Tree, c.List}));
     EXPECT_EQ(W<QTreeView>(form, "ShellTreeView1")->width(), c.Tree);
-    EXPECT_EQ(W<QListView>(form, "FileListBox1")->width(), c.List);
+    // Whichever view of the list is shown.
+    QListView *list = W<QListView>(form, "FileListBox1");
+    if (!list->isVisible()) list = W<QListView>(form, "FileThumbBox1");
+    EXPECT_EQ(list->width(), c.List);
     form.close();
     EXPECT_NE(FileBytes(IniPath).find("[ViewSize]\r\nTree=" + std::to_string(c.Tree) +
                                       "\r\nList=" + std::to_string(c.List) + "\r\n"),
@@ -682,6 +940,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(Names().back(), QStringLiteral("e.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 200×320 Pixels"));
   const QPixmap preview = W<QLabel>(form, "ImageView")->pixmap();
   EXPECT_EQ(preview.size(), QSize(93, 150));
@@ -693,6 +952,7 @@ TEST_F(MainWindowTest, PortraitPhotoIsUprightInPreviewStatusAndViewer) {
   ASSERT_EQ(form.Viewers().size(), 1);
   TFormPreview *viewer = form.Viewers().front();
   EXPECT_EQ(viewer->windowTitle(), QStringLiteral("e.jpg (200×320)"));
+  WaitForPicture(*viewer);
   const QPixmap full = viewer->Image->pixmap();
   EXPECT_EQ(full.size(), QSize(200, 320));
   ExpectUpright(full.toImage());
@@ -708,6 +968,7 @@ TEST_F(MainWindowTest, NameThatIsNotUtf8ShowsReadablyAndOpensItsFile) {
   ASSERT_EQ(Names().back(), QStringLiteral("写真.jpg"));
   Select({3}, 3);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 240×180 Pixels"));
   EXPECT_FALSE(form.ImageFull().Empty());
   EXPECT_EQ(form.ListEntries().back().FileName, name);
@@ -1006,6 +1267,7 @@ TEST_F(MainWindowTest, DroppedFolderOpensAndDroppedPhotosAreSelected) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &drop);
+  WaitForPreview(form);
   EXPECT_EQ(form.SelectedFolder(), QString::fromStdString(other));
   EXPECT_EQ(SelectedNames(), (QStringList{"x.jpg", "z.jpg"}));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 80×60 Pixels")); // the first dropped
@@ -1093,7 +1355,8 @@ TEST_F(MainWindowTest, MakeWithAPageNameLeadingOutOfTheOutputFolderIsRefused) {
   EXPECT_TRUE(W<QPushButton>(form, "btnSave")->isEnabled());
 }
 
-// The list of five: a.jpeg, b.JPG, C.jpg, e.jpg, f.jpg, in the window on screen.
+// The list of five: a.jpeg, b.JPG, C.jpg, e.jpg, f.jpg, in the window on screen, shown as
+// the list of names or (Thumbnails) as the grid of thumbnails.
 class FileListOrderTest : public MainWindowTest {
 protected:
   TFormMain &OpenFive() {
@@ -1101,12 +1364,16 @@ protected:
     WriteJpeg(Photos + "/f.jpg", 40, 30);
     TFormMain &form = OpenOnPhotos();
     form.show();
+    W<QAbstractButton>(form, Thumbnails ? "btnThumbView" : "btnListView")->click();
     QCoreApplication::processEvents();
     return form;
   }
+  // The view the test works in.
+  QListView *View() { return W<QListView>(*Form, Thumbnails ? "FileThumbBox1" : "FileListBox1"); }
+  bool Thumbnails = false;
   // A drop of the selected entries at this point of the list's viewport, as a drag ends.
   void DropAt(QPoint at) {
-    QListView *list = List();
+    QListView *list = View();
     std::unique_ptr<QMimeData> data(list->model()->mimeData(Form->FileSelection().selectedIndexes()));
     QWidget *viewport = list->viewport();
     QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -1119,24 +1386,40 @@ protected:
     EXPECT_TRUE(drop.isAccepted());
     QCoreApplication::processEvents();
   }
-  // Row's upper or lower half; -1: below the last entry.
+  // Row's upper or lower half (left or right in the grid); -1: below the last entry.
   QPoint Point(int row, bool upper) {
-    QListView *list = List();
+    QListView *list = View();
     if (row < 0) {
       const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
       return QPoint(last.center().x(), last.bottom() + 6);
     }
+    // The half before the cell's middle: above it in the list; in the grid, left of it and
+    // above it, whether the grid has one column or more.
     const QRect r = list->visualRect(list->model()->index(row, 0));
+    if (Thumbnails) return upper ? r.topLeft() + QPoint(2, 2) : r.bottomRight() - QPoint(2, 2);
     return QPoint(r.center().x(), upper ? r.top() + 2 : r.bottom() - 2);
   }
   QString Counts() { return W<QLabel>(*Form, "plCounts")->text(); }
+  // Until the dates of a sort by date are read and the list put in order.
+  void WaitForSort(TFormMain &form) {
+    if (!form.SortingByDate()) return;
+    QEventLoop loop;
+    QObject::connect(&form, &TFormMain::ListSorted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should the dates never come
+    loop.exec();
+  }
+  // The file's modification time, in seconds since 1970.
+  static void SetFileTime(const std::string &path, int64_t seconds) {
+    const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  }
   bool InView(int row) {
-    const QRect r = List()->visualRect(Form->FileList().index(row));
-    return List()->viewport()->rect().contains(r);
+    const QRect r = View()->visualRect(Form->FileList().index(row));
+    return View()->viewport()->rect().contains(r);
   }
   void Key(int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(List(), &press);
+    QApplication::sendEvent(View(), &press);
     QCoreApplication::processEvents();
   }
 };
@@ -1149,10 +1432,22 @@ struct TDragCase {
   QStringList After;
 };
 
-class DragReorderTest : public FileListOrderTest, public testing::WithParamInterface<TDragCase> {};
+void PrintTo(const TDragCase &c, std::ostream *os) { *os << c.Name; }
+
+// Each case in the list of names and in the grid of thumbnails.
+class DragReorderTest : public FileListOrderTest,
+                        public testing::WithParamInterface<std::tuple<TDragCase, bool>> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = std::get<1>(GetParam());
+  }
+};
+
+std::string ViewName(bool thumbnails) { return thumbnails ? "Thumbnails" : "List"; }
 
 TEST_P(DragReorderTest, DroppedEntriesGoWhereTheLineShowsAndStaySelected) {
-  const TDragCase &c = GetParam();
+  const TDragCase &c = std::get<0>(GetParam());
   TFormMain &form = OpenFive();
   Select(c.Selected, c.Selected.front());
   const QString current = form.FileList().ShownName(c.Selected.front());
@@ -1172,26 +1467,30 @@ TEST_P(DragReorderTest, DroppedEntriesGoWhereTheLineShowsAndStaySelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DragReorderTest,
-    testing::Values(
-        TDragCase{"OneDown", {0}, 2, false, {"b.JPG", "C.jpg", "a.jpeg", "e.jpg", "f.jpg"}},
-        TDragCase{"OneUp", {3}, 1, true, {"a.jpeg", "e.jpg", "b.JPG", "C.jpg", "f.jpg"}},
-        TDragCase{"OneToTheTop", {4}, 0, true, {"f.jpg", "a.jpeg", "b.JPG", "C.jpg", "e.jpg"}},
-        TDragCase{"OneToTheEnd", {1}, -1, false, {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"}},
-        TDragCase{"OneOntoItsUpperHalf", {2}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
-        TDragCase{"OneOntoItsLowerHalf", {2}, 2, false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
-        TDragCase{"SeveralApartDown", {0, 2}, 3, false, {"b.JPG", "e.jpg", "a.jpeg", "C.jpg", "f.jpg"}},
-        TDragCase{"SeveralApartUp", {4, 1}, 0, true, {"b.JPG", "f.jpg", "a.jpeg", "C.jpg", "e.jpg"}},
-        TDragCase{"SeveralToTheEnd", {0, 1}, -1, false, {"C.jpg", "e.jpg", "f.jpg", "a.jpeg", "b.JPG"}},
-        TDragCase{
-            "SeveralOntoOneOfThem", {1, 2, 3}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}}),
-    [](const testing::TestParamInfo<TDragCase> &info) { return std::string(info.param.Name); });
+    testing::Combine(
+        testing::Values(
+            TDragCase{"OneDown", {0}, 2, false, {"b.JPG", "C.jpg", "a.jpeg", "e.jpg", "f.jpg"}},
+            TDragCase{"OneUp", {3}, 1, true, {"a.jpeg", "e.jpg", "b.JPG", "C.jpg", "f.jpg"}},
+            TDragCase{"OneToTheTop", {4}, 0, true, {"f.jpg", "a.jpeg", "b.JPG", "C.jpg", "e.jpg"}},
+            TDragCase{"OneToTheEnd", {1}, -1, false, {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"}},
+            TDragCase{"OneOntoItsUpperHalf", {2}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+            TDragCase{"OneOntoItsLowerHalf", {2}, 2, false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}},
+            TDragCase{"SeveralApartDown", {0, 2}, 3, false, {"b.JPG", "e.jpg", "a.jpeg", "C.jpg", "f.jpg"}},
+            TDragCase{"SeveralApartUp", {4, 1}, 0, true, {"b.JPG", "f.jpg", "a.jpeg", "C.jpg", "e.jpg"}},
+            TDragCase{"SeveralToTheEnd", {0, 1}, -1, false, {"C.jpg", "e.jpg", "f.jpg", "a.jpeg", "b.JPG"}},
+            TDragCase{
+                "SeveralOntoOneOfThem", {1, 2, 3}, 2, true, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TDragCase, bool>> &info) {
+      return std::string(std::get<0>(info.param).Name) + "_" + ViewName(std::get<1>(info.param));
+    });
 
 TEST_F(FileListOrderTest, FilesDraggedInFromOutsideAreNoReorder) {
   OpenFive();
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(Photos + "/a.jpeg"))});
   QDragMoveEvent move(Point(0, true), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(List()->viewport(), &move);
+  QApplication::sendEvent(View()->viewport(), &move);
   EXPECT_FALSE(move.isAccepted());
 }
 
@@ -1206,10 +1505,19 @@ struct TEndsCase {
   const char *CurrentAfter;
 };
 
-class MoveToTheEndsTest : public FileListOrderTest, public testing::WithParamInterface<TEndsCase> {};
+void PrintTo(const TEndsCase &c, std::ostream *os) { *os << c.Name; }
+
+class MoveToTheEndsTest : public FileListOrderTest,
+                          public testing::WithParamInterface<std::tuple<TEndsCase, bool>> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = std::get<1>(GetParam());
+  }
+};
 
 TEST_P(MoveToTheEndsTest, SelectedEntriesGoToTheEndAndUndoPutsThemBack) {
-  const TEndsCase &c = GetParam();
+  const TEndsCase &c = std::get<0>(GetParam());
   TFormMain &form = OpenFive();
   Select(c.Selected, c.Current);
   const QStringList before = Names(), selected = SelectedNames();
@@ -1231,46 +1539,54 @@ TEST_P(MoveToTheEndsTest, SelectedEntriesGoToTheEndAndUndoPutsThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveToTheEndsTest,
-    testing::Values(
-        TEndsCase{"OneToTheTopByButton",
-                  {3},
-                  3,
-                  'T',
-                  false,
-                  {"e.jpg", "a.jpeg", "b.JPG", "C.jpg", "f.jpg"},
-                  "e.jpg"},
-        TEndsCase{"OneToTheBottomByKey",
-                  {1},
-                  1,
-                  'B',
-                  true,
-                  {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"},
-                  "b.JPG"},
-        TEndsCase{"SeveralToTheTopByKey",
-                  {2, 4},
-                  4,
-                  'T',
-                  true,
-                  {"C.jpg", "f.jpg", "a.jpeg", "b.JPG", "e.jpg"},
-                  "f.jpg"},
-        TEndsCase{"SeveralToTheBottomByButton",
-                  {0, 3},
-                  0,
-                  'B',
-                  false,
-                  {"b.JPG", "C.jpg", "f.jpg", "a.jpeg", "e.jpg"},
-                  "a.jpeg"},
-        // The current entry outside the selection: the first moved one becomes current.
-        TEndsCase{"CurrentNotSelected",
-                  {3, 4},
-                  0,
-                  'T',
-                  false,
-                  {"e.jpg", "f.jpg", "a.jpeg", "b.JPG", "C.jpg"},
-                  "e.jpg"},
-        TEndsCase{
-            "AlreadyAtTheTop", {0}, 0, 'T', false, {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"}, "a.jpeg"}),
-    [](const testing::TestParamInfo<TEndsCase> &info) { return std::string(info.param.Name); });
+    testing::Combine(
+        testing::Values(TEndsCase{"OneToTheTopByButton",
+                                  {3},
+                                  3,
+                                  'T',
+                                  false,
+                                  {"e.jpg", "a.jpeg", "b.JPG", "C.jpg", "f.jpg"},
+                                  "e.jpg"},
+                        TEndsCase{"OneToTheBottomByKey",
+                                  {1},
+                                  1,
+                                  'B',
+                                  true,
+                                  {"a.jpeg", "C.jpg", "e.jpg", "f.jpg", "b.JPG"},
+                                  "b.JPG"},
+                        TEndsCase{"SeveralToTheTopByKey",
+                                  {2, 4},
+                                  4,
+                                  'T',
+                                  true,
+                                  {"C.jpg", "f.jpg", "a.jpeg", "b.JPG", "e.jpg"},
+                                  "f.jpg"},
+                        TEndsCase{"SeveralToTheBottomByButton",
+                                  {0, 3},
+                                  0,
+                                  'B',
+                                  false,
+                                  {"b.JPG", "C.jpg", "f.jpg", "a.jpeg", "e.jpg"},
+                                  "a.jpeg"},
+                        // The current entry outside the selection: the first moved one becomes current.
+                        TEndsCase{"CurrentNotSelected",
+                                  {3, 4},
+                                  0,
+                                  'T',
+                                  false,
+                                  {"e.jpg", "f.jpg", "a.jpeg", "b.JPG", "C.jpg"},
+                                  "e.jpg"},
+                        TEndsCase{"AlreadyAtTheTop",
+                                  {0},
+                                  0,
+                                  'T',
+                                  false,
+                                  {"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg"},
+                                  "a.jpeg"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TEndsCase, bool>> &info) {
+      return std::string(std::get<0>(info.param).Name) + "_" + ViewName(std::get<1>(info.param));
+    });
 
 TEST_F(FileListOrderTest, AltArrowsMoveOneStepAndUndoGoesBackStepByStep) {
   TFormMain &form = OpenFive();
@@ -1312,7 +1628,15 @@ TEST_F(FileListOrderTest, UndoPutsBackTheSelectionBeforeSelectAll) {
   EXPECT_TRUE(SelectedNames().isEmpty());
 }
 
-TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
+class MovedIntoViewTest : public FileListOrderTest, public testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    FileListOrderTest::SetUp();
+    Thumbnails = GetParam();
+  }
+};
+
+TEST_P(MovedIntoViewTest, MovedEntryIsScrolledIntoView) {
   TFormMain &form = OpenFive();
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i)
@@ -1321,7 +1645,7 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   QCoreApplication::processEvents();
   ASSERT_FALSE(InView(199)) << "the list must be too short for all of them";
   Select({150}, 150);
-  List()->scrollTo(form.FileList().index(150));
+  View()->scrollTo(form.FileList().index(150));
   QCoreApplication::processEvents();
   form.btnTopClick();
   QCoreApplication::processEvents();
@@ -1331,7 +1655,7 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   EXPECT_TRUE(InView(199));
   // One step down from the last row in view.
   Select({10}, 10);
-  List()->scrollToTop();
+  View()->scrollToTop();
   QCoreApplication::processEvents();
   int lastInView = 0;
   while (InView(lastInView + 1))
@@ -1342,11 +1666,15 @@ TEST_F(FileListOrderTest, MovedEntryIsScrolledIntoView) {
   EXPECT_TRUE(InView(lastInView + 1));
 }
 
+INSTANTIATE_TEST_SUITE_P(Views, MovedIntoViewTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return ViewName(info.param); });
+
 TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) {
   TFormMain &form = OpenFive();
   EXPECT_EQ(Counts(), QStringLiteral("5 項目"));
   Select({1}, 1);
   form.FileListBox1Click();
+  WaitForPreview(form);
   EXPECT_EQ(Counts(), QStringLiteral("5 項目、1 個選択"));
   EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 400×300 Pixels"));
   form.FileList().SetFiles({"a.jpg", "b.mp4", "c.MOV", "d.jpg"});
@@ -1355,32 +1683,237 @@ TEST_F(FileListOrderTest, CountsSayItemsSelectedAndVideosBesideThePreviewsLine) 
   EXPECT_EQ(Counts(), QStringLiteral("4 項目、3 個選択（動画 2）"));
 }
 
+// The moment each was taken: the date at its offset, the file's time without a date, the
+// same moment by name.
 TEST_F(FileListOrderTest, SortByDateTakenThenByName) {
-  const auto dated = [&](const char *name, const char *date) {
+  const auto dated = [&](const char *name, const char *date, const char *offset) {
     TBitmap24 bitmap(16, 12);
-    WriteBinary(Photos + "/" + name, test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, date)));
+    WriteBinary(Photos + "/" + name,
+                test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, date, offset)));
   };
-  dated("e.jpg", "2024:05:02 10:00:00");
-  dated("f.jpg", "2023:12:31 23:59:59");
-  dated("g.jpg", "2024:05:02 10:00:00");
+  dated("e.jpg", "2024:05:02 10:00:00", "+00:00");
+  dated("f.jpg", "2023:12:31 23:59:59", "+00:00");
+  dated("g.jpg", "2024:05:02 18:30:00", "+09:00"); // 09:30 in UTC, before e
+  SetFileTime(Photos + "/C.jpg", 1704067200);      // 2024-01-01 00:00 in UTC, no date
+  SetFileTime(Photos + "/a.jpeg", 1767225600);     // 2026-01-01 both, no date
+  SetFileTime(Photos + "/b.JPG", 1767225600);
   TFormMain &form = OpenOnPhotos();
   Select({2}, 2); // C.jpg
   form.findChild<QAction *>("acSortByDate")->trigger();
-  if (form.SortingByDate()) {
-    QEventLoop loop;
-    QObject::connect(&form, &TFormMain::ListSorted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should the dates never come
-    loop.exec();
-  }
-  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  WaitForSort(form);
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "C.jpg", "g.jpg", "e.jpg", "a.jpeg", "b.JPG"}));
   EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
-  EXPECT_EQ(form.FileSelection().currentIndex().row(), 5);
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 1);
   form.findChild<QAction *>("acSortByName")->trigger();
   EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "e.jpg", "f.jpg", "g.jpg"}));
   EXPECT_EQ(SelectedNames(), QStringList{"C.jpg"});
   QCoreApplication::processEvents();
   form.ListUndoClick();
-  EXPECT_EQ(Names(), (QStringList{"f.jpg", "e.jpg", "g.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_EQ(Names(), (QStringList{"f.jpg", "C.jpg", "g.jpg", "e.jpg", "a.jpeg", "b.JPG"}));
+}
+
+// [Make] Order=date: a folder's list comes in the order its photos were taken, as a list
+// just filled (the first entry current, nothing to undo); without it, by name as ever.
+TEST_F(FileListOrderTest, AFolderShownFirstTakesTheSettingsOrder) {
+  TBitmap24 bitmap(16, 12);
+  WriteBinary(
+      Photos + "/IMG_0001.jpg",
+      test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, "2024:05:01 10:02:00", "+00:00")));
+  WriteBinary(
+      Photos + "/IMG_9999.jpg",
+      test::WithApp1(EncodeJpeg(bitmap, 90), test::ExifBlock(1, false, "2024:05:01 10:01:00", "+00:00")));
+  for (const char *name : {"a.jpeg", "b.JPG", "C.jpg"})
+    SetFileTime(Photos + "/" + name, 1767225600); // 2026, no date
+  {
+    TFormMain &form = OpenOnPhotos();
+    EXPECT_FALSE(form.SortingByDate());
+    EXPECT_EQ(Names(), (QStringList{"a.jpeg", "b.JPG", "C.jpg", "IMG_0001.jpg", "IMG_9999.jpg"}));
+    Form.reset();
+  }
+  TFormMain &form = OpenOnPhotos("[Make]\r\nOrder=date\r\n");
+  WaitForSort(form);
+  EXPECT_EQ(Names(), (QStringList{"IMG_9999.jpg", "IMG_0001.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  EXPECT_EQ(form.FileSelection().currentIndex().row(), 0);
+  EXPECT_TRUE(SelectedNames().isEmpty());
+  QCoreApplication::processEvents();
+  form.ListUndoClick();
+  EXPECT_EQ(Names(), (QStringList{"IMG_9999.jpg", "IMG_0001.jpg", "a.jpeg", "b.JPG", "C.jpg"}));
+  // The run follows the list as it stands.
+  EXPECT_EQ(form.ListEntries().front().FileName, "IMG_9999.jpg");
+}
+
+// The file list's grid of thumbnails beside its list of names.
+class ThumbnailViewTest : public FileListOrderTest {
+protected:
+  QListView *Grid() { return W<QListView>(*Form, "FileThumbBox1"); }
+  TThumbnailCache &Cache() { return static_cast<TFileGridBox *>(Grid())->Cache(); }
+  bool ShowsThumbnails() { return Grid()->isVisible() && !List()->isVisible(); }
+  // Until the cache has said the file's thumbnail is made (or that there is none); false
+  // should it never say.
+  bool AwaitThumbnail(const std::string &fileName) {
+    const auto done = [&] {
+      const TThumbnailCache::TState state = Cache().State(fileName);
+      return state == TThumbnailCache::tsReady || state == TThumbnailCache::tsFailed;
+    };
+    if (done()) return true;
+    QEventLoop loop;
+    QObject::connect(&Cache(), &TThumbnailCache::Ready, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a failure, should it never come
+    loop.exec();
+    return done();
+  }
+  // The grid as drawn now, and where a row's picture is in it.
+  QImage Drawn() { return Grid()->viewport()->grab().toImage(); }
+  QPoint PictureCentre(int row) {
+    const QRect cell = Grid()->visualRect(Form->FileList().index(row));
+    const int side = std::min(cell.width() - 8, TFileGridBox::PictureSide);
+    return QPoint(cell.center().x(), cell.top() + 4 + side / 2);
+  }
+};
+
+// A new settings file opens on the thumbnails, a file from before on the names; the
+// choice is kept from one start to the next.
+TEST_F(ThumbnailViewTest, NewSettingsFileShowsThumbnailsAndAnOldOneTheNames) {
+  struct TCase {
+    const char *Name;
+    const char *Before; // nullptr: no settings file
+    bool Thumbnails;
+  };
+  const TCase cases[] = {{"no settings file", nullptr, true},
+                         {"a file from before", "[HTMLSet]\r\nSet=1\r\n", false}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(IniPath);
+    TFormMain &form = c.Before ? Open(c.Before) : Open();
+    form.show();
+    EXPECT_EQ(ShowsThumbnails(), c.Thumbnails);
+    EXPECT_EQ(W<QAbstractButton>(form, "btnThumbView")->isChecked(), c.Thumbnails);
+    EXPECT_EQ(W<QAbstractButton>(form, "btnListView")->isChecked(), !c.Thumbnails);
+    form.close();
+    Open().show();
+    EXPECT_EQ(ShowsThumbnails(), c.Thumbnails) << "as it was left";
+    // One click away, and kept.
+    W<QAbstractButton>(*Form, c.Thumbnails ? "btnListView" : "btnThumbView")->click();
+    EXPECT_EQ(ShowsThumbnails(), !c.Thumbnails);
+    Form->close();
+    Open().show();
+    EXPECT_EQ(ShowsThumbnails(), !c.Thumbnails);
+  }
+}
+
+// The grid draws its cells at once and asks for the thumbnails: each shows once its worker
+// has made it, a damaged file a placeholder.
+TEST_F(ThumbnailViewTest, ThumbnailArrivesWithoutTheWindowWaitingAndADamagedOneIsAPlaceholder) {
+  QImage red(320, 240, QImage::Format_RGB888);
+  red.fill(QColor(230, 20, 20));
+  ASSERT_TRUE(red.save(QString::fromStdString(Photos + "/a.jpeg"), "JPEG", 95));
+  WriteText(Photos + "/broken.jpg", "\xFF\xD8\xFF\xE0 not the rest of a photo");
+  TFormMain &form = OpenOnPhotos();
+  form.show();
+  // Drawn, and asked for: the window has not waited for the decode.
+  const QColor placeholder = Drawn().pixelColor(PictureCentre(0));
+  EXPECT_EQ(Cache().State("a.jpeg"), TThumbnailCache::tsWaiting);
+  EXPECT_FALSE(placeholder.red() > 200 && placeholder.green() < 60) << "a placeholder until it is made";
+  ASSERT_TRUE(AwaitThumbnail("a.jpeg"));
+  ASSERT_EQ(Cache().State("a.jpeg"), TThumbnailCache::tsReady);
+  QCoreApplication::processEvents(); // the repaint it asked for
+  const QColor shown = Drawn().pixelColor(PictureCentre(0));
+  EXPECT_GT(shown.red(), 200);
+  EXPECT_LT(shown.green(), 60);
+  // Asked for once its cell comes into view.
+  const int broken = form.FileList().RowOf("broken.jpg");
+  ASSERT_GE(broken, 0);
+  Grid()->scrollTo(form.FileList().index(broken));
+  Drawn();
+  ASSERT_TRUE(AwaitThumbnail("broken.jpg"));
+  EXPECT_EQ(Cache().State("broken.jpg"), TThumbnailCache::tsFailed);
+  QCoreApplication::processEvents();
+  // The placeholder's square, where a picture would be.
+  const QRect cell = Grid()->visualRect(form.FileList().index(broken));
+  EXPECT_EQ(Drawn().pixelColor(cell.center().x(), cell.top() + 4 + 3),
+            Grid()->palette().color(QPalette::AlternateBase));
+}
+
+// One selection, one current entry, one order: the toggle changes only how they are shown.
+TEST_F(ThumbnailViewTest, SelectionCurrentPreviewAndOrderAreSharedAcrossTheToggle) {
+  TFormMain &form = OpenFive();
+  Select({1, 3}, 3);
+  form.FileListBox1Click();
+  WaitForPreview(form);
+  const QString status = W<QLabel>(form, "plStatusBar")->text();
+  ASSERT_FALSE(status.isEmpty());
+  W<QAbstractButton>(form, "btnThumbView")->click();
+  QCoreApplication::processEvents(); // laid out, as before any click of the user's
+  EXPECT_TRUE(ShowsThumbnails());
+  EXPECT_EQ(Grid()->selectionModel(), &form.FileSelection());
+  EXPECT_EQ(Grid()->currentIndex().row(), 3);
+  EXPECT_EQ(SelectedNames(), (QStringList{"b.JPG", "e.jpg"}));
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), status);
+  EXPECT_EQ(Counts(), QStringLiteral("5 項目、2 個選択"));
+  // A click in the grid is the list's click: one entry selected, current and previewed.
+  Grid()->scrollTo(form.FileList().index(0));
+  const QPoint at = Grid()->visualRect(form.FileList().index(0)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Grid()->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Grid()->viewport(), &release);
+  EXPECT_EQ(SelectedNames(), QStringList{"a.jpeg"});
+  WaitForPreview(form);
+  EXPECT_EQ(W<QLabel>(form, "plStatusBar")->text(), QStringLiteral(" 320×240 Pixels"));
+  // Moved in the grid, seen in the list.
+  Thumbnails = true;
+  Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(Names(), (QStringList{"b.JPG", "a.jpeg", "C.jpg", "e.jpg", "f.jpg"}));
+  W<QAbstractButton>(form, "btnListView")->click();
+  EXPECT_FALSE(ShowsThumbnails());
+  EXPECT_EQ(List()->currentIndex().row(), 1);
+  EXPECT_EQ(SelectedNames(), QStringList{"a.jpeg"});
+  // Select All in the list is all in the grid.
+  form.btnSelAllClick();
+  EXPECT_EQ(Grid()->selectionModel()->selectedRows().size(), 5);
+}
+
+// While entries are dragged over the grid, its marker stands where they will go: in the gap
+// before a cell, and above one where the grid is one column wide.
+TEST_F(ThumbnailViewTest, DropMarkerShowsWhereTheEntriesGo) {
+  Thumbnails = true;
+  OpenFive();
+  Form->resize(Form->size() + QSize(500, 0));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Grid()->visualRect(Form->FileList().index(0)).top(),
+            Grid()->visualRect(Form->FileList().index(2)).top())
+      << "the grid must have room for three cells a row";
+  Select({0}, 0);
+  std::unique_ptr<QMimeData> data(Grid()->model()->mimeData(Form->FileSelection().selectedIndexes()));
+  auto *grid = static_cast<TFileGridBox *>(Grid());
+  const QPoint at = Point(1, false);
+  QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &move);
+  EXPECT_EQ(grid->DropMarkerRow(), 2);
+  const QRect before = grid->visualRect(Form->FileList().index(2));
+  EXPECT_EQ(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(grid->viewport(), &leave);
+  EXPECT_EQ(grid->DropMarkerRow(), -1);
+  EXPECT_NE(Drawn().pixelColor(before.left(), before.center().y()), grid->palette().color(QPalette::Text));
+  // One column: the line lies across the top of the cell.
+  Form->resize(Form->size() - QSize(500, 0));
+  W<QSplitter>(*Form, "Splitter1")->setSizes({400, 110});
+  QCoreApplication::processEvents();
+  const QRect second = grid->visualRect(Form->FileList().index(1));
+  ASSERT_EQ(second.left(), grid->visualRect(Form->FileList().index(0)).left());
+  QDragEnterEvent again(Point(0, false), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &again);
+  QDragMoveEvent down(Point(0, false), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid->viewport(), &down);
+  EXPECT_EQ(grid->DropMarkerRow(), 1);
+  EXPECT_EQ(Drawn().pixelColor(second.center().x(), second.top()), grid->palette().color(QPalette::Text));
 }
 
 } // namespace

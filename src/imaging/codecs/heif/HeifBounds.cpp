@@ -474,6 +474,7 @@ bool PlanHeifDecode(const THeifBytes &bytes, const THeifFile &file, THeifPlan &p
     const THeifItem *item = file.Item(reference.From);
     if (item && item->Type == FourCc("Exif") && (plan.ExifItem == 0 || item->Id < plan.ExifItem))
       plan.ExifItem = item->Id;
+    if (item && item->Xmp && (plan.XmpItem == 0 || item->Id < plan.XmpItem)) plan.XmpItem = item->Id;
   }
   return true;
 }

@@ -33,6 +33,7 @@ struct THeifPlan {
   bool HasNclx = false;
   int NclxPrimaries = 0;
   uint32_t ExifItem = 0; // the first EXIF item describing the primary; 0 for none
+  uint32_t XmpItem = 0;  // the first XMP item describing the primary; 0 for none
 
   // The memory a decode with threads tile threads takes.
   uint64_t MemoryFor(int threads) const;

@@ -173,6 +173,11 @@ bool ReadInfe(const uint8_t *data, size_t size, std::vector<THeifItem> &items) {
     item.Id = uint32_t(cursor.U(version == 2 ? 2 : 4));
     cursor.U(2); // protection index
     item.Type = uint32_t(cursor.U(4));
+    if (item.Type == FourCc("mime") && cursor.Ok) {
+      cursor.Text(); // the item's name
+      // Its content type and, when one is given, its encoding.
+      item.Xmp = cursor.Text() == "application/rdf+xml" && (cursor.Left() == 0 || cursor.Text().empty());
+    }
   }
   if (!cursor.Ok) return false;
   items.push_back(item);

@@ -51,6 +51,7 @@ struct THeifItem {
   uint32_t Id = 0;
   uint32_t Type = 0; // hvc1, av01, grid, iovl, iden, Exif, mime, ...
   bool Hidden = false;
+  bool Xmp = false;         // a mime item of an XMP packet, not content-encoded
   bool Located = false;     // has an iloc entry
   uint8_t Construction = 0; // 0: in the file, 1: in the idat box
   std::vector<THeifExtent> Extents;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CodecSupport.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "HeifBounds.h"
 #include "HeifBoxes.h"
@@ -148,6 +149,106 @@ bool HasStillBrand(const THeifFile &file) {
   return false;
 }
 
+// The decoded picture's rows to the sink, when it has the size expected; false with why
+// when it has not, false without when the sink stopped.
+bool DeliverRows(const heif_image *image, bool alpha, int wantWidth, int wantHeight, uint32_t matte,
+                 TImageRowSink &sink, TReadRefusal &refusal) {
+  const int width = heif_image_get_width(image, heif_channel_interleaved);
+  const int height = heif_image_get_height(image, heif_channel_interleaved);
+  int stride = 0;
+  const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+  if (!plane || width != wantWidth || height != wantHeight ||
+      heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved) != 8) {
+    refusal = TReadRefusal::Damaged("decoded " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
+  }
+  std::vector<uint8_t> bgr;
+  try {
+    bgr.resize(size_t(width) * 3);
+  } catch (...) {
+    return false;
+  }
+  if (!sink.Begin(width, height)) return false;
+  for (int y = 0; y < height; ++y) {
+    SamplesToBgr(plane + size_t(y) * size_t(stride), alpha ? 4 : 3, bgr.data(), width, matte);
+    if (!sink.Row(y, bgr.data())) return false;
+  }
+  return true;
+}
+
+// Decodes the image of a handle as 8-bit RGB(A) and hands its rows on.
+bool DecodeHandle(heif_image_handle *handle, int width, int height, uint32_t matte, TImageRowSink &sink,
+                  TReadRefusal &refusal) {
+  const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+  heif_decoding_options *options = heif_decoding_options_alloc();
+  options->convert_hdr_to_8bit = 1;
+  heif_image *image = nullptr;
+  const heif_error error =
+      heif_decode_image(handle, &image, heif_colorspace_RGB,
+                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
+  heif_decoding_options_free(options);
+  if (error.code != heif_error_Ok || !image) {
+    if (image) heif_image_release(image);
+    refusal = TReadRefusal::Damaged(error.message);
+    return false;
+  }
+  const bool ok = DeliverRows(image, alpha, width, height, matte, sink, refusal);
+  heif_image_release(image);
+  return ok;
+}
+
+// The largest thumbnail image of the primary one, read by libheif from the file's bytes,
+// which the source it came from keeps. It is no larger than the primary image on either
+// side (or it is none), so it is decoded within that image's limits.
+class THeifThumbnailSource final : public TImageSource {
+public:
+  bool Open(const THeifBytes &bytes, int largestWidth, int largestHeight) {
+    InitOnce();
+    if (!FContext.Context) return false;
+    heif_context_set_maximum_image_size_limit(FContext.Context, std::max(largestWidth, largestHeight) + 1);
+    FStream = std::make_unique<THeifStream>(bytes);
+    heif_image_handle *primary = nullptr;
+    if (heif_context_read_from_reader(FContext.Context, &THeifStream::Reader, FStream.get(), nullptr).code !=
+            heif_error_Ok ||
+        heif_context_get_primary_image_handle(FContext.Context, &primary).code != heif_error_Ok || !primary)
+      return false;
+    heif_item_id ids[8];
+    const int count = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids, int(std::size(ids)));
+    for (int i = 0; i < count; ++i) {
+      heif_image_handle *thumbnail = nullptr;
+      if (heif_image_handle_get_thumbnail(primary, ids[i], &thumbnail).code != heif_error_Ok || !thumbnail)
+        continue;
+      const int width = heif_image_handle_get_width(thumbnail);
+      const int height = heif_image_handle_get_height(thumbnail);
+      if (width > 0 && height > 0 && width <= largestWidth && height <= largestHeight &&
+          int64_t(width) * height > int64_t(FHeader.Width) * FHeader.Height) {
+        if (FContext.Handle) heif_image_handle_release(FContext.Handle);
+        FContext.Handle = thumbnail;
+        FHeader.Width = width;
+        FHeader.Height = height;
+      } else {
+        heif_image_handle_release(thumbnail);
+      }
+    }
+    heif_image_handle_release(primary);
+    if (!FContext.Handle) return false;
+    FHeader.Scales.push_back({1, uint64_t(FHeader.Width) * uint64_t(FHeader.Height) * 8});
+    return true;
+  }
+
+  bool ReadRows(const TDecodeRequest &request, TImageRowSink &sink) override {
+    FRefusal = TReadRefusal();
+    if (request.Scale != 1 || !FContext.Handle) return false;
+    TReadRefusal refusal;
+    if (DecodeHandle(FContext.Handle, FHeader.Width, FHeader.Height, FMatte, sink, refusal)) return true;
+    return refusal ? Refuse(std::move(refusal)) : false;
+  }
+
+private:
+  TContext FContext;
+  std::unique_ptr<THeifStream> FStream;
+};
+
 class THeifSource final : public TImageSource {
 public:
   THeifSource(FILE *file, const TImageInput &input)
@@ -183,16 +284,21 @@ public:
     FHeader.Width = FPlan.Width;
     FHeader.Height = FPlan.Height;
     FHeader.IccProfile = ProfileOf(FPlan);
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> block, exif, xmp;
     if (const THeifItem *item = file.Item(FPlan.ExifItem);
         item && ReadItemData(FBytes, file, *item, MaxExifBytes, block)) {
-      const std::vector<uint8_t> exif = ExifOf(block);
+      exif = ExifOf(block);
       if (!exif.empty()) {
         FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+        FHeader.DateOffset = ExifDateOffset(exif.data(), exif.size());
         FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
         FHeader.ContentIdentifier = ExifAppleContentIdentifier(exif.data(), exif.size());
       }
     }
+    if (const THeifItem *item = file.Item(FPlan.XmpItem);
+        !item || !ReadItemData(FBytes, file, *item, MaxKeptXmpBytes, xmp))
+      xmp.clear();
+    FHeader.Caption = EmbeddedCaption({xmp, {}, exif});
     FThreads = FPlan.TileThreads();
     FHeader.Scales.push_back({1, FPlan.MemoryFor(FThreads) + FHeader.IccProfile.size()});
     return true;
@@ -220,46 +326,14 @@ public:
           TReadRefusal::Damaged("libheif sees " + std::to_string(width) + " x " + std::to_string(height)));
     const int threads = std::min(request.Threads, FThreads);
     heif_context_set_max_decoding_threads(context.Context, threads > 1 ? threads : 0);
-    const bool alpha = heif_image_handle_has_alpha_channel(context.Handle) != 0;
-    heif_decoding_options *options = heif_decoding_options_alloc();
-    options->convert_hdr_to_8bit = 1;
-    heif_image *image = nullptr;
-    error = heif_decode_image(context.Handle, &image, heif_colorspace_RGB,
-                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
-    heif_decoding_options_free(options);
-    if (error.code != heif_error_Ok || !image) {
-      if (image) heif_image_release(image);
-      return Refuse(TReadRefusal::Damaged(error.message));
-    }
-    const bool ok = Deliver(image, alpha, sink);
-    heif_image_release(image);
-    return ok;
+    TReadRefusal refusal;
+    if (DecodeHandle(context.Handle, FHeader.Width, FHeader.Height, FMatte, sink, refusal)) return true;
+    return refusal ? Refuse(std::move(refusal)) : false;
   }
+
+  std::unique_ptr<TImageSource> OpenEmbeddedThumbnail() override;
 
 private:
-  bool Deliver(const heif_image *image, bool alpha, TImageRowSink &sink) {
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
-    int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    if (!plane || width != FHeader.Width || height != FHeader.Height ||
-        heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved) != 8)
-      return Refuse(
-          TReadRefusal::Damaged("decoded " + std::to_string(width) + " x " + std::to_string(height)));
-    std::vector<uint8_t> bgr;
-    try {
-      bgr.resize(size_t(width) * 3);
-    } catch (...) {
-      return false;
-    }
-    if (!sink.Begin(width, height)) return false;
-    for (int y = 0; y < height; ++y) {
-      SamplesToBgr(plane + size_t(y) * size_t(stride), alpha ? 4 : 3, bgr.data(), width, FMatte);
-      if (!sink.Row(y, bgr.data())) return false;
-    }
-    return true;
-  }
-
   FILE *const FFile; // null for bytes in memory
   const THeifBytes FBytes;
   THeifPlan FPlan;
@@ -268,6 +342,12 @@ private:
 
 // The brands of an ISO base media file within the leading bytes given: its major brand and
 // as many compatible ones as they hold.
+std::unique_ptr<TImageSource> THeifSource::OpenEmbeddedThumbnail() {
+  auto thumbnail = std::make_unique<THeifThumbnailSource>();
+  if (!thumbnail->Open(FBytes, FHeader.Width, FHeader.Height)) return nullptr;
+  return thumbnail;
+}
+
 std::vector<uint32_t> BrandsOf(const uint8_t *head, size_t size) {
   std::vector<uint32_t> brands;
   if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return brands;

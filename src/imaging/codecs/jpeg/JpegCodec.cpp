@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "CmykTransform.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "JpegHeader.h"
@@ -38,9 +39,12 @@ public:
     if (!header.Exif.empty()) {
       FHeader.Orientation = ExifOrientation(header.Exif.data(), header.Exif.size());
       FHeader.DateTaken = ExifDateTaken(header.Exif.data(), header.Exif.size());
+      FHeader.DateOffset = ExifDateOffset(header.Exif.data(), header.Exif.size());
       FHeader.Camera = ExifCameraFacts(header.Exif.data(), header.Exif.size());
       FHeader.ContentIdentifier = ExifAppleContentIdentifier(header.Exif.data(), header.Exif.size());
+      FThumbnail = ExifThumbnail(header.Exif.data(), header.Exif.size());
     }
+    FHeader.Caption = EmbeddedCaption({header.Captions.Xmp, header.Captions.Photoshop, header.Exif});
     FHeader.IccProfile = std::move(header.Icc);
     // An ink picture with its own CMYK profile is converted through it; without one (or
     // with one Little CMS cannot read) by the plain formula.
@@ -63,10 +67,22 @@ public:
     return word.empty() ? false : Refuse(TReadRefusal::Damaged(word));
   }
 
+  // The EXIF thumbnail is stored as the picture is, and its own stream says no orientation.
+  std::unique_ptr<TImageSource> OpenEmbeddedThumbnail() override {
+    if (FThumbnail.empty()) return nullptr;
+    auto thumbnail =
+        std::make_unique<TJpegSource>(nullptr, TImageInput::Memory(FThumbnail.data(), FThumbnail.size()));
+    TReadRefusal refusal;
+    if (!thumbnail->ReadHeader(refusal)) return nullptr;
+    thumbnail->FHeader.Orientation = FHeader.Orientation;
+    return thumbnail;
+  }
+
 private:
   FILE *const FFile; // null for bytes in memory
   const TImageInput FInput;
   std::unique_ptr<TCmykTransform> FCmyk;
+  std::vector<uint8_t> FThumbnail; // the EXIF thumbnail's JPEG stream
 };
 
 // Every JPEG stream starts with its SOI marker; libjpeg reads nothing else.

@@ -14,6 +14,8 @@ namespace lorvane {
 namespace {
 
 constexpr uint8_t ExifSignature[6] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr char XmpSignature[] = "http://ns.adobe.com/xap/1.0/"; // and its NUL
+constexpr char PhotoshopSignature[] = "Photoshop 3.0";          // and its NUL
 
 struct TSource {
   jpeg_source_mgr Pub; // first: libjpeg sees this part only
@@ -25,6 +27,8 @@ struct TSource {
   off_t FileSize;
   std::vector<uint8_t> *Exif;
   bool ExifKept;
+  TCaptionSegments *Captions; // null when not asked for
+  bool XmpKept;
   TIccParts *Icc;
   JOCTET FakeEnd[2];
   // Memory: the whole data, and the offset past the piece handed to libjpeg last.
@@ -145,40 +149,77 @@ int NextByte(j_decompress_ptr cinfo) {
   return *pub.next_input_byte++;
 }
 
+// Appends length bytes of the segment to out, at most up to max bytes in all; the rest is
+// left for the caller to skip. False when out cannot grow.
+bool KeepBytes(j_decompress_ptr cinfo, long &length, std::vector<uint8_t> &out, size_t max) {
+  const size_t take = std::min(size_t(length), max - std::min(max, out.size()));
+  try {
+    out.reserve(out.size() + take);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  for (size_t left = take; left > 0;) {
+    jpeg_source_mgr &pub = *cinfo->src;
+    if (pub.bytes_in_buffer == 0) (*pub.fill_input_buffer)(cinfo);
+    const size_t piece = std::min(left, pub.bytes_in_buffer);
+    out.insert(out.end(), pub.next_input_byte, pub.next_input_byte + piece);
+    pub.next_input_byte += piece;
+    pub.bytes_in_buffer -= piece;
+    left -= piece;
+  }
+  length -= long(take);
+  return true;
+}
+
 // Reads the same bytes libjpeg's default APP1 handling does (the length, then the rest
-// skipped), keeping the rest of the first Exif segment.
+// skipped), keeping the rest of the first Exif segment and, when asked, of the first XMP one.
 boolean ReadApp1(j_decompress_ptr cinfo) {
   TSource &source = Source(cinfo);
   long length = NextByte(cinfo) << 8;
   length += NextByte(cinfo);
   length -= 2;
-  if (length > 0 && !source.ExifKept) {
-    uint8_t head[sizeof ExifSignature];
-    const size_t headBytes = std::min(size_t(length), sizeof head);
-    for (size_t i = 0; i < headBytes; ++i)
-      head[i] = uint8_t(NextByte(cinfo));
-    length -= long(headBytes);
-    if (headBytes == sizeof head && std::memcmp(head, ExifSignature, sizeof head) == 0) {
-      std::vector<uint8_t> &exif = *source.Exif;
-      bool reserved = true;
-      try {
-        exif.reserve(sizeof head + size_t(length));
-      } catch (const std::bad_alloc &) {
-        reserved = false;
-      }
-      if (!reserved) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-      exif.assign(head, head + sizeof head);
-      while (length > 0) {
-        jpeg_source_mgr &pub = *cinfo->src;
-        if (pub.bytes_in_buffer == 0) (*pub.fill_input_buffer)(cinfo);
-        const size_t take = std::min(size_t(length), pub.bytes_in_buffer);
-        exif.insert(exif.end(), pub.next_input_byte, pub.next_input_byte + take);
-        pub.next_input_byte += take;
-        pub.bytes_in_buffer -= take;
-        length -= long(take);
-      }
+  const bool wantExif = source.Exif && !source.ExifKept, wantXmp = source.Captions && !source.XmpKept;
+  if (length > 0 && (wantExif || wantXmp)) {
+    // Exif's signature first; XMP's is longer (with its NUL), and read on only when asked for.
+    uint8_t head[sizeof XmpSignature];
+    size_t got = 0;
+    for (const size_t first = std::min(size_t(length), sizeof ExifSignature); got < first; ++got)
+      head[got] = uint8_t(NextByte(cinfo));
+    const bool exif = got == sizeof ExifSignature && std::memcmp(head, ExifSignature, got) == 0;
+    if (!exif && wantXmp)
+      for (const size_t more = std::min(size_t(length), sizeof head); got < more; ++got)
+        head[got] = uint8_t(NextByte(cinfo));
+    length -= long(got);
+    if (exif && wantExif) {
+      std::vector<uint8_t> &kept = *source.Exif;
+      kept.assign(head, head + got);
+      if (!KeepBytes(cinfo, length, kept, size_t(-1))) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
       source.ExifKept = true;
+    } else if (!exif && wantXmp && got == sizeof head && std::memcmp(head, XmpSignature, sizeof head) == 0) {
+      if (!KeepBytes(cinfo, length, source.Captions->Xmp, MaxKeptXmpBytes)) source.Captions->Xmp.clear();
+      source.XmpKept = true;
     }
+  }
+  if (length > 0) (*cinfo->src->skip_input_data)(cinfo, length);
+  return TRUE;
+}
+
+// Reads the same bytes libjpeg's default APP13 handling does, joining what follows the
+// signature of every Photoshop segment, within MaxKeptPhotoshopBytes.
+boolean ReadApp13(j_decompress_ptr cinfo) {
+  TSource &source = Source(cinfo);
+  long length = NextByte(cinfo) << 8;
+  length += NextByte(cinfo);
+  length -= 2;
+  std::vector<uint8_t> &resources = source.Captions->Photoshop;
+  if (length >= long(sizeof PhotoshopSignature) && resources.size() < MaxKeptPhotoshopBytes) {
+    uint8_t head[sizeof PhotoshopSignature];
+    for (uint8_t &byte : head)
+      byte = uint8_t(NextByte(cinfo));
+    length -= long(sizeof head);
+    if (std::memcmp(head, PhotoshopSignature, sizeof head) == 0 &&
+        !KeepBytes(cinfo, length, resources, MaxKeptPhotoshopBytes))
+      resources.clear();
   }
   if (length > 0) (*cinfo->src->skip_input_data)(cinfo, length);
   return TRUE;
@@ -301,6 +342,15 @@ void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &e
   source.Exif = &exif;
   source.ExifKept = false;
   jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+}
+
+void KeepCaptionSegments(jpeg_decompress_struct &cinfo, TCaptionSegments &segments) {
+  segments = TCaptionSegments();
+  TSource &source = Source(&cinfo);
+  source.Captions = &segments;
+  source.XmpKept = false;
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 13, ReadApp13);
 }
 
 void KeepIccProfileParts(jpeg_decompress_struct &cinfo, TIccParts &parts) {

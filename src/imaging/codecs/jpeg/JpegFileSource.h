@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "EmbeddedCaption.h"
 #include "JpegScanWalk.h"
 
 namespace lorvane {
@@ -37,6 +38,19 @@ bool LeaveOutRanges(jpeg_decompress_struct &cinfo, const TByteRange *ranges, int
 // after one of the sources above is set and before jpeg_read_header; exif must outlive
 // the header read.
 void KeepFirstExifSegment(jpeg_decompress_struct &cinfo, std::vector<uint8_t> &exif);
+
+// The segments a photo's caption is read from (EmbeddedCaption.h): the first XMP packet
+// (the bytes after its signature, within MaxKeptXmpBytes; an XMP packet larger than that is
+// left out) and Photoshop's image resources, every APP13 "Photoshop 3.0" segment's bytes after
+// its signature joined, within MaxKeptPhotoshopBytes.
+struct TCaptionSegments {
+  std::vector<uint8_t> Xmp;
+  std::vector<uint8_t> Photoshop;
+};
+
+// Keeps those segments while the header is read, skipping every other APP13 unread; the same
+// call order as KeepFirstExifSegment, after it when both are asked for.
+void KeepCaptionSegments(jpeg_decompress_struct &cinfo, TCaptionSegments &segments);
 
 // The largest colour profile read: real ones are well under 1 MiB; the parts of a larger one
 // are skipped unread, whatever the segments announce.

@@ -72,7 +72,10 @@ bool ReadHeader(FILE *file, const TImageInput &input, TJpegHeader &header, TIccP
     UseJpegMemorySource(cinfo, input.Data, input.Size);
   if (what != wSize) KeepFirstExifSegment(cinfo, header.Exif);
   // The colour profile's parts, within the profile's bound.
-  if (what == wAll) KeepIccProfileParts(cinfo, icc);
+  if (what == wAll) {
+    KeepIccProfileParts(cinfo, icc);
+    KeepCaptionSegments(cinfo, header.Captions);
+  }
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return Close(cinfo, false);
   header.Width = int(cinfo.image_width);
   header.Height = int(cinfo.image_height);

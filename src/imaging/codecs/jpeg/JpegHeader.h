@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ImageSource.h"
+#include "JpegFileSource.h"
 
 namespace lorvane {
 
@@ -23,6 +24,8 @@ struct TJpegHeader {
   // Ink samples stored inverted (0 is full ink), as with the Adobe marker.
   bool Inverted = false;
   uint64_t Memory[4] = {0, 0, 0, 0};
+  // The XMP packet and Photoshop's resources a caption is read from.
+  TCaptionSegments Captions;
   // When the read failed: libjpeg's word for why (JpegErrorWord); empty when it gave none.
   std::string Word;
 };
@@ -32,7 +35,7 @@ struct TJpegHeader {
 // (header left empty) when the data is no readable JPEG header.
 bool ReadJpegHeader(const TImageInput &input, TJpegHeader &header, bool withExif = false);
 
-// The same with everything (Exif, profile, memory), from file (read from its current
+// The same with everything (Exif, profile, memory, the caption's segments), from file (read from its current
 // position) or, when file is null, from input's bytes. The file stays open.
 bool ReadFullJpegHeader(FILE *file, const TImageInput &input, TJpegHeader &header);
 

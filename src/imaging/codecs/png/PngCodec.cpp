@@ -1,16 +1,19 @@
 #include "PngCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <png.h>
 #include <string>
 #include <vector>
 
 #include "CodecSupport.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "IoError.h"
 
@@ -93,6 +96,9 @@ struct TPngReader {
   size_t HeadServed = sizeof Head; // all: the next read starts a chunk
   uint64_t ChunkLeft = 0;          // data and CRC of the chunk being read
   bool SizeChecked = false;
+  // The header pass's XMP packet, from the first iTXt chunk that holds one uncompressed.
+  std::vector<uint8_t> Xmp;
+  bool XmpSeen = false;
 
   // Why the read jumped: the picture's size is over the bound, the system failed a read, or
   // libpng's own text ("IDAT: CRC error").
@@ -163,6 +169,74 @@ bool HandChunk(TPngReader &reader, uint32_t type, uint32_t length) {
   Stop(reader, word);
 }
 
+// CRC-32 as PNG's chunks carry it (over the type and the data).
+uint32_t ChunkCrc(const uint8_t *type, const uint8_t *data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  const auto add = [&crc](const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  };
+  add(type, 4);
+  add(data, size);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// Where the XMP packet starts in an iTXt chunk's data: after the keyword "XML:com.adobe.xmp",
+// the flag of an uncompressed text, the method, a language tag and a translated keyword (each
+// up to its NUL). 0 when the chunk holds none.
+size_t XmpStart(const std::vector<uint8_t> &data) {
+  static constexpr char Keyword[] = "XML:com.adobe.xmp"; // and its NUL
+  if (data.size() < sizeof Keyword + 2 || std::memcmp(data.data(), Keyword, sizeof Keyword) != 0 ||
+      data[sizeof Keyword] != 0)
+    return 0;
+  auto at = data.begin() + sizeof Keyword + 2;
+  for (int strings = 0; strings < 2; ++strings) {
+    at = std::find(at, data.end(), uint8_t(0));
+    if (at == data.end()) return 0;
+    ++at;
+  }
+  return size_t(at - data.begin());
+}
+
+// Reads the iTXt chunk whose header was just read (its data and CRC) into the reader, keeping
+// its XMP packet; a damaged chunk is left out, as libpng leaves it out. Runs inside libpng's
+// read, which a failed read leaves by a jump: nothing here needs its destructor run.
+void TakeXmpChunk(TPngReader &reader, uint32_t length) {
+  std::vector<uint8_t> &data = reader.Xmp;
+  bool room = true;
+  try {
+    data.resize(length);
+  } catch (const std::bad_alloc &) {
+    room = false;
+  }
+  if (!room) {
+    data.clear();
+    reader.Input.Seek(reader.Input.Position() + uint64_t(length) + 4);
+    return;
+  }
+  uint8_t crc[4];
+  if (reader.Input.Read(data.data(), length) != length || reader.Input.Read(crc, 4) != 4)
+    Stop(reader, "truncated");
+  const size_t start =
+      ChunkCrc(reader.Head + 4, data.data(), data.size()) == BigEndian32(crc) ? XmpStart(data) : 0;
+  if (start == 0) {
+    data.clear();
+    return;
+  }
+  data.erase(data.begin(), data.begin() + std::ptrdiff_t(start));
+  reader.XmpSeen = true;
+}
+
 // Reads chunk headers until one that libpng is to read, seeking past the others unread.
 void NextChunk(TPngReader &reader) {
   for (;;) {
@@ -183,6 +257,12 @@ void NextChunk(TPngReader &reader) {
       reader.HeadServed = 0;
       reader.ChunkLeft = uint64_t(length) + 4;
       return;
+    }
+    // The text chunk an XMP packet is kept in: the header pass reads the first, within its bound.
+    if (type == ChunkType("iTXt") && reader.Pass == TPngPass::Header && !reader.XmpSeen &&
+        length <= MaxKeptXmpBytes) {
+      TakeXmpChunk(reader, length);
+      continue;
     }
     reader.Input.Seek(reader.Input.Position() + uint64_t(length) + 4);
   }
@@ -269,6 +349,8 @@ public:
     FInterlaced = png_get_interlace_type(reader.Png, reader.Info) != PNG_INTERLACE_NONE;
     TakeProfile(reader);
     TakeExif(reader);
+    FHeader.Caption = EmbeddedCaption({reader.Xmp, {}, FExif});
+    FExif.clear();
     // Rows arrive one at a time: libpng's two, the samples and the blue-green-red row; an
     // interlaced picture is held whole (four bytes a pixel) until its last pass. The profile
     // is held besides.
@@ -344,15 +426,17 @@ private:
     png_bytep exif = nullptr;
     png_uint_32 length = 0;
     if (!png_get_eXIf_1(reader.Png, reader.Info, &length, &exif) || !exif || length == 0) return;
-    const std::vector<uint8_t> payload = ExifPayloadFromTiff(exif, length);
-    FHeader.Orientation = ExifOrientation(payload.data(), payload.size());
-    FHeader.DateTaken = ExifDateTaken(payload.data(), payload.size());
-    FHeader.Camera = ExifCameraFacts(payload.data(), payload.size());
+    FExif = ExifPayloadFromTiff(exif, length);
+    FHeader.Orientation = ExifOrientation(FExif.data(), FExif.size());
+    FHeader.DateTaken = ExifDateTaken(FExif.data(), FExif.size());
+    FHeader.DateOffset = ExifDateOffset(FExif.data(), FExif.size());
+    FHeader.Camera = ExifCameraFacts(FExif.data(), FExif.size());
   }
 
   FILE *const FFile; // null for bytes in memory
   const TImageInput FInput;
   bool FInterlaced = false;
+  std::vector<uint8_t> FExif; // the header's EXIF block, while the header is read
 };
 
 bool Sniff(const uint8_t *head, size_t size) {

@@ -8,6 +8,7 @@
 #include <webp/demux.h>
 
 #include "CodecSupport.h"
+#include "EmbeddedCaption.h"
 #include "ExifOrientation.h"
 #include "IoError.h"
 
@@ -107,7 +108,7 @@ struct TWebpWalk {
   // The picture's bitstream header: its chunk's name and size and its first bytes.
   uint8_t Image[ChunkHead + BitstreamHeadBytes] = {};
   uint32_t ImageHeadBytes = 0;
-  std::vector<uint8_t> Profile, Exif;
+  std::vector<uint8_t> Profile, Exif, Xmp;
 };
 
 class TWebpWalker {
@@ -124,9 +125,9 @@ public:
     FRiffEnd = uint64_t(riffSize) + ChunkHead;
     walk.Layout.Add({std::vector<uint8_t>(riff, riff + sizeof riff)});
 
-    bool extended = false, anim = false, image = false, profileDone = true, exifDone = true;
+    bool extended = false, anim = false, image = false, profileDone = true, exifDone = true, xmpDone = true;
     size_t frameHead = 0; // the first frame's header piece, 0 before one
-    for (uint64_t at = sizeof riff; !image || !profileDone || !exifDone;) {
+    for (uint64_t at = sizeof riff; !image || !profileDone || !exifDone || !xmpDone;) {
       uint8_t head[ChunkHead];
       if (at + ChunkHead > FRiffEnd || !ReadAt(at, head, sizeof head)) break;
       const uint32_t size = LittleEndian32(head + 4);
@@ -149,6 +150,7 @@ public:
         walk.Height = int(LittleEndian24(vp8x + 7) + 1);
         profileDone = (flags & ICCP_FLAG) == 0;
         exifDone = (flags & EXIF_FLAG) == 0;
+        xmpDone = (flags & XMP_FLAG) == 0;
         walk.Vp8x = TWebpLayout::Head(head, size);
         walk.Vp8x.insert(walk.Vp8x.end(), vp8x, vp8x + sizeof vp8x);
         walk.Layout.Add({walk.Vp8x});
@@ -162,6 +164,12 @@ public:
           if (!ReadAt(payload, bytes.data(), size)) bytes.clear();
         }
         done = true;
+      } else if (IsFourCc(head, "XMP ")) {
+        if (!xmpDone && complete && size <= MaxKeptXmpBytes) {
+          walk.Xmp.resize(size);
+          if (!ReadAt(payload, walk.Xmp.data(), size)) walk.Xmp.clear();
+        }
+        xmpDone = true;
       } else if (walk.Animated) {
         if (IsFourCc(head, "ANIM") && !anim && frameHead == 0) {
           // Its background colour and loop count; libwebp reads no more of it.
@@ -312,8 +320,10 @@ public:
         exif = ExifPayloadFromTiff(exif.data(), exif.size());
       FHeader.Orientation = ExifOrientation(exif.data(), exif.size());
       FHeader.DateTaken = ExifDateTaken(exif.data(), exif.size());
+      FHeader.DateOffset = ExifDateOffset(exif.data(), exif.size());
       FHeader.Camera = ExifCameraFacts(exif.data(), exif.size());
     }
+    FHeader.Caption = EmbeddedCaption({walk.Xmp, {}, exif});
     FLayout = std::move(walk.Layout);
     // The picture's bytes, the decoded picture at the scale (four bytes a pixel) and, for a
     // lossless or animated picture, libwebp's own full-size ARGB buffer.

@@ -1,0 +1,37 @@
+# The gallery pages the tests make pass tidy with no error (warnings are tidy not knowing
+# today's attributes: loading, fetchpriority, blocking, aria-modal).
+# cmake -DMAKER=<gallery_album_maker> -DTIDY=<tidy> -DWORK=<folder> -P TidyPages.cmake
+file(REMOVE_RECURSE "${WORK}")
+set(faults "")
+foreach(album "plain;en" "plain;ja" "shapes;en" "media;en")
+  list(GET album 0 kind)
+  list(GET album 1 language)
+  set(out "${WORK}/${kind}-${language}")
+  if(kind STREQUAL "plain")
+    set(arguments "")
+  elseif(kind STREQUAL "shapes")
+    set(arguments shapes 60)
+  else()
+    set(arguments media gallery)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LORVANE_LANG=${language} ${MAKER} ${out} ${arguments}
+                  RESULT_VARIABLE made OUTPUT_QUIET)
+  if(kind STREQUAL "media" AND made EQUAL 77)
+    message(STATUS "no ffmpeg command: the page of clips is left out")
+    continue()
+  endif()
+  if(NOT made EQUAL 0)
+    string(APPEND faults "  the ${kind} album (${language}) is not made (${made})\n")
+    continue()
+  endif()
+  # tidy: 0 clean, 1 warnings only, 2 errors.
+  execute_process(COMMAND ${TIDY} -q -e -utf8 ${out}/album/thumbnail.htm RESULT_VARIABLE checked
+                  ERROR_VARIABLE report)
+  if(checked GREATER 1)
+    string(APPEND faults "  the ${kind} page (${language}):\n${report}\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "tidy finds errors in the gallery pages:\n${faults}")
+endif()
+message(STATUS "tidy finds no error in the gallery pages")
