@@ -55,7 +55,11 @@ std::string PercentDecoded(const std::string &text) {
 
 // The local addresses a page names (href and src, in order, <base> applied), as paths.
 std::vector<std::string> LinkedPaths(const std::string &pagePath, bool hrefsOnly = false) {
-  const std::string page = ReadBytes(pagePath);
+  // The markup alone: the script's own text is no link.
+  std::string page = ReadBytes(pagePath);
+  for (size_t from = page.find("<script>"); from != std::string::npos; from = page.find("<script>", from + 1))
+    if (const size_t to = page.find("</script>", from); to != std::string::npos)
+      page.erase(from + 8, to - from - 8);
   const fs::path folder = fs::path(pagePath).parent_path();
   std::smatch m;
   std::string base;
@@ -72,7 +76,12 @@ std::vector<std::string> LinkedPaths(const std::string &pagePath, bool hrefsOnly
         before.size() >= 5 && before.substr(before.size() - 5) == "<base")
       continue;
     link = std::regex_replace(link, std::regex("&amp;"), "&");
-    paths.push_back((folder / base / PercentDecoded(link)).lexically_normal().string());
+    // The file a fragment is in; a place in the page itself is no link to follow.
+    const bool fragment = link.find('#') != std::string::npos;
+    link = link.substr(0, link.find('#'));
+    const std::string path = (folder / base / PercentDecoded(link)).lexically_normal().string();
+    if (fragment && path == fs::path(pagePath).lexically_normal().string()) continue;
+    paths.push_back(path);
   }
   return paths;
 }
