@@ -157,8 +157,7 @@ class Browser:
 
 VIEWER_SHOWS = ("(() => { const v = document.getElementById('viewer'), i = document.getElementById('viewer-image');"
                 " return !v.hidden && i.complete && i.naturalWidth > 0 &&"
-                " decodeURIComponent(i.src).endsWith('/display/' + %s +"
-                " (document.querySelector('.grid').getAttribute('data-image-ext') || '')); })()")
+                " decodeURIComponent(i.src).endsWith('/display/' + %s); })()")
 
 
 # The viewer's image: fitted into the stage (touching two opposite sides) or at its display
@@ -258,15 +257,13 @@ NOT_SHOWN = """(async () => {
     for (const item of (e.getAttribute('srcset') || '').split(',').filter(s => s.trim()))
       urls.add(new URL(item.trim().split(' ')[0], document.baseURI).href);
   }
-  // The gallery names an original by its folder and the display image's name, less the
-  // images' extension, unless it says.
+  // The gallery names an original by its folder and the display image's name unless it says.
   const grid = document.querySelector('.grid[data-originals]');
   if (grid)
     for (const a of grid.querySelectorAll('a[href]')) {
-      const href = a.getAttribute('href'), ext = grid.getAttribute('data-image-ext') || '';
-      let name = href.slice(href.lastIndexOf('/') + 1);
-      if (ext && name.endsWith(ext)) name = name.slice(0, -ext.length);
-      urls.add(new URL(a.getAttribute('data-original') || grid.getAttribute('data-originals') + name,
+      const href = a.getAttribute('href');
+      urls.add(new URL(a.getAttribute('data-original') ||
+                       grid.getAttribute('data-originals') + href.slice(href.lastIndexOf('/') + 1),
                        document.baseURI).href);
     }
   const failed = [];
@@ -503,7 +500,7 @@ def check_viewer(b, page):
 
     # A display image gone: the viewer says so instead of showing a broken image.
     album = os.path.dirname(urllib.parse.unquote(page[len("file://"):]))
-    os.remove(os.path.join(album, "thumbnail", "display", "photo07.jpg.webp"))
+    os.remove(os.path.join(album, "thumbnail", "display", "photo07.jpg"))
     b.open("about:blank")
     b.open(page + "#photo07.jpg")
     check(b.wait_for("!document.getElementById('viewer-message').hidden &&"
@@ -977,7 +974,7 @@ def run_checks(b, page, shots):
     b.wait_event("Page.loadEventFired")
     history = b.call("Page.getNavigationHistory")
     url = history["entries"][history["currentIndex"]]["url"]
-    check(url.endswith("/thumbnail/display/photo02.jpg.webp"), "without JavaScript the link leads to the display image")
+    check(url.endswith("/thumbnail/display/photo02.jpg"), "without JavaScript the link leads to the display image")
     b.call("Emulation.setScriptExecutionDisabled", value=False)
 
 
@@ -1026,7 +1023,7 @@ def check_media(b, page, shots):
     clip = b.eval("(() => { const v = %s; return {poster: v.poster, src: v.src, paused: v.paused, time: v.currentTime,"
                   " autoplay: v.autoplay, controls: v.controls, inline: v.playsInline, preload: v.preload,"
                   " hash: location.hash, width: v.videoWidth}; })()" % CLIP)
-    check(clip["poster"].endswith("/thumbnail/display/clip.mov.jpg.webp") and clip["src"].endswith("/picture/clip.mov.mp4"),
+    check(clip["poster"].endswith("/thumbnail/display/clip.mov.jpg") and clip["src"].endswith("/picture/clip.mov.mp4"),
           "the clip is the web version, its poster the display image: %s" % clip)
     check(clip["paused"] and clip["time"] == 0 and not clip["autoplay"],
           "the clip waits, at its start, for the viewer to play it")
