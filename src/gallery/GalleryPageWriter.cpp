@@ -321,9 +321,6 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   Put(std::string(s.ShowName ? "n" : "") + (s.ShowPictureSize ? "s" : "") + (s.ShowFileSize ? "b" : ""));
   Put("\" data-thumbs2x=\"" + ImageUrl(TBoxRule::RowHeight2x, "") + "\"");
   if (HasOriginals()) Put(" data-originals=\"" + HtmlText(OriginalUrl("")) + "\"");
-  // The images' names are the sources' with this added: the viewer takes it off for the original.
-  if (const TImageFormat format = RunImageFormat(s); format != TImageFormat::Jpeg)
-    Put(std::string(" data-image-ext=\"") + ImageFormatExtension(format) + "\"");
   if (const char *cameraFile = PageStyleEntry(psGallery).CameraFile) {
     // The camera facts of every photo, in a file of their own the viewer reads when its panel
     // first opens: a page of thousands of photos stays light.
@@ -359,7 +356,7 @@ std::string TGalleryPageWriter::ClipUrl(const TThumbEntry &entry) const {
 }
 
 TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &entry) const {
-  const std::string display = ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  const std::string display = ImageUrl(TBoxRule::DisplayBox, DisplayImageName(entry));
   // A video's cell links its clip, which the viewer plays over its poster, the display image.
   // The original's own address follows where it is not the clip.
   if (entry.Kind == TMediaKind::Video)
@@ -380,7 +377,7 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
   }
   // The original where it is not what the viewer finds by the display image's name.
   if (const std::string original = StillOriginalUrl(entry);
-      HasOriginals() && original != HtmlText(OriginalUrl(NameWithoutImageExtension(entry.ImageName))))
+      HasOriginals() && original != HtmlText(OriginalUrl(DisplayImageName(entry))))
     link.Data += Attribute("data-original", original);
   return link;
 }
@@ -391,16 +388,12 @@ std::string TGalleryPageWriter::StillOriginalUrl(const TThumbEntry &entry) const
   // image: never as a file the browser cannot show.
   if (entry.HasWebVersion()) return HtmlText(BesideCopyUrl(entry.LinkName));
   if (FSettings.PageKind == pkLocal && NeedsWebVersion(entry.FileName))
-    return ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+    return ImageUrl(TBoxRule::DisplayBox, DisplayImageName(entry));
   return HtmlText(OriginalUrl(entry.FileName));
 }
 
-std::string TGalleryPageWriter::NameWithoutImageExtension(const std::string &imageName) const {
-  const TImageFormat format = RunImageFormat(FSettings);
-  const std::string extension = format == TImageFormat::Jpeg ? "" : ImageFormatExtension(format);
-  const bool has = imageName.size() > extension.size() &&
-                   imageName.compare(imageName.size() - extension.size(), extension.size(), extension) == 0;
-  return has ? imageName.substr(0, imageName.size() - extension.size()) : imageName;
+std::string TGalleryPageWriter::DisplayImageName(const TThumbEntry &entry) const {
+  return ImageOutputName(entry.FileName, BoxImageFormat(TBoxRule::DisplayBox, RunImageFormat(FSettings)));
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }

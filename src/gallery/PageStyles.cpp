@@ -68,6 +68,10 @@ TImageFormat RunImageFormat(const TAlbumSettings &settings) {
   return TImageFormat::Webp;
 }
 
+TImageFormat BoxImageFormat(TBoxRule rule, TImageFormat runFormat) {
+  return rule == TBoxRule::DisplayBox ? TImageFormat::Jpeg : runFormat;
+}
+
 namespace {
 // Before the boxes' words in the key; absent for JPEG, so a record of JPEG images from before
 // the format was a setting still holds.

@@ -65,6 +65,11 @@ const TPageStyleEntry *PageStyleNamed(std::string_view name);
 // The format of the images a run makes of each photo (thumbnail and the style's further
 // images): the gallery's setting for a style that takes it, else JPEG.
 TImageFormat RunImageFormat(const TAlbumSettings &settings);
+// The format of a photo's image fitted by that rule in a run of that format. The thumbnails and
+// their 2x, the bytes of the page's first screen, take the run's format; a display image stays
+// JPEG: at JPEG's SSIM WebP and AVIF need more bytes than JPEG for a large detailed picture, and
+// their encoders take most of a run's time on it (bench/README.md, "Gallery image formats").
+TImageFormat BoxImageFormat(TBoxRule rule, TImageFormat runFormat);
 // The style's images beyond the thumbnail, their boxes and their format, for the update
 // record: a change makes every photo's images again. Empty for a style of thumbnails alone.
 std::string StyleImagesKey(const TAlbumSettings &settings);

@@ -79,11 +79,12 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
     photo.FileName = entry.FileName;
     photo.Kind = MediaKindOfName(entry.FileName);
     // The images are named after the source with their format's extension (a JPEG keeps its
-    // name as a JPEG image); the full-size image beside the copy is always a JPEG.
-    const std::string imageName = ImageOutputName(entry.FileName, format);
-    photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);
-    for (const std::string &folder : outputs.StyleImageFolders)
-      photo.StyleImages.push_back(JoinPath(folder, imageName));
+    // name as a JPEG image); the display image and the full-size one beside the copy are JPEG.
+    photo.Thumb = JoinPath(outputs.ThumbFolder, ImageOutputName(entry.FileName, format));
+    for (size_t i = 1; i < images.size(); ++i)
+      photo.StyleImages.push_back(
+          JoinPath(outputs.StyleImageFolders[i - 1],
+                   ImageOutputName(entry.FileName, BoxImageFormat(images[i].Rule, format))));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
     // A clip's MP4, a still's full-size JPEG and its motion go beside the copies, in the copies'
     // folder made for them alone without copies: the page (on every target) addresses them there.

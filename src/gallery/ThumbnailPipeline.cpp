@@ -62,11 +62,13 @@ TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, i
 
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
   std::vector<TImageRequest> requests;
-  for (const TBoxRule rule : options.Images)
+  const auto add = [&](TBoxRule rule) {
     requests.push_back(RequestFor(rule, options));
-  if (requests.empty()) requests.push_back(RequestFor(TBoxRule::Box, options));
-  for (TImageRequest &request : requests)
-    request.Format = options.Format;
+    requests.back().Format = BoxImageFormat(rule, options.Format);
+  };
+  for (const TBoxRule rule : options.Images)
+    add(rule);
+  if (requests.empty()) add(TBoxRule::Box);
   return requests;
 }
 

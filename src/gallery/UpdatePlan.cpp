@@ -34,7 +34,11 @@ bool AsRecordedOrUnplanned(const std::string &path, const TFileStamp &recorded, 
 TUpdatePlan::TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings)
     : FUpdate(update), FSourceFolder(settings.SourceDirectory),
       FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)),
-      FFormat(RunImageFormat(settings)) {}
+      FFormat(RunImageFormat(settings)) {
+  const std::vector<TStyleImage> &images = RunPageStyle(settings).Images;
+  for (size_t i = 1; i < images.size(); ++i)
+    FStyleRules.push_back(images[i].Rule);
+}
 
 std::string TUpdatePlan::StatePath() const { return JoinPath(FThumbFolder, UpdateStateFileName); }
 
@@ -86,11 +90,13 @@ void TUpdatePlan::FindFormerImages(const TRunOutputs &outputs) {
   for (const std::string &file : outputs.Files())
     planned.insert(file);
   for (const TStateRecord &record : loaded->Records) {
-    const std::string name = ImageOutputName(record.FileName, former);
     std::vector<std::pair<std::string, const TFileStamp *>> images{
-        {JoinPath(FThumbFolder, name), &record.Thumb}};
-    for (size_t k = 0; k < outputs.StyleImageFolders.size() && k < record.StyleImages.size(); ++k)
-      images.push_back({JoinPath(outputs.StyleImageFolders[k], name), &record.StyleImages[k]});
+        {JoinPath(FThumbFolder, ImageOutputName(record.FileName, former)), &record.Thumb}};
+    for (size_t k = 0; k < outputs.StyleImageFolders.size() && k < record.StyleImages.size(); ++k) {
+      const TImageFormat format = k < FStyleRules.size() ? BoxImageFormat(FStyleRules[k], former) : former;
+      images.push_back({JoinPath(outputs.StyleImageFolders[k], ImageOutputName(record.FileName, format)),
+                        &record.StyleImages[k]});
+    }
     for (const auto &[path, stamp] : images)
       if (!planned.count(path) && AsRecorded(path, *stamp, record.Source))
         FFormerImages.push_back({path, *stamp, record.Source});

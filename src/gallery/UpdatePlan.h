@@ -10,6 +10,7 @@
 #include "AlbumSettings.h"
 #include "ImageFormat.h"
 #include "ListEntry.h"
+#include "PageStyles.h"
 #include "RunOutputs.h"
 #include "ThumbEntry.h"
 #include "Thumbnail.h"
@@ -86,7 +87,8 @@ private:
   std::string FSourceFolder;
   std::string FThumbFolder;
   TStateKey FKey;
-  TImageFormat FFormat; // of the images this run makes
+  TImageFormat FFormat;              // of the images this run makes
+  std::vector<TBoxRule> FStyleRules; // of the style's further images, in its order
   std::optional<TLoadedState> FOld;
   bool FStateNotAFile = false;
   std::vector<TEntry> FEntries; // the selected entries in list order

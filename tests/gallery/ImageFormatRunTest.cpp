@@ -1,6 +1,7 @@
-// Whole runs for each format of the gallery's images: the files are of their format, carry
-// their source's profile, and the page names them; the table page's images stay JPEG; a run
-// refuses a format it cannot write; a change of format leaves no images of the former one.
+// Whole runs for each format of the gallery's images: the thumbnails and their 2x are of their
+// format, the display images JPEG, all carry their source's profile, and the page names them;
+// the table page's images stay JPEG; a run refuses a format it cannot write; a change of format
+// leaves no images of the former one.
 #include "RunHost.h"
 
 #include <cstring>
@@ -24,7 +25,7 @@ struct TFormatCase {
   const char *Name;
   TGalleryImageFormat Setting;
   TImageFormat Format;
-  const char *Extension; // added to every source's name
+  const char *Extension; // added to every source's name for its thumbnail and 2x
 };
 
 void PrintTo(const TFormatCase &c, std::ostream *os) { *os << c.Name; }
@@ -95,14 +96,19 @@ TEST_P(ImageFormatRunTest, GalleryImagesAreOfTheFormatWithTheProfileAndThePageNa
     for (const char *source : {"a.jpg", "b.jpg", "c.jpg", "p3.jpg"}) {
       const std::string name = std::string(source) + c.Extension;
       for (const char *folder : {"thumbnail/", "thumbnail/2x/", "thumbnail/display/"}) {
-        SCOPED_TRACE(folder + name);
-        const Bytes file = FileBytes(F.Out / (folder + name));
-        EXPECT_TRUE(IsOfFormat(file, c.Format));
+        // The display image is a JPEG of the source's name, whatever the thumbnails are.
+        const bool display = std::strcmp(folder, "thumbnail/display/") == 0;
+        const std::string made = display ? source : name, other = display ? name : source;
+        SCOPED_TRACE(folder + made);
+        const Bytes file = FileBytes(F.Out / (folder + made));
+        EXPECT_TRUE(IsOfFormat(file, display ? TImageFormat::Jpeg : c.Format));
         EXPECT_TRUE(ProfileOf(file) == (std::string(source) == "p3.jpg" ? P3 : Bytes()));
-        // The source's own name is left to the original: no image of another name is made.
-        if (*c.Extension) EXPECT_FALSE(std::filesystem::exists(F.Out / (folder + std::string(source))));
+        // No image of the other name is made.
+        if (*c.Extension) EXPECT_FALSE(std::filesystem::exists(F.Out / (folder + other)));
       }
-      EXPECT_NE(page.find("href=display/" + name), std::string::npos) << name;
+      const std::string display = "href=display/" + std::string(source);
+      const size_t at = page.find(display);
+      EXPECT_TRUE(at != std::string::npos && page.compare(at + display.size(), 1, ".") != 0) << name;
       EXPECT_NE(page.find("src=" + name), std::string::npos) << name;
       EXPECT_NE(page.find("2x/" + name + " "), std::string::npos) << name;
     }
@@ -154,7 +160,8 @@ TEST(ImageFormatRun, WithoutAnAv1EncoderAnAvifGalleryIsRefusedBeforeAnythingIsWr
 }
 
 // A run after the format changed, full or update, makes every image again and removes the
-// former format's images it recorded; one changed since is not the run's any more and stays.
+// former format's thumbnails and 2x it recorded; one changed since is not the run's any more
+// and stays. The display images are JPEG in both and stay where they are.
 TEST(ImageFormatRun, AChangedFormatLeavesNoImagesOfTheFormerOne) {
   for (const bool update : {false, true}) {
     SCOPED_TRACE(update ? "update" : "full run");
@@ -162,7 +169,8 @@ TEST(ImageFormatRun, AChangedFormatLeavesNoImagesOfTheFormerOne) {
     f.Settings.PageStyle = psGallery;
     f.Settings.GalleryImageFormat = gfWebp;
     ASSERT_EQ(f.RunError(), "(no error)");
-    test::WriteBytes(f.Out / "thumbnail/display/c.jpg.webp", "edited by hand");
+    EXPECT_TRUE(IsOfFormat(FileBytes(f.Out / "thumbnail/display/c.jpg"), TImageFormat::Jpeg));
+    test::WriteBytes(f.Out / "thumbnail/2x/c.jpg.webp", "edited by hand");
     f.Settings.GalleryImageFormat = gfJpeg;
     const TRunSummary summary =
         RunGeneration(f.Entries, f.Source.Path(), f.Out.Path(), f.Settings, f.Host, 1, update);
@@ -170,15 +178,16 @@ TEST(ImageFormatRun, AChangedFormatLeavesNoImagesOfTheFormerOne) {
     std::set<std::string> webp;
     for (const std::string &path : test::ListTree(f.Out.Path()))
       if (path.size() > 5 && path.compare(path.size() - 5, 5, ".webp") == 0) webp.insert(path);
-    EXPECT_EQ(webp, (std::set<std::string>{"thumbnail/display/c.jpg.webp"}));
+    EXPECT_EQ(webp, (std::set<std::string>{"thumbnail/2x/c.jpg.webp"}));
     for (const char *name : {"thumbnail/a.jpg", "thumbnail/2x/b.jpg", "thumbnail/display/c.jpg"})
       EXPECT_TRUE(IsOfFormat(FileBytes(f.Out / name), TImageFormat::Jpeg)) << name;
-    // And back: the JPEG images go, as recorded.
+    // And back: the JPEG thumbnails and 2x go, as recorded; the display images stay.
     f.Settings.GalleryImageFormat = gfWebp;
     ASSERT_EQ(f.RunError(), "(no error)");
     EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail/a.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail/display/c.jpg"));
-    EXPECT_TRUE(std::filesystem::exists(f.Out / "thumbnail/display/c.jpg.webp"));
+    EXPECT_FALSE(std::filesystem::exists(f.Out / "thumbnail/2x/b.jpg"));
+    EXPECT_TRUE(IsOfFormat(FileBytes(f.Out / "thumbnail/display/c.jpg"), TImageFormat::Jpeg));
+    EXPECT_TRUE(std::filesystem::exists(f.Out / "thumbnail/2x/c.jpg.webp"));
   }
 }
 

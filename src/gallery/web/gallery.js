@@ -128,7 +128,6 @@
   var captionFields = grid.getAttribute('data-caption') || '';
   var thumbs2x = grid.getAttribute('data-thumbs2x');
   var originals = grid.getAttribute('data-originals');
-  var imageExt = grid.getAttribute('data-image-ext') || '';
   var displayBox = sizeOf(grid.getAttribute('data-display')) || {w: 2000, h: 2000};
   // The page writes the choice of sizes out for the thumbnails of the first screen; the others
   // get theirs here as their cells come near, not all at once (each srcset costs the page a
@@ -244,10 +243,7 @@
   function originalOf(i) {
     var a = links[i];
     if (a.hasAttribute('data-original')) return a.getAttribute('data-original');
-    if (originals === null) return '';
-    var name = fileOf(a.getAttribute('href'));
-    if (imageExt && name.slice(-imageExt.length) === imageExt) name = name.slice(0, -imageExt.length);
-    return originals + name;
+    return originals === null ? '' : originals + fileOf(a.getAttribute('href'));
   }
 
   // --- zoom and pan ----------------------------------------------------------------------
