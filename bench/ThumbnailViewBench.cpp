@@ -21,6 +21,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QString>
 #include <QTimer>
@@ -219,7 +221,11 @@ public:
 protected:
   bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() != QEvent::Paint || FDone || FGrid->model()->rowCount() == 0) return false;
+    // Not yet laid out, or painting less than all the cells in view: not this paint.
     const std::vector<std::string> names = Visible();
+    if (names.empty() ||
+        !(QRegion(FGrid->viewport()->rect()) - static_cast<QPaintEvent *>(event)->region()).isEmpty())
+      return false;
     int failed = 0;
     for (const std::string &name : names) {
       const lorvane::TThumbnailCache::TState state = FGrid->Cache().State(name);
