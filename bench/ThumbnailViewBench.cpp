@@ -8,12 +8,13 @@
 //     (and the page) of those files alone, no copies: the ratio window / command;
 //   - the longest the window's thread was blocked meanwhile, and then while the view is
 //     scrolled a page at a time to the end, each page waited for: the largest lateness of a
-//     1 ms timer.
+//     1 ms timer, with the thread's CPU time within that gap (little of it: the machine's load).
 // Rounds alternate which goes first (after one round of each unmeasured); medians, and the
 // largest block of all rounds.
 //
 // thumbnail_view_bench [corpus folder] [rounds]
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -246,34 +247,49 @@ private:
   int FFailed = 0;
 };
 
-// The largest lateness of a 1 ms timer while it runs, in milliseconds.
+// The largest lateness of a 1 ms timer while it runs, in milliseconds, with the CPU time the
+// thread spent within that gap: a gap the thread spent waiting is the machine's load (another
+// process had the core), not work of the window's.
 class TBlockMeter : public QObject {
 public:
   TBlockMeter() {
     FTimer.setTimerType(Qt::PreciseTimer);
     FTimer.setInterval(1);
     connect(&FTimer, &QTimer::timeout, this, [this] {
-      const qint64 now = FClock.nsecsElapsed();
-      FLongest = std::max(FLongest, double(now - FLast) * 1e-6 - 1.0);
+      const qint64 now = FClock.nsecsElapsed(), cpu = ThreadCpu();
+      const double late = double(now - FLast) * 1e-6 - 1.0;
+      if (late > FLongest) {
+        FLongest = late;
+        FLongestCpu = double(cpu - FLastCpu) * 1e-6;
+      }
       FLast = now;
+      FLastCpu = cpu;
     });
   }
   void Start() {
-    FLongest = 0;
+    FLongest = FLongestCpu = 0;
     FClock.start();
     FLast = 0;
+    FLastCpu = ThreadCpu();
     FTimer.start();
   }
-  double Stop() {
+  // The longest block; cpu: the thread's CPU time within it.
+  double Stop(double &cpu) {
     FTimer.stop();
+    cpu = FLongestCpu;
     return std::max(0.0, FLongest);
   }
 
 private:
+  static qint64 ThreadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
   QTimer FTimer;
   QElapsedTimer FClock;
-  qint64 FLast = 0;
-  double FLongest = 0;
+  qint64 FLast = 0, FLastCpu = 0;
+  double FLongest = 0, FLongestCpu = 0;
 };
 
 // Runs the event loop until done() or the seconds have passed; false on the time out.
@@ -290,8 +306,10 @@ template <class F> bool Spin(F done, double seconds) {
 struct TWindowRound {
   double Seconds = -1;      // to every cell in view drawn
   double Blocked = 0;       // the longest block meanwhile, ms
+  double BlockedCpu = 0;    // the thread's CPU time within it, ms
   double ScrollBlocked = 0; // the longest block while scrolled to the end, ms
-  double Choosing = 0;      // the choice of the folder itself (listing it), ms
+  double ScrollBlockedCpu = 0;
+  double Choosing = 0; // the choice of the folder itself (listing it), ms
   std::vector<std::string> Visible;
   int Columns = 0;
   int Failed = 0;
@@ -329,7 +347,7 @@ TWindowRound RunWindow(const std::string &ini, const std::string &empty, const s
     return round;
   }
   round.Seconds = double(clock.nsecsElapsed()) * 1e-9;
-  round.Blocked = meter.Stop();
+  round.Blocked = meter.Stop(round.BlockedCpu);
   round.Visible = watch.Visible();
   round.Failed = watch.Failed();
   round.Columns = std::max(1, grid->viewport()->width() / std::max(1, grid->gridSize().width()));
@@ -349,7 +367,7 @@ TWindowRound RunWindow(const std::string &ini, const std::string &empty, const s
       return round;
     }
   }
-  round.ScrollBlocked = meter.Stop();
+  round.ScrollBlocked = meter.Stop(round.ScrollBlockedCpu);
   return round;
 }
 
@@ -413,7 +431,7 @@ int main(int argc, char **argv) {
       break;
     }
     std::vector<double> window, command;
-    double blocked = 0, scrollBlocked = 0;
+    double blocked = 0, scrollBlocked = 0, blockedCpu = 0, scrollBlockedCpu = 0;
     std::vector<double> choosing;
     int failed = 0;
     fs::remove_all(out);
@@ -428,8 +446,9 @@ int main(int argc, char **argv) {
             break;
           }
           window.push_back(r.Seconds);
-          blocked = std::max(blocked, r.Blocked);
-          scrollBlocked = std::max(scrollBlocked, r.ScrollBlocked);
+          if (r.Blocked > blocked) blocked = r.Blocked, blockedCpu = r.BlockedCpu;
+          if (r.ScrollBlocked > scrollBlocked)
+            scrollBlocked = r.ScrollBlocked, scrollBlockedCpu = r.ScrollBlockedCpu;
           choosing.push_back(r.Choosing);
           failed = std::max(failed, r.Failed);
         } else {
@@ -452,9 +471,11 @@ int main(int argc, char **argv) {
     std::printf("  lorvane-make --style table, those files  %7.3f s\n", c);
     std::printf("  window, folder chosen to all drawn       %7.3f s\n", w);
     std::printf("  window / command                         %7.3f    (target 1.5)\n", c > 0 ? w / c : 0.0);
-    std::printf("  longest block until drawn                %7.1f ms (target 50)\n", blocked);
+    std::printf("  longest block until drawn                %7.1f ms (target 50), %.1f ms of it on the CPU\n",
+                blocked, blockedCpu);
     std::printf("  the folder's choice itself (median)     %7.1f ms\n", Median(choosing));
-    std::printf("  longest block, scrolled to the end       %7.1f ms (target 50)\n", scrollBlocked);
+    std::printf("  longest block, scrolled to the end       %7.1f ms (target 50), %.1f ms of it on the CPU\n",
+                scrollBlocked, scrollBlockedCpu);
   }
   fs::remove_all(work);
   return status;
