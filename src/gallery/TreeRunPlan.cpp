@@ -7,6 +7,21 @@
 
 namespace lorvane {
 
+namespace {
+
+// A background picture the user named relative to the page, as seen from a page `depth`
+// folders below it; an address of its own place (a scheme, a path from the root) as it is.
+std::string FromBelow(const std::string &url, int depth) {
+  const size_t colon = url.find(':'), slash = url.find('/');
+  if (url.empty() || url.front() == '/' || (colon != std::string::npos && colon < slash)) return url;
+  std::string up;
+  for (int i = 0; i < depth; ++i)
+    up += "../";
+  return up + url;
+}
+
+} // namespace
+
 const TAlbumPart &TTreeRunPlan::PartOf(int position) const {
   return Parts[size_t(PartOfPosition[size_t(position - 1)])];
 }
@@ -29,6 +44,9 @@ TTreeRunPlan PlanTreeRun(const TFolderTree &tree, const std::string &outputFolde
     if (index != 0) {
       part.Settings.Title = HtmlText(ValidUtf8(folder.Title));
       part.Settings.Comment.clear();
+      // The top page's background picture on every page of the tree.
+      part.Settings.BkImageName = FromBelow(
+          settings.BkImageName, 1 + int(std::count(folder.OutputPath.begin(), folder.OutputPath.end(), '/')));
     }
     part.Outputs = PlanRunOutputs(folder.Entries, part.OutputFolder, part.Settings);
     part.Outputs.AlbumFolder = index != 0 ? part.OutputFolder : std::string();

@@ -134,6 +134,23 @@ TEST_P(TreeRunStyleTest, EveryLinkOfEveryPageResolves) {
     }
 }
 
+// The background picture the user named beside the top page is the one every page shows.
+TEST_P(TreeRunStyleTest, EveryPageShowsTheTopPagesBackgroundPicture) {
+  Run.Settings.BkImageOn = true;
+  Run.Settings.BkImageName = "back.jpg";
+  Run.Run();
+  // The gallery page's addresses start in its thumbnail folder.
+  const std::string up = GetParam() == psGallery ? "../" : "";
+  EXPECT_NE(Run.Page().find("\"" + up + "back.jpg\""), std::string::npos);
+  EXPECT_NE(Run.Page("Kyoto/Day 2").find("\"" + up + "../../back.jpg\""), std::string::npos)
+      << Run.Page("Kyoto/Day 2");
+  // A place of its own stays where it is.
+  Run.Settings.BkImageName = "https://example.com/back.jpg";
+  Run.Run();
+  EXPECT_NE(Run.Page("Kyoto/Day 2").find("//example.com/back.jpg\""), std::string::npos);
+  EXPECT_EQ(Run.Page("Kyoto/Day 2").find("../https"), std::string::npos);
+}
+
 TEST_P(TreeRunStyleTest, BreadcrumbsAndTheLinkUpLeadBack) {
   Run.Run();
   const std::vector<std::string> links = LinkedPaths(Run.Out / "Kyoto/Day 2/Evening/thumbnail.htm", true);
