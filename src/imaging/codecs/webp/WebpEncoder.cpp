@@ -10,8 +10,8 @@ namespace {
 
 // libwebp's effort, 0 (fastest) to 6 (bench/README.md, "Gallery image formats"). The
 // thumbnails at libwebp's default 4: a fifth smaller than at 0 for the same look, in 2.5
-// times the time. A quick image (a display image, opened one at a time) at 0: the display
-// images take most of a run's encoding time.
+// times the time; 3 is no faster, and 2, in half the time, needs as many bytes as JPEG for
+// JPEG's look on the 2x. A quick image (one opened one at a time) at 0.
 constexpr int WebpMethod = 4;
 constexpr int QuickWebpMethod = 0;
 
