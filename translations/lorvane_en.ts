@@ -247,6 +247,10 @@
         <translation> Converting the video... %1  %2 of %3 s</translation>
     </message>
     <message>
+        <source>この libheif には AV1 の符号化器がないため、%1 の画像を作成できません。%2 を webp か jpeg にして下さい</source>
+        <translation>This libheif has no AV1 encoder, so %1 images cannot be made. Set %2 to webp or jpeg</translation>
+    </message>
+    <message>
         <source>%1 (隠しフォルダです)</source>
         <translation>%1 (a hidden folder)</translation>
     </message>

@@ -80,6 +80,8 @@ void PrintSettings(std::ostream &out, const TBatchPlan &plan) {
   out << "style: " << style.Name << "\n";
   if (style.Uses(TBoxRule::DisplayBox))
     out << "display box: " << s.DisplaySizeX << "x" << s.DisplaySizeY << "\n";
+  if (style.ImagesInGalleryFormat)
+    out << "image format: " << GalleryImageFormatWord(s.GalleryImageFormat) << "\n";
   out << "target: " << KindName(s.PageKind) << "\n"
       << "copy originals: " << OnOff(s.CopyOriginals) << "\n"
       << "open page: " << OnOff(s.OpenBrowser) << "\n"

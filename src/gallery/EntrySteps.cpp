@@ -17,7 +17,7 @@ TThumbEntry BeginEntry(const std::string &fileName, int position, const std::str
   entry.Kind = outputs.Kind;
   entry.SourcePath = JoinPath(sourceDirectory, fileName);
   entry.ThumbPath = outputs.Thumb;
-  entry.ImageName = ImageOutputName(fileName);
+  entry.ImageName = FileNameOf(outputs.Thumb);
   // Beside the copy, the web version is named after the source (ImageOutputName for a still's JPEG).
   entry.LinkName = outputs.WebVersion.empty() ? fileName : FileNameOf(outputs.WebVersion);
   if (!outputs.Motion.empty()) entry.MotionName = FileNameOf(outputs.Motion);
@@ -42,6 +42,7 @@ TMakeOptions MakeOptionsFor(const TAlbumSettings &settings) {
   TMakeOptions options;
   options.Thumb = ThumbnailOptionsFor(settings);
   options.Quality = ThumbnailQuality(settings.QualityOn, settings.QualityValue);
+  options.Format = RunImageFormat(settings);
   options.Images.clear();
   for (const TStyleImage &image : RunPageStyle(settings).Images)
     options.Images.push_back(image.Rule);

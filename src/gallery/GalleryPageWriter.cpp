@@ -356,7 +356,7 @@ std::string TGalleryPageWriter::ClipUrl(const TThumbEntry &entry) const {
 }
 
 TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &entry) const {
-  const std::string display = ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+  const std::string display = ImageUrl(TBoxRule::DisplayBox, DisplayImageName(entry));
   // A video's cell links its clip, which the viewer plays over its poster, the display image.
   // The original's own address follows where it is not the clip.
   if (entry.Kind == TMediaKind::Video)
@@ -377,7 +377,7 @@ TGalleryPageWriter::TCellLink TGalleryPageWriter::CellLink(const TThumbEntry &en
   }
   // The original where it is not what the viewer finds by the display image's name.
   if (const std::string original = StillOriginalUrl(entry);
-      HasOriginals() && original != HtmlText(OriginalUrl(entry.ImageName)))
+      HasOriginals() && original != HtmlText(OriginalUrl(DisplayImageName(entry))))
     link.Data += Attribute("data-original", original);
   return link;
 }
@@ -388,8 +388,12 @@ std::string TGalleryPageWriter::StillOriginalUrl(const TThumbEntry &entry) const
   // image: never as a file the browser cannot show.
   if (entry.HasWebVersion()) return HtmlText(BesideCopyUrl(entry.LinkName));
   if (FSettings.PageKind == pkLocal && NeedsWebVersion(entry.FileName))
-    return ImageUrl(TBoxRule::DisplayBox, entry.ImageName);
+    return ImageUrl(TBoxRule::DisplayBox, DisplayImageName(entry));
   return HtmlText(OriginalUrl(entry.FileName));
+}
+
+std::string TGalleryPageWriter::DisplayImageName(const TThumbEntry &entry) const {
+  return ImageOutputName(entry.FileName, BoxImageFormat(TBoxRule::DisplayBox, RunImageFormat(FSettings)));
 }
 
 int TGalleryPageWriter::RowHeight() const { return std::max(FSettings.ThumbSizeY, 1); }

@@ -53,6 +53,9 @@ private:
   std::string SettingsProperties() const;
   // The rows' height on a wide screen, in CSS pixels: the thumbnail box's height.
   int RowHeight() const;
+  // The name of the entry's display image, which is JPEG whatever its thumbnails are
+  // (BoxImageFormat): the viewer finds the original by it.
+  std::string DisplayImageName(const TThumbEntry &entry) const;
   // The viewer's "Original" opens the copy, or the source on a page for viewing here.
   bool HasOriginals() const;
   // The address of the original of the given name; of their folder for an empty name.

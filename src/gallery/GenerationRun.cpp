@@ -271,6 +271,7 @@ struct TRun {
     Autorun.Place();
     for (const TStagedFiles::TFailure &failure : Staged.Place())
       Summary.StateSaveError = failure.Error != 0 ? failure.Error : EIO;
+    Update.RemoveFormerImages();
     if (TreeRun) DropGoneSubAlbums(OutputFolder, EarlierSubAlbums.Folders, SubAlbums.Folders, Settings);
   }
 
@@ -578,6 +579,8 @@ TRunSummary RunAlbum(const TFolderTree &tree, bool treeRun, const std::string &o
   }
   // Nothing is written before these checks pass.
   if (outputFolder.empty()) throw EUserError(NoOutputFolderText());
+  if (const TImageFormat format = RunImageFormat(run.Settings); !CanEncodeImages(format))
+    throw EUserError(ImageFormatUnavailableText(ImageFormatName(format)));
   RefuseNamesLeavingOutputFolder(run.Settings);
   TFolderLock lock; // held until the run returns or throws
   if (lock.TryLock(outputFolder) == TFolderLock::lsBusy) throw EUserError(OutputFolderBusyText(outputFolder));

@@ -19,6 +19,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
        false,
        false,
        false,
+       false,
        nullptr,
        [](const TAlbumSettings &s) -> std::unique_ptr<TPageWriter> {
          return std::make_unique<TTablePageWriter>(s);
@@ -26,6 +27,7 @@ const std::vector<TPageStyleEntry> &PageStyles() {
       {psGallery,
        "gallery",
        {{TBoxRule::RowHeight, ""}, {TBoxRule::RowHeight2x, "2x"}, {TBoxRule::DisplayBox, "display"}},
+       true,
        true,
        true,
        true,
@@ -53,6 +55,29 @@ const TPageStyleEntry *PageStyleNamed(std::string_view name) {
   return nullptr;
 }
 
+TImageFormat RunImageFormat(const TAlbumSettings &settings) {
+  if (!RunPageStyle(settings).ImagesInGalleryFormat) return TImageFormat::Jpeg;
+  switch (settings.GalleryImageFormat) {
+  case gfJpeg:
+    return TImageFormat::Jpeg;
+  case gfAvif:
+    return TImageFormat::Avif;
+  case gfWebp:
+    break;
+  }
+  return TImageFormat::Webp;
+}
+
+TImageFormat BoxImageFormat(TBoxRule rule, TImageFormat runFormat) {
+  return rule == TBoxRule::DisplayBox ? TImageFormat::Jpeg : runFormat;
+}
+
+namespace {
+// Before the boxes' words in the key; absent for JPEG, so a record of JPEG images from before
+// the format was a setting still holds.
+constexpr const char *FormatWord = " format ";
+} // namespace
+
 std::string StyleImagesKey(const TAlbumSettings &settings) {
   const TPageStyleEntry &style = RunPageStyle(settings);
   if (style.Images.size() < 2) return {};
@@ -78,7 +103,16 @@ std::string StyleImagesKey(const TAlbumSettings &settings) {
       break;
     }
   }
+  if (const TImageFormat format = RunImageFormat(settings); format != TImageFormat::Jpeg)
+    key += FormatWord + std::string(ImageFormatExtension(format) + 1);
   return key;
+}
+
+TImageFormat RecordedImageFormat(const std::string &recordedKey) {
+  for (const TImageFormat format : {TImageFormat::Webp, TImageFormat::Avif})
+    if (recordedKey.find(FormatWord + std::string(ImageFormatExtension(format) + 1)) != std::string::npos)
+      return format;
+  return TImageFormat::Jpeg;
 }
 
 } // namespace lorvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "ImageFormat.h"
 #include "PageWriter.h"
 
 namespace lorvane {
@@ -42,6 +43,8 @@ struct TPageStyleEntry {
   bool OwnViewer;
   // The captions can show the date taken.
   bool ShowsDate;
+  // Its images are in the format [Gallery] ImageFormat sets; otherwise JPEG.
+  bool ImagesInGalleryFormat;
   // A photo's own title or description (a video's title) names it on the page.
   bool ShowsOwnCaption;
   // The file in the thumbnail folder with the photos' camera facts, which the page reads when
@@ -59,8 +62,18 @@ const TPageStyleEntry &PageStyleEntry(TPageStyle style);
 const TPageStyleEntry &RunPageStyle(const TAlbumSettings &settings);
 // nullptr for an unknown name.
 const TPageStyleEntry *PageStyleNamed(std::string_view name);
-// The style's images beyond the thumbnail and their boxes, for the update record: a change
-// makes every photo's images again. Empty for a style of thumbnails alone.
+// The format of the images a run makes of each photo (thumbnail and the style's further
+// images): the gallery's setting for a style that takes it, else JPEG.
+TImageFormat RunImageFormat(const TAlbumSettings &settings);
+// The format of a photo's image fitted by that rule in a run of that format. The thumbnails and
+// their 2x, the bytes of the page's first screen, take the run's format; a display image stays
+// JPEG: at JPEG's SSIM WebP and AVIF need more bytes than JPEG for a large detailed picture, and
+// their encoders take most of a run's time on it (bench/README.md, "Gallery image formats").
+TImageFormat BoxImageFormat(TBoxRule rule, TImageFormat runFormat);
+// The style's images beyond the thumbnail, their boxes and their format, for the update
+// record: a change makes every photo's images again. Empty for a style of thumbnails alone.
 std::string StyleImagesKey(const TAlbumSettings &settings);
+// The format of the images of a run whose record holds that key (StyleImagesKey within it).
+TImageFormat RecordedImageFormat(const std::string &recordedKey);
 
 } // namespace lorvane

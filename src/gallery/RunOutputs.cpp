@@ -72,16 +72,19 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
   if (const char *cameraFile = RunPageStyle(settings).CameraFile; cameraFile && settings.MakeHTML)
     outputs.SupportFiles.push_back(JoinPath(outputs.ThumbFolder, cameraFile));
   if (CopiesOriginals(settings) && settings.PageKind == pkCDROM) outputs.Autorun = AutorunPath(outputFolder);
+  const TImageFormat format = RunImageFormat(settings);
   for (const TListEntry &entry : entries) {
     if (!entry.Selected) continue;
     TItemOutputs &photo = outputs.Items.emplace_back();
     photo.FileName = entry.FileName;
     photo.Kind = MediaKindOfName(entry.FileName);
-    // The images made are JPEG files: another format's name gets ".jpg" added.
-    const std::string imageName = ImageOutputName(entry.FileName);
-    photo.Thumb = JoinPath(outputs.ThumbFolder, imageName);
-    for (const std::string &folder : outputs.StyleImageFolders)
-      photo.StyleImages.push_back(JoinPath(folder, imageName));
+    // The images are named after the source with their format's extension (a JPEG keeps its
+    // name as a JPEG image); the display image and the full-size one beside the copy are JPEG.
+    photo.Thumb = JoinPath(outputs.ThumbFolder, ImageOutputName(entry.FileName, format));
+    for (size_t i = 1; i < images.size(); ++i)
+      photo.StyleImages.push_back(
+          JoinPath(outputs.StyleImageFolders[i - 1],
+                   ImageOutputName(entry.FileName, BoxImageFormat(images[i].Rule, format))));
     photo.Copy = PathIn(outputs.CopyFolder, entry.FileName);
     // A clip's MP4, a still's full-size JPEG and its motion go beside the copies, in the copies'
     // folder made for them alone without copies: the page (on every target) addresses them there.
@@ -90,7 +93,7 @@ TRunOutputs PlanRunOutputs(const std::vector<TListEntry> &entries, const std::st
       photo.WebVersion = JoinPath(clipFolder, entry.FileName + ".mp4");
     } else {
       if (NeedsWebVersion(entry.FileName) && MakesFullSizeJpegs(settings))
-        photo.WebVersion = JoinPath(clipFolder, imageName);
+        photo.WebVersion = JoinPath(clipFolder, ImageOutputName(entry.FileName));
       if (!entry.Motion.empty()) {
         photo.Kind = TMediaKind::StillWithMotion;
         photo.MotionSource = entry.Motion;

@@ -17,7 +17,8 @@ struct TItemOutputs {
   TMediaKind Kind = TMediaKind::Still;
   // The images of the picture, or of a clip's poster: the thumbnail, then the page style's
   // further images (PageStyles.h) in the order of its entry: for the gallery the
-  // high-density thumbnail and the display image the viewer shows.
+  // high-density thumbnail and the display image the viewer shows. Named after the source, with
+  // the extension of each one's format (BoxImageFormat).
   std::string Thumb;
   std::vector<std::string> StyleImages;
   std::string Copy; // the copy of the original

@@ -38,6 +38,10 @@ std::string ClipProgressText(const std::string &fileName, double done, double to
 
 std::string NoOutputFolderText() { return MessageText(msg::NoOutputFolder); }
 
+std::string ImageFormatUnavailableText(const char *formatName) {
+  return MessageText(msg::ImageFormatUnavailable, {formatName, "[Gallery] ImageFormat"});
+}
+
 std::string OutputFolderBusyText(const std::string &outputFolder) {
   return MessageText(msg::OutputFolderBusy, {outputFolder});
 }

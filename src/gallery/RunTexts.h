@@ -26,6 +26,8 @@ std::string ClosingNoticeText(int skipNotice, bool copied = false,
 std::string NoOutputFolderText();
 // Another run (this process or another) is writing into the output folder.
 std::string OutputFolderBusyText(const std::string &outputFolder);
+// The gallery's images are to be AVIF and the installed libheif has no AV1 encoder.
+std::string ImageFormatUnavailableText(const char *formatName);
 // A file the run would write takes the place of a selected source image.
 std::string OutputOnSourceText(const std::string &targetPath);
 // Two of the run's output folders (thumbnails, copies, 2x, display) are one folder.

@@ -14,8 +14,8 @@ struct TThumbEntry {
   TMediaKind Kind = TMediaKind::Still;
   std::string SourcePath; // source folder / FileName
   std::string ThumbPath;  // thumbnail folder / ImageName
-  // The name of the JPEG files made from it: FileName, or FileName + ".jpg" for a source of
-  // another format.
+  // The name of the image files made from it (thumbnail, the style's further images):
+  // FileName plus the extension of their format, or FileName for JPEG images of a JPEG.
   std::string ImageName;
   // The name of the full-size file the page links in the copy folder: FileName, or the web
   // version's when browsers do not show the source as it is (a still's full-size JPEG, a

@@ -41,8 +41,13 @@ TImageRequest RequestFor(TBoxRule rule, const TMakeOptions &options) {
     // is the display image as it is: a 4032-pixel phone photo's half-size decode gives 2016
     // pixels for the default 2000-pixel box (see DefaultDisplayBox), which a resample to 2000
     // would not show better and would cost a third of the photo's time.
+    // Opened one at a time, never on the first screen: encoded quickly.
     return {TThumbnailOptions{options.DisplayWidth, options.DisplayHeight, false, false, options.Thumb.Exact},
-            false, 1, DisplayKeepsDecodedPercent};
+            false,
+            1,
+            DisplayKeepsDecodedPercent,
+            TImageFormat::Jpeg,
+            TEncodeEffort::Quick};
   case TBoxRule::Box:
     break;
   }
@@ -57,9 +62,13 @@ TSize PageImageSize(const TMakeOptions &options, TBoxRule rule, int seenWidth, i
 
 std::vector<TImageRequest> PageImageRequests(const TMakeOptions &options) {
   std::vector<TImageRequest> requests;
-  for (const TBoxRule rule : options.Images)
+  const auto add = [&](TBoxRule rule) {
     requests.push_back(RequestFor(rule, options));
-  if (requests.empty()) requests.push_back(RequestFor(TBoxRule::Box, options));
+    requests.back().Format = BoxImageFormat(rule, options.Format);
+  };
+  for (const TBoxRule rule : options.Images)
+    add(rule);
+  if (requests.empty()) add(TBoxRule::Box);
   return requests;
 }
 

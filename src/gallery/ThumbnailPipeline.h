@@ -62,7 +62,9 @@ struct TMadeItem {
 // What is made of each source.
 struct TMakeOptions {
   TThumbnailOptions Thumb;
-  int Quality = 90;
+  int Quality = 90; // JPEG's; another format is written at the same look
+  // The format of the images of Images; the full-size image beside a copy is always JPEG.
+  TImageFormat Format = TImageFormat::Jpeg;
   // The images of each photo by their boxes, all from one decode: the thumbnail first, then
   // the page style's further images.
   std::vector<TBoxRule> Images{TBoxRule::Box};

@@ -1,8 +1,12 @@
 #include "UpdatePlan.h"
 
 #include "OutputLayout.h"
+#include "PageStyles.h"
+
+#include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lorvane {
 
@@ -29,7 +33,12 @@ bool AsRecordedOrUnplanned(const std::string &path, const TFileStamp &recorded, 
 
 TUpdatePlan::TUpdatePlan(bool update, const std::string &outputFolder, const TAlbumSettings &settings)
     : FUpdate(update), FSourceFolder(settings.SourceDirectory),
-      FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)) {}
+      FThumbFolder(ThumbFolderPath(outputFolder, settings)), FKey(StateKeyFor(outputFolder, settings)),
+      FFormat(RunImageFormat(settings)) {
+  const std::vector<TStyleImage> &images = RunPageStyle(settings).Images;
+  for (size_t i = 1; i < images.size(); ++i)
+    FStyleRules.push_back(images[i].Rule);
+}
 
 std::string TUpdatePlan::StatePath() const { return JoinPath(FThumbFolder, UpdateStateFileName); }
 
@@ -39,6 +48,7 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
   struct stat st;
   FStateNotAFile = ::lstat(StatePath().c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (FUpdate) FOld = LoadUpdateState(StatePath(), FKey);
+  FindFormerImages(outputs);
   for (const TItemOutputs &photo : outputs.Items) {
     TEntry &e = FEntries.emplace_back();
     e.Record.Kind = photo.Kind;
@@ -65,6 +75,38 @@ void TUpdatePlan::Decide(const TRunOutputs &outputs) {
                   ReadFileStamp(photo.Copy, now, false) && now == old->Copy &&
                   now.Size == e.Record.Source.Size && SameModifiedTime(now, e.Record.Source);
   }
+}
+
+void TUpdatePlan::FindFormerImages(const TRunOutputs &outputs) {
+  FFormerImages.clear();
+  // A full run reads the record only for this, and never from something other than a file.
+  if (FStateNotAFile) return;
+  const std::optional<TLoadedState> loaded = FUpdate ? FOld : LoadUpdateState(StatePath(), FKey);
+  if (!loaded) return;
+  const TImageFormat former = RecordedImageFormat(loaded->ThumbnailsKey);
+  if (former == FFormat) return;
+  // Only files this run does not write itself, and never a source.
+  std::set<std::string> planned;
+  for (const std::string &file : outputs.Files())
+    planned.insert(file);
+  for (const TStateRecord &record : loaded->Records) {
+    std::vector<std::pair<std::string, const TFileStamp *>> images{
+        {JoinPath(FThumbFolder, ImageOutputName(record.FileName, former)), &record.Thumb}};
+    for (size_t k = 0; k < outputs.StyleImageFolders.size() && k < record.StyleImages.size(); ++k) {
+      const TImageFormat format = k < FStyleRules.size() ? BoxImageFormat(FStyleRules[k], former) : former;
+      images.push_back({JoinPath(outputs.StyleImageFolders[k], ImageOutputName(record.FileName, format)),
+                        &record.StyleImages[k]});
+    }
+    for (const auto &[path, stamp] : images)
+      if (!planned.count(path) && AsRecorded(path, *stamp, record.Source))
+        FFormerImages.push_back({path, *stamp, record.Source});
+  }
+}
+
+void TUpdatePlan::RemoveFormerImages() const {
+  // Checked again: a file changed since Decide is no longer the one recorded.
+  for (const TFormerImage &image : FFormerImages)
+    if (AsRecorded(image.Path, image.Recorded, image.Source)) ::unlink(image.Path.c_str());
 }
 
 int TUpdatePlan::ThumbsToMake() const {

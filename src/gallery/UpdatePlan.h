@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "AlbumSettings.h"
+#include "ImageFormat.h"
 #include "ListEntry.h"
+#include "PageStyles.h"
 #include "RunOutputs.h"
 #include "ThumbEntry.h"
 #include "Thumbnail.h"
@@ -59,6 +61,11 @@ public:
   // tried again.
   void RecordCopies();
 
+  // After the new album is in place: the images the run before made in another format
+  // (recorded, as written then), which no page of this run shows, are removed. Decide found
+  // them, in a full run as in an update.
+  void RemoveFormerImages() const;
+
   // The state file's text: the records of the thumbnails and copies found in place. The run
   // stages it with its other files; when it cannot be written, the file before stays: its
   // records are still true of every file whose stamp they match.
@@ -80,9 +87,18 @@ private:
   std::string FSourceFolder;
   std::string FThumbFolder;
   TStateKey FKey;
+  TImageFormat FFormat;              // of the images this run makes
+  std::vector<TBoxRule> FStyleRules; // of the style's further images, in its order
   std::optional<TLoadedState> FOld;
   bool FStateNotAFile = false;
   std::vector<TEntry> FEntries; // the selected entries in list order
+  struct TFormerImage {
+    std::string Path;
+    TFileStamp Recorded;
+    TFileStamp Source;
+  };
+  std::vector<TFormerImage> FFormerImages;
+  void FindFormerImages(const TRunOutputs &outputs);
 };
 
 } // namespace lorvane

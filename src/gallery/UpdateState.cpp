@@ -237,6 +237,7 @@ std::optional<TLoadedState> LoadUpdateState(const std::string &path, const TStat
 
   TLoadedState state;
   state.ThumbsValid = values[1] == key.Thumbnails;
+  state.ThumbnailsKey = values[1];
   state.CopiesValid = !key.CopyFolder.empty() && values[2] == key.CopyFolder;
   for (;;) {
     if (!in.Next(line)) return std::nullopt; // cut off before the end line

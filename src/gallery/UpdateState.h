@@ -74,6 +74,7 @@ TStateKey StateKeyFor(const std::string &outputFolder, const TAlbumSettings &set
 struct TLoadedState {
   bool ThumbsValid = false;          // the thumbnail options were the same
   bool CopiesValid = false;          // the original-copy folder was the same
+  std::string ThumbnailsKey;         // the key's thumbnail options as recorded
   std::vector<TStateRecord> Records; // sorted by FileName
   // The record of the name, or nullptr.
   const TStateRecord *Find(const std::string &fileName) const;

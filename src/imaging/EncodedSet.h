@@ -1,6 +1,6 @@
 #pragma once
-// A picture's image set encoded as the JPEG files a run writes, each image's pixels freed as
-// soon as its file is made.
+// A picture's image set encoded as the files a run writes (each in its request's format), each
+// image's pixels freed as soon as its file is made.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -23,8 +23,9 @@ struct TEncodedSet {
 // Whether a set's images are encoded: a picture not larger than the box is not.
 using TEncodeIf = std::function<bool(const TImageSetResult &)>;
 
-// MakeImageSet, then each image encoded at quality, carrying the set's profile, in request
-// order when the set was made and encodeIf (when given) agrees.
+// MakeImageSet, then each image encoded in its request's format at the look of JPEG's quality,
+// carrying the set's profile, in request order when the set was made and encodeIf (when
+// given) agrees.
 TEncodedSet MakeEncodedSet(TImageSource &source, const std::vector<TImageRequest> &requests, int quality,
                            const TEncodeIf &encodeIf = {}, int decodeThreads = 1);
 // The bytes what the set keeps takes: the first image, the profile and the files.

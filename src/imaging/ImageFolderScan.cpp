@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Codec.h"
+#include "ImageFormat.h"
 #include "gif/GifCodec.h"
 
 namespace lorvane {
@@ -31,8 +32,7 @@ const TCodec *CodecForName(const std::string &name) {
 bool IsImageName(const std::string &name) { return CodecForName(name) != nullptr; }
 
 std::string ImageOutputName(const std::string &sourceName) {
-  return EndsWithNoCase(sourceName, ".jpg") || EndsWithNoCase(sourceName, ".jpeg") ? sourceName
-                                                                                   : sourceName + ".jpg";
+  return ImageOutputName(sourceName, TImageFormat::Jpeg);
 }
 
 bool NeedsWebVersion(const std::string &sourceName) {

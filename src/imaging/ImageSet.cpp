@@ -173,8 +173,9 @@ uint64_t ImageSetEncodeBytes(const TImageHeader &header, const std::vector<TImag
   for (size_t i = 0; i < requests.size(); ++i) {
     const TSize seen = ImageSetImageSize(header, requests, i); // the size written, kept decodes included
     const int width = std::max(seen.Width, 1), height = std::max(seen.Height, 1);
-    bytes += 3 * uint64_t(width) * uint64_t(height) + JpegEncodeMemory(width, height, icc);
-    if (i == 0) bytes += JpegFileBound(width, height, icc);
+    const TImageFormat format = requests[i].Format;
+    bytes += 3 * uint64_t(width) * uint64_t(height) + ImageEncodeMemory(format, width, height, icc);
+    if (i == 0) bytes += ImageFileBound(format, width, height, icc);
   }
   return bytes;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bitmap24.h"
+#include "ImageFormat.h"
 #include "ImageSource.h"
 #include "Thumbnail.h"
 
@@ -24,6 +25,9 @@ struct TImageRequest {
   // resample by a few pixels would only soften, at the cost of a pass over every pixel. So
   // the image may exceed its box by that much. 0: always the box's size.
   int KeepDecodedPercent = 0;
+  // The format the image is encoded in (MakeEncodedSet), and how hard its encoder works.
+  TImageFormat Format = TImageFormat::Jpeg;
+  TEncodeEffort Effort = TEncodeEffort::Full;
 };
 
 struct TImageSetResult {

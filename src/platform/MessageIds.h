@@ -57,6 +57,10 @@ inline constexpr TMessageId IoError{LORVANE_MESSAGE("Message", "I/O エラー (%
 inline constexpr TMessageId NoOutputFolder{LORVANE_MESSAGE("Message", "出力フォルダが選択されていません")};
 inline constexpr TMessageId OutputFolderBusy{
     LORVANE_MESSAGE("Message", "出力フォルダ %1 には別の作成処理が書き込み中です")};
+// The gallery's images are to be AVIF and libheif cannot write it; %1 the format, %2 the setting.
+inline constexpr TMessageId ImageFormatUnavailable{
+    LORVANE_MESSAGE("Message", "この libheif には AV1 の符号化器がないため、%1 の画像を作成できません。%2 を "
+                               "webp か jpeg にして下さい")};
 inline constexpr TMessageId OutputOnSource{
     LORVANE_MESSAGE("Message", "出力ファイル %1 が選択された元画像と重なるため、作成を中止しました")};
 // Two of a run's output folders are one; %1 and %2 the two.

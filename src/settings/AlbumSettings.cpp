@@ -35,6 +35,16 @@ std::string VideoPresetOf(const std::string &stored) {
   return "veryfast";
 }
 
+// One of the words, in any letter case; anything else is WebP, the default.
+TGalleryImageFormat GalleryImageFormatOf(const std::string &stored) {
+  std::string word = stored;
+  for (char &c : word)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  for (const TGalleryImageFormat format : {gfWebp, gfJpeg, gfAvif})
+    if (word == GalleryImageFormatWord(format)) return format;
+  return gfWebp;
+}
+
 // Anything but 1 is the table page, so a file from a later version still opens.
 TPageStyle PageStyleOf(int stored) { return stored == 1 ? psGallery : psTable; }
 
@@ -160,6 +170,7 @@ TAlbumSettings SettingsFromProfile(const TIniSnapshot &ini, const TScreenMetrics
   s.PageStyle = PageStyleOf(ini.ReadInteger("Make", "Style", psTable));
   s.DisplaySizeX = Ranged(ini, "Make", "DisplayX", DefaultDisplayBox, 160, 8192);
   s.DisplaySizeY = Ranged(ini, "Make", "DisplayY", DefaultDisplayBox, 160, 8192);
+  s.GalleryImageFormat = GalleryImageFormatOf(text("Gallery", "ImageFormat", "webp"));
   if (const std::string order = ini.ReadString("Make", "Order", "");
       !order.empty() && !ItemOrderNamed(order, s.ItemOrder))
     s.UnusableValues.push_back("[Make] Order");
@@ -223,6 +234,8 @@ void SaveAtExit(const TAlbumSettings &s, const std::string &iniPath) {
     ini.WriteInteger("Video", "Crf", s.VideoCrf);
   if (s.VideoPreset != defaults.VideoPreset || ini.ReadRaw("Video", "Preset"))
     ini.WriteString("Video", "Preset", s.VideoPreset);
+  if (s.GalleryImageFormat != defaults.GalleryImageFormat || ini.ReadRaw("Gallery", "ImageFormat"))
+    ini.WriteString("Gallery", "ImageFormat", GalleryImageFormatWord(s.GalleryImageFormat));
   ini.WriteInteger("HTMLSet", "Set", 1);
   ini.WriteInteger("Make", "HTML", Switch(s.MakeHTML));
   ini.WriteInteger("Make", "Web", s.PageKind);

@@ -10,6 +10,11 @@ namespace lorvane {
 enum TPageKind { pkWeb = 0, pkLocal = 1, pkCDROM = 2 };
 // The page's style: the table page, or the gallery page with its viewer.
 enum TPageStyle { psTable = 0, psGallery = 1 };
+// The format of the gallery page's images ([Gallery] ImageFormat); the table page's are JPEG.
+enum TGalleryImageFormat { gfWebp = 0, gfJpeg = 1, gfAvif = 2 };
+// "webp", "jpeg", "avif": the setting's values.
+const char *GalleryImageFormatWord(TGalleryImageFormat format);
+
 // The order of a list made from a folder: by name, or by when each item was taken.
 enum TItemOrder { ioName = 0, ioDate = 1 };
 
@@ -112,6 +117,7 @@ struct TAlbumSettings {
   TPageStyle PageStyle = psTable;
   int DisplaySizeX = DefaultDisplayBox;
   int DisplaySizeY = DefaultDisplayBox;
+  TGalleryImageFormat GalleryImageFormat = gfWebp;
   // The order a list filled from the folder takes (the command line's, the window's first).
   TItemOrder ItemOrder = ioName;
   // Markup of the four styled lines

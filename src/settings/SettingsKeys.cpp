@@ -80,6 +80,18 @@ const char *ColorHexKey(TColorSlot slot) {
   return "BackRGB";
 }
 
+const char *GalleryImageFormatWord(TGalleryImageFormat format) {
+  switch (format) {
+  case gfJpeg:
+    return "jpeg";
+  case gfAvif:
+    return "avif";
+  case gfWebp:
+    break;
+  }
+  return "webp";
+}
+
 const char *ItemOrderName(TItemOrder order) { return order == ioDate ? "date" : "name"; }
 
 bool ItemOrderNamed(std::string_view text, TItemOrder &order) {

@@ -317,16 +317,17 @@ TEST(MakeCommand, DryRunNamesTheSkippedAndCopiesTheOthers) {
 
 // The gallery's images as the run makes them: a.jpg (64 x 48) at the rows' height of 40; it
 // is smaller than twice that, so its high-density thumbnail keeps the photo's size, as its
-// display image does.
+// display image does. The thumbnails are WebP files by default, the display image JPEG.
 TEST(MakeCommand, DryRunOfAGalleryNamesTheSizesTheRunMakes) {
   TCliFixture f;
   f.AddSettings("[Make]\r\nWeb=2\r\n");
   EXPECT_EQ(f.Run({"--dry-run", "--style", "gallery", "--output", f.Out.Path(), f.Source.Path()}), esMade);
   const std::string out = f.OutText.str();
-  for (const std::string &line : {"write " + f.Out / "thumbnail/a.jpg" + " (53x40)\n",
-                                  "write " + f.Out / "thumbnail/2x/a.jpg" + " (64x48)\n",
+  for (const std::string &line : {"write " + f.Out / "thumbnail/a.jpg.webp" + " (53x40)\n",
+                                  "write " + f.Out / "thumbnail/2x/a.jpg.webp" + " (64x48)\n",
                                   "write " + f.Out / "thumbnail/display/a.jpg" + " (64x48)\n"})
     EXPECT_TRUE(Has(out, line)) << line << "\nin\n" << out;
+  EXPECT_TRUE(Has(out, "image format: webp\n")) << out;
   EXPECT_TRUE(ListTree(f.Out.Path()).empty());
 }
 

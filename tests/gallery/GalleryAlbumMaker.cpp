@@ -24,6 +24,7 @@
 #include "ImageFolderScan.h"
 #include "ImageSource.h"
 #include "OutputLayout.h"
+#include "PageStyles.h"
 #include "PageWriter.h"
 #include "RecordingHost.h"
 #include "RunHost.h"
@@ -147,7 +148,7 @@ int MakeMediaAlbum(const std::string &source, const std::string &album, TPageSty
   for (const std::string &name : names) {
     TThumbEntry e;
     e.FileName = e.LinkName = name;
-    e.ImageName = ImageOutputName(name);
+    e.ImageName = ImageOutputName(name, RunImageFormat(settings));
     if (name == "clip.mov.jpg") {
       e.FileName = "clip.mov";
       e.Kind = TMediaKind::Video;

@@ -15,6 +15,9 @@ TRunFixture::TRunFixture() {
   Settings.Columns = 3;
   Settings.Title = "Trip";
   Settings.OpenBrowser = false;
+  // The runs' tests read their images' sizes and bytes as JPEG files; the gallery's other
+  // formats have their own run test (ImageFormatRunTest).
+  Settings.GalleryImageFormat = gfJpeg;
   Entries = {{"a.jpg", true}, {"b.jpg", true}, {"c.jpg", true}};
 }
 

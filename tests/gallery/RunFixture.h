@@ -1,6 +1,6 @@
 #pragma once
 // A source folder of small JPEGs made with the project's encoder, an output folder, and
-// settings with a 40 x 40 box, for whole runs.
+// settings with a 40 x 40 box (and JPEG images on the gallery page), for whole runs.
 #include <string>
 #include <vector>
 

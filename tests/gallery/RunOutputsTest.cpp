@@ -55,9 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                   psGallery,
                   pkWeb,
                   true,
-                  {"thumbnail.htm", "thumbnail/a.jpg", "thumbnail/2x/a.jpg", "thumbnail/display/a.jpg",
-                   "picture/a.jpg", "thumbnail/b.jpg", "thumbnail/2x/b.jpg", "thumbnail/display/b.jpg",
-                   "picture/b.jpg", "thumbnail/photo-info.js"}},
+                  // WebP thumbnails and 2x, JPEG display images.
+                  {"thumbnail.htm", "thumbnail/a.jpg.webp", "thumbnail/2x/a.jpg.webp",
+                   "thumbnail/display/a.jpg", "picture/a.jpg", "thumbnail/b.jpg.webp",
+                   "thumbnail/2x/b.jpg.webp", "thumbnail/display/b.jpg", "picture/b.jpg",
+                   "thumbnail/photo-info.js"}},
+        // Without a page the thumbnails alone are the table page's, JPEG.
         TPlanCase{"GalleryWithoutPage", psGallery, pkWeb, false, {"thumbnail/a.jpg", "thumbnail/b.jpg"}}),
     [](const auto &info) { return std::string(info.param.Name); });
 

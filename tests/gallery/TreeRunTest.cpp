@@ -172,15 +172,17 @@ TEST_P(TreeRunStyleTest, SubAlbumsComeFirstWithCoverCountsAndDates) {
   const std::string top = Run.PageText();
   const bool table = GetParam() == psTable;
   const std::vector<std::string> links = LinkedPaths(Run.Out / "thumbnail.htm");
+  // The gallery's thumbnails are WebP by default, the table page's JPEG.
+  const std::string ext = table ? "" : ".webp";
   // The sub-albums' covers and pages before the first photo of the page's own.
-  const auto own = std::find(links.begin(), links.end(), Run.Out / "thumbnail/top.jpg");
+  const auto own = std::find(links.begin(), links.end(), Run.Out / ("thumbnail/top.jpg" + ext));
   ASSERT_NE(own, links.end()) << ::testing::PrintToString(links);
   const std::set<std::string> before(links.begin(), own);
   for (const char *page : {"Kyoto/thumbnail.htm", "a_b/thumbnail.htm", "Trips/thumbnail.htm"})
     EXPECT_TRUE(before.count(Run.Out / page)) << page;
   // A folder of folders shows the first photo below it.
-  EXPECT_TRUE(before.count(Run.Out / "Trips/Lake/thumbnail/g.jpg"));
-  EXPECT_TRUE(before.count(Run.Out / "Kyoto/thumbnail/a.jpg"));
+  EXPECT_TRUE(before.count(Run.Out / ("Trips/Lake/thumbnail/g.jpg" + ext)));
+  EXPECT_TRUE(before.count(Run.Out / ("Kyoto/thumbnail/a.jpg" + ext)));
   // Kyoto holds four photos below it; the one without a date counts by its file's day.
   if (table) {
     EXPECT_NE(top.find("<BR>Kyoto<BR>\xE5\x86\x99\xE7\x9C\x9F 4 \xE6\x9E\x9A<BR>2026\xE5\xB9\xB4"

@@ -187,6 +187,12 @@ const TChangeCase ChangeCases[] = {
      },
      {1, 2, 0, 3},
      {}},
+    // The images of the former format go: the album is the one a full run makes.
+    {"GalleryImageFormatChanged",
+     [](TRunFixture &f) { f.Settings.PageStyle = psGallery; },
+     [](TRunFixture &f) { f.Settings.GalleryImageFormat = gfWebp; },
+     {3, 0, 0, 3},
+     {}},
     {"CopyDeleted",
      nullptr,
      [](TRunFixture &f) { std::filesystem::remove(f.Out / "picture/c.jpg"); },

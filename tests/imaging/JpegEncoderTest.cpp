@@ -1,6 +1,6 @@
-// The encoder writes into memory reserved for the largest file a bitmap can make, and hands
-// back the file trimmed to its size: the budget counts that bound while it runs and the
-// file's own bytes afterwards.
+// The encoder writes into memory reserved for the largest file a bitmap can make (a thread's
+// kept buffer for small ones), and hands back the file at its size: the budget counts that
+// bound while it runs and the file's own bytes afterwards.
 #include "JpegEncoder.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +57,17 @@ TEST_P(JpegEncoderBound, FileStaysWithinItsBoundAndIsTrimmed) {
   EXPECT_TRUE(again == file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegEncoderBound,
-                         ::testing::Values(TEncodeCase{"NoiseAtQuality100", 333, 217, 100, true, 0},
-                                           TEncodeCase{"NoiseOfOnePixel", 1, 1, 100, true, 0},
-                                           TEncodeCase{"NoiseInOneBlockRow", 1001, 3, 100, true, 0},
-                                           TEncodeCase{"NoiseCarryingAProfileInTwoMarkers", 40, 40, 100, true,
-                                                       70000},
-                                           TEncodeCase{"FlatAtQuality1", 640, 480, 1, false, 0}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, JpegEncoderBound,
+    ::testing::Values(TEncodeCase{"NoiseAtQuality100", 333, 217, 100, true, 0},
+                      TEncodeCase{"NoiseOfOnePixel", 1, 1, 100, true, 0},
+                      TEncodeCase{"NoiseInOneBlockRow", 1001, 3, 100, true, 0},
+                      TEncodeCase{"NoiseCarryingAProfileInTwoMarkers", 40, 40, 100, true, 70000},
+                      TEncodeCase{"FlatAtQuality1", 640, 480, 1, false, 0},
+                      // Beyond the buffer a thread keeps between files.
+                      TEncodeCase{"NoiseLargerThanTheKeptBuffer", 720, 540, 100, true, 0},
+                      TEncodeCase{"NoiseAfterALargerOne", 320, 200, 95, true, 0}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace lorvane

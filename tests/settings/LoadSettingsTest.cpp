@@ -331,6 +331,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TOrderCase{"DateAndMore", "date taken", ioName, true}),
     [](const auto &info) { return std::string(info.param.Name); });
 
+struct TImageFormatCase {
+  const char *Name;
+  const char *Stored; // nullptr: no key
+  TGalleryImageFormat Expected;
+};
+void PrintTo(const TImageFormatCase &c, std::ostream *os) { *os << c.Name; }
+
+class LoadImageFormatTest : public testing::TestWithParam<TImageFormatCase> {};
+
+// [Gallery] ImageFormat: one of three words in any case; anything else is the default, WebP.
+TEST_P(LoadImageFormatTest, GivesThisFormat) {
+  const TImageFormatCase &c = GetParam();
+  TTestFolder folder;
+  const std::string iniPath = folder.Path("lorvane.ini");
+  WriteBytes(iniPath, "[Other]\r\nx=1\r\n");
+  if (c.Stored) TIniFile(iniPath).WriteString("Gallery", "ImageFormat", c.Stored);
+  EXPECT_EQ(LoadSettings(iniPath, Screen).GalleryImageFormat, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFormatTest,
+                         testing::Values(TImageFormatCase{"Missing", nullptr, gfWebp},
+                                         TImageFormatCase{"Webp", "webp", gfWebp},
+                                         TImageFormatCase{"Jpeg", "jpeg", gfJpeg},
+                                         TImageFormatCase{"AvifUpperCase", "AVIF", gfAvif},
+                                         TImageFormatCase{"JpegWithBlanks", "  Jpeg ", gfJpeg},
+                                         TImageFormatCase{"JpgIsNoFormatName", "jpg", gfWebp},
+                                         TImageFormatCase{"Empty", "", gfWebp},
+                                         TImageFormatCase{"Unknown", "gif", gfWebp}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 TEST_F(LoadSettingsTest, OutputFolderOnlyWhenChosen) {
   WriteBytes(IniPath, "[Output]\r\nChecked=0\r\nFolder1=/web/album\r\n");
   EXPECT_EQ(LoadSettings(IniPath, Screen).OutputFolder, "");

@@ -1,4 +1,5 @@
 #include "AlbumSettings.h"
+#include "IniFile.h"
 #include "TextCodec.h"
 #include "UserError.h"
 
@@ -233,6 +234,20 @@ TEST_F(SaveSettingsTest, GalleryChoiceLoadsBack) {
   EXPECT_EQ(loaded.PageStyle, psGallery);
   EXPECT_EQ(loaded.DisplaySizeX, 1600);
   EXPECT_EQ(loaded.DisplaySizeY, 900);
+}
+
+// The gallery's image format is written once chosen, and then kept as chosen.
+TEST_F(SaveSettingsTest, ImageFormatIsWrittenOnceChosen) {
+  TAlbumSettings saved = Edited();
+  SaveAtExit(saved, IniPath);
+  EXPECT_FALSE(TIniFile(IniPath).ReadRaw("Gallery", "ImageFormat"));
+  for (const TGalleryImageFormat format : {gfAvif, gfJpeg, gfWebp}) {
+    saved.GalleryImageFormat = format;
+    SaveAtExit(saved, IniPath);
+    EXPECT_EQ(TIniFile(IniPath).ReadString("Gallery", "ImageFormat", "(absent)"),
+              GalleryImageFormatWord(format));
+    EXPECT_EQ(LoadSettings(IniPath, Screen).GalleryImageFormat, format);
+  }
 }
 
 TEST_F(SaveSettingsTest, OrderByDateLoadsBackAndByNameIsWrittenOnlyOnceInTheFile) {

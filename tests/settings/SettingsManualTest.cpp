@@ -90,6 +90,7 @@ TEST(SettingsManual, NamesEveryKeyTheProgramWrites) {
   s.VideoPreset = "fast";
   s.PageStyle = psGallery;
   s.DisplaySizeX = 1600;
+  s.GalleryImageFormat = gfAvif;
   s.SubFolders = true;
   s.ItemOrder = ioDate;
   SaveAtExit(s, iniPath);

@@ -94,19 +94,55 @@ bool RunEncoder(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t>
   return true;
 }
 
-// The file, its capacity still the reserved one.
-std::vector<uint8_t> EncodeUntrimmed(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc) {
-  std::vector<uint8_t> bytes;
-  if (bitmap.Empty()) return bytes;
+// A worker keeps the buffer of its small files from one image to the next. Freed after
+// every picture, a buffer reserved for the largest file (three bytes a pixel, far more than
+// the file) left the top of the heap free, glibc gave it back to the system and the next
+// picture's images faulted its pages in again: a sixth of a run of small photos. Larger
+// buffers are given back after each file, so a worker keeps at most this much between them.
+constexpr size_t KeptBufferBytes = size_t(1) << 20;
+
+// The calling thread's kept buffer.
+std::vector<uint8_t> &KeptBuffer() {
+  thread_local std::vector<uint8_t> kept;
+  return kept;
+}
+
+// Encodes into bytes, reserved for the largest file first.
+bool EncodeInto(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc,
+                std::vector<uint8_t> &bytes) {
+  bytes.clear();
   try {
     // One step more than the bound: the last step is made whole before it is cut back.
     bytes.reserve(size_t(JpegFileBound(bitmap.Width(), bitmap.Height(), icc.size()) + StepBytes));
   } catch (...) {
-    return {};
+    return false;
   }
   TVectorDestination destination{};
   destination.Bytes = &bytes;
-  if (!RunEncoder(bitmap, quality, icc, destination)) return {};
+  return RunEncoder(bitmap, quality, icc, destination);
+}
+
+// The file, its capacity its size. When the largest file fits the kept buffer, it is
+// written there and copied out; otherwise into a buffer of its own, trimmed, after
+// bitmapDone (which may free the pixels), so the pixels and both copies are not held at once.
+template <typename TDone>
+std::vector<uint8_t> EncodeTrimmed(const TBitmap24 &bitmap, int quality, const std::vector<uint8_t> &icc,
+                                   TDone bitmapDone) {
+  if (bitmap.Empty()) return {};
+  const uint64_t reserve = JpegFileBound(bitmap.Width(), bitmap.Height(), icc.size()) + StepBytes;
+  if (reserve <= KeptBufferBytes) {
+    std::vector<uint8_t> &kept = KeptBuffer();
+    if (!EncodeInto(bitmap, quality, icc, kept)) return {};
+    try {
+      return std::vector<uint8_t>(kept.begin(), kept.end());
+    } catch (...) {
+      return {};
+    }
+  }
+  std::vector<uint8_t> bytes;
+  if (!EncodeInto(bitmap, quality, icc, bytes)) return {};
+  bitmapDone();
+  bytes.shrink_to_fit();
   return bytes;
 }
 
@@ -128,17 +164,12 @@ uint64_t JpegEncodeMemory(int width, int height, size_t iccBytes) {
 
 std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality,
                                 const std::vector<uint8_t> &iccProfile) {
-  std::vector<uint8_t> bytes = EncodeUntrimmed(bitmap, quality, iccProfile);
-  bytes.shrink_to_fit();
-  return bytes;
+  return EncodeTrimmed(bitmap, quality, iccProfile, [] {});
 }
 
 std::vector<uint8_t> EncodeJpeg(TBitmap24 &&bitmap, int quality, const std::vector<uint8_t> &iccProfile) {
   TBitmap24 pixels = std::exchange(bitmap, TBitmap24());
-  std::vector<uint8_t> bytes = EncodeUntrimmed(pixels, quality, iccProfile);
-  pixels = TBitmap24();
-  bytes.shrink_to_fit();
-  return bytes;
+  return EncodeTrimmed(pixels, quality, iccProfile, [&pixels] { pixels = TBitmap24(); });
 }
 
 } // namespace lorvane

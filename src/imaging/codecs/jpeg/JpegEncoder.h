@@ -13,12 +13,14 @@ namespace lorvane {
 // the quality to 1..100.
 // With iccProfile, the file carries it in APP2 markers, as libjpeg writes them.
 // The file is written into memory reserved for the largest it can be (JpegFileBound), so no
-// buffer is copied as it grows, and then trimmed to its size: while the bitmap lives, the
-// reserved file and its trimmed copy are held together for a moment.
+// buffer is copied as it grows, and handed back at its size: while the bitmap lives, the
+// reserved file and its copy are held together for a moment. A thread keeps that memory for
+// its next file while it is at most 1 MiB (a 640 x 480 picture's), so a run of small pictures
+// does not give the heap back and fault it in again for every one.
 std::vector<uint8_t> EncodeJpeg(const TBitmap24 &bitmap, int quality,
                                 const std::vector<uint8_t> &iccProfile = {});
-// The same, freeing the bitmap before the file is trimmed: a large image's pixels and both
-// copies of its file are never held at once.
+// The same, freeing the bitmap: a large image's before its file is trimmed, so its pixels
+// and both copies of its file are never held at once.
 std::vector<uint8_t> EncodeJpeg(TBitmap24 &&bitmap, int quality, const std::vector<uint8_t> &iccProfile = {});
 
 // The largest file EncodeJpeg makes of a width x height bitmap with a profile of iccBytes:
