@@ -48,6 +48,8 @@ constexpr TScreen kScreens[] = {{360, 640, false},  {390, 844, false}, {412, 915
                                 {1440, 900, true},  {1536, 864, true}, {1920, 1080, true}};
 constexpr int kSmallestScreen = 0, kLargestScreen = 8;
 constexpr int kScrollBar = 15;
+// The cells laid out as they come near carry the mark that says so once every this many.
+constexpr size_t kLaterMarkEvery = 64;
 
 // Only a colour of the settings file's form reaches the style element; anything else is the
 // colour's default (the run lists it, UnusableColorKeys).
@@ -272,6 +274,7 @@ void TGalleryPageWriter::Begin(const std::string &pagePath) {
   FCells = 0;
   FMedia = FMotions = false;
   FBelowMarked = FLaterMarked = false;
+  FLaterFrom = 0;
   FPending.clear();
   FPlans.clear();
   // The caption's lines below each photo (a date taken below the size), and their margins.
@@ -443,14 +446,18 @@ void TGalleryPageWriter::WriteEntry(const TThumbEntry &entry) {
   std::string head = "<a";
   // The first cell below the first screens, which the page waits for before it is shown; from
   // the first cell below two screens on, the style sheet lays out the cells only as they come near.
+  // The mark repeats every kLaterMarkEvery cells: the browser matches a cell to the rule that
+  // follows it by going back over the cells before it to the nearest mark, and from a single
+  // mark that made the style of 2,000 cells three times as long.
   if (!eager && !FBelowMarked) {
     head += " id=below";
     FBelowMarked = true;
   }
   if (later && !FLaterMarked) {
-    head += " class=later";
     FLaterMarked = true;
+    FLaterFrom = index;
   }
+  if (later && (index - FLaterFrom) % kLaterMarkEvery == 0) head += " class=later";
   head += Attribute("style", std::string("--r:") + ratio) + Attribute("href", link.Href) + link.Data;
   const std::string thumbUrl = ImageUrl(TBoxRule::RowHeight, entry.ImageName);
   head += "><img" + Attribute("src", thumbUrl);

@@ -102,6 +102,7 @@ private:
   std::vector<TPendingCell> FPending;              // cells waiting for their rows to close
   size_t FCells = 0;                               // the photos written so far
   bool FBelowMarked = false, FLaterMarked = false; // the first cells below the first screens marked
+  size_t FLaterFrom = 0;                           // the first cell laid out as it comes near
   bool FMedia = false;   // a cell plays a clip or a motion: the page carries the script's part for them
   bool FMotions = false; // a cell plays a still's motion: the viewer has its button
   std::string FBase;     // the page's base address: the thumbnail folder's; empty: none

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, GalleryHeadingTest,
 // The cells of a long page, in order: the first screen's thumbnails load at once (the first
 // before the others), the rest lazily; the page waits for the first cell below the first
 // screen; the cells laid out at once carry their choice of sizes, the later ones leave it to
-// the script.
+// the script and carry the mark that says so on their first and every 64th after it.
 TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
   std::vector<TThumbEntry> entries;
   for (int i = 1; i <= 300; ++i) {
@@ -264,6 +264,7 @@ TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
   ASSERT_EQ(cells.size(), entries.size());
   enum { kEager, kLazyWithChoice, kLater } part = kEager;
   int below = 0, later = 0;
+  size_t lastLater = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     const std::string &cell = cells[i];
     EXPECT_NE(cell.find(std::string(" href=display/") + entries[i].ImageName + ">"), std::string::npos)
@@ -278,8 +279,11 @@ TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
     }
     if (cell.find(" class=later") != std::string::npos) {
       ++later;
-      EXPECT_EQ(part, kLazyWithChoice) << cell;
+      EXPECT_NE(part, kEager) << cell;
+      EXPECT_TRUE(part == kLazyWithChoice || i - lastLater == 64)
+          << "the mark repeats every 64 cells: " << cell;
       part = kLater;
+      lastLater = i;
     }
     EXPECT_EQ(eager, part == kEager) << cell;
     const bool choice =
@@ -287,7 +291,8 @@ TEST(GalleryPageWriter, TheFirstScreensCellsLoadAtOnceAndCarryTheirChoice) {
     EXPECT_EQ(choice, part != kLater) << cell;
   }
   EXPECT_EQ(below, 1);
-  EXPECT_EQ(later, 1);
+  ASSERT_GT(later, 0);
+  EXPECT_LT(cells.size() - lastLater, 64u) << "the last mark less than 64 cells before the end";
 }
 
 } // namespace

@@ -133,17 +133,20 @@
   // get theirs here as their cells come near, not all at once (each srcset costs the page a
   // task), from the width the rows show them at: the rows' height times the shape wide and the
   // high-density one twice that, unless the page says otherwise. The cell is watched, not its
-  // thumbnail: the style sheet leaves the inside of a cell far away out of the layout.
-  var rowHeight = parseFloat(getComputedStyle(grid).getPropertyValue('--row-height')) || 1;
-  function giveSrcset(a) {
+  // thumbnail: the style sheet leaves the inside of a cell far away out of the layout. The
+  // rows' height is read when the first cell comes near, once the page is laid out: read at the
+  // start it would have the browser work out the style of the whole grid there and then.
+  var rowHeight = 0;
+  function giveSrcset(a, shown) {
     var img = a.firstElementChild;
     // A thumbnail the browser already fetches keeps its address: another one would be a
     // second fetch.
     if (!img || img.hasAttribute('srcset') || img.currentSrc) return;
+    rowHeight = rowHeight || parseFloat(getComputedStyle(grid).getPropertyValue('--row-height')) || 1;
     var w1 = +img.getAttribute('data-w') || Math.round(parseFloat(a.style.getPropertyValue('--r')) * rowHeight);
     var w2 = img.hasAttribute('data-w2') ? +img.getAttribute('data-w2') : 2 * w1;
     var src = img.getAttribute('src');
-    var choice = thumbChoice(src, w1, thumbs2x + fileOf(src), w2, a.getBoundingClientRect().width);
+    var choice = thumbChoice(src, w1, thumbs2x + fileOf(src), w2, shown);
     img.sizes = choice.sizes;
     img.srcset = choice.srcset;
   }
@@ -156,12 +159,13 @@
       entries.forEach(function (e) {
         if (!e.isIntersecting) return;
         near.unobserve(e.target);
-        giveSrcset(e.target);
+        // The width as the observer measured it: asking the cell would lay the page out again.
+        giveSrcset(e.target, e.boundingClientRect.width);
       });
     }, {rootMargin: '3000px 0px'});
     later.forEach(function (a) { near.observe(a); });
   } else {
-    later.forEach(giveSrcset);
+    later.forEach(function (a) { giveSrcset(a, a.getBoundingClientRect().width); });
   }
   // The viewer's parts by their names ("caption": #viewer-caption), and its events.
   function part(name) { return document.getElementById('viewer-' + name); }
@@ -400,9 +404,13 @@
   }
 
   // --- the address ---------------------------------------------------------------------
-  var keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); });
-  function key(i) { return keys[i]; }
-  function indexOfHash() { return keyIndex(keys, location.hash.slice(1)); }
+  // The photos' keys, made the first time a fragment is to be read or written.
+  var keys = null;
+  function allKeys() {
+    return keys || (keys = links.map(function (a, i) { return encodeURIComponent(nameOf(i)); }));
+  }
+  function key(i) { return allKeys()[i]; }
+  function indexOfHash() { return location.hash.length > 1 ? keyIndex(allKeys(), location.hash.slice(1)) : -1; }
   function sync() {
     var i = indexOfHash();
     if (i >= 0) { if (i !== state.current) show(i); } else hide();
@@ -516,12 +524,13 @@
   if (!(viewer.requestFullscreen || viewer.webkitRequestFullscreen)) full.hidden = true;
 
   // --- input -------------------------------------------------------------------------------
-  links.forEach(function (a, i) {
-    on(a, 'click', function (e) {
-      if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
-      e.preventDefault();
-      open(i);
-    });
+  // One handler for the grid's clicks, not one a cell.
+  on(grid, 'click', function (e) {
+    var a = e.target.closest && e.target.closest('a');
+    var i = a ? links.indexOf(a) : -1;
+    if (i < 0 || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
+    e.preventDefault();
+    open(i);
   });
   on(prev, 'click', function () { stopSlideshow(); step(-1); });
   on(next, 'click', function () { stopSlideshow(); step(1); });
