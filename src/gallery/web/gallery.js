@@ -314,7 +314,7 @@
     standIn.src = thumb.currentSrc || thumb.src;
     standIn.hidden = false;
     // Its place is the display image's: the picture's size (or shape) in the display box.
-    state.size = displaySize(displayBox, parseFloat(links[i].parentNode.style.getPropertyValue('--r')) || 1,
+    state.size = displaySize(displayBox, parseFloat(links[i].style.getPropertyValue('--r')) || 1,
                              sizeOf(captionOf(i).split('\n')[captionFields.indexOf('s')]),
                              window.devicePixelRatio || 1);
     layout();
