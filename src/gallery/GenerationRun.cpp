@@ -541,7 +541,9 @@ struct TRun {
     // The last stop that leaves the earlier album; from here the new one goes in place whole,
     // with the record a later --update relies on.
     ThrowIfStopped();
-    PlaceAlbum();
+    // A run that could make none of its items leaves the earlier album as it was: an empty
+    // page in its place would lose it for nothing.
+    if (Count == 0 || Summary.Made + Summary.Reused > 0) PlaceAlbum();
     Host.SetProgressPosition(0);
     if (Summary.SkipNotice != 0)
       Host.ShowClosingNotice(ClosingNoticeText(Summary.SkipNotice, Summary.Copied, TooSmallNames));

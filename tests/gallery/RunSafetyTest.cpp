@@ -169,6 +169,23 @@ TEST(RunSafety, FailedRunLeavesTheEarlierPageAndNoTemporaryFile) {
                              "thumbnail/a.jpg", "thumbnail/b.jpg", "thumbnail/c.jpg", "thumbnail.htm"}));
 }
 
+// Every photo spoilt since the earlier run: nothing could be made, and nothing of the earlier
+// album is replaced by an empty page.
+TEST(RunSafety, ARunThatMakesNoItemLeavesTheEarlierAlbumAsItWas) {
+  for (const TPageStyle style : {psTable, psGallery}) {
+    SCOPED_TRACE(style == psTable ? "table" : "gallery");
+    TRunFixture f;
+    f.Settings.PageStyle = style;
+    f.Run();
+    const auto before = Snapshot(f.Out.Path());
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+      WriteBytes(f.Source / name, "not a picture any more");
+    const TRunSummary summary = f.Run();
+    EXPECT_EQ(summary.Made + summary.Reused, 0);
+    EXPECT_EQ(Snapshot(f.Out.Path()), before);
+  }
+}
+
 TEST(RunSafety, StopRequestEndsTheRunCleanly) {
   TRunFixture f;
   f.Settings.CopyOriginals = true;
