@@ -14,12 +14,6 @@ namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
-                    [](char s, char n) { return s == Lower(n); });
-}
-
 const TCodec *CodecForName(const std::string &name) {
   for (const TCodec *codec : CodecTable())
     for (const char *extension : codec->Extensions)
@@ -28,6 +22,12 @@ const TCodec *CodecForName(const std::string &name) {
 }
 
 } // namespace
+
+bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
+                    [](char s, char n) { return s == Lower(n); });
+}
 
 bool IsImageName(const std::string &name) { return CodecForName(name) != nullptr; }
 

@@ -8,6 +8,9 @@ namespace lorvane {
 
 // True for a name the folder listing shows as a picture (by its ending, in any letter case).
 bool IsImageName(const std::string &name);
+
+// Whether the name ends in the suffix (written in lower case), in any letter case.
+bool EndsWithNoCase(const std::string &name, const std::string &suffix);
 // The names (without folder) of the regular files in the folder with a picture's name,
 // sorted by ImageNameLess; no folders, no hidden (dot) files. An unreadable folder gives an
 // empty list.

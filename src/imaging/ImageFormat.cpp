@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "ImageFolderScan.h"
 #include "JpegEncoder.h"
 #include "avif/AvifEncoder.h"
 #include "webp/WebpEncoder.h"
@@ -11,14 +12,6 @@
 namespace lorvane {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(const std::string &name, const std::string &suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
-                    [](char s, char n) { return s == Lower(n); });
-}
 
 // How far AVIF's quality scale lies below JPEG's for the same SSIM (FormatQuality).
 constexpr int AvifQualityBelowJpeg = 10;
