@@ -14,6 +14,7 @@
 #include "ImageSource.h"
 #include "JpegEncoder.h"
 #include "RunFixture.h"
+#include "TestSupport.h"
 #include "UpdateState.h"
 
 namespace lorvane {
@@ -52,19 +53,6 @@ bool IsOfFormat(const Bytes &file, TImageFormat format) {
   return false;
 }
 
-// A smooth picture larger than the fixture's 40 x 40 box.
-TBitmap24 Gradient() {
-  TBitmap24 picture(120, 90);
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      uint8_t *p = picture.Row(y) + x * 3;
-      p[0] = uint8_t(2 * x);
-      p[1] = uint8_t(2 * y);
-      p[2] = uint8_t(x + y);
-    }
-  return picture;
-}
-
 Bytes ProfileOf(const Bytes &file) {
   TImageHeader header;
   EXPECT_TRUE(ReadImageHeader(TImageInput::Memory(file.data(), file.size()), header));
@@ -82,7 +70,7 @@ protected:
     F.Entries.push_back({"p3.jpg", true});
   }
   const Bytes P3 = test::MakeRgbProfile(test::TRgbProfile::DisplayP3);
-  const Bytes Profiled = test::WithIcc(EncodeJpeg(Gradient(), 90), P3, 1);
+  const Bytes Profiled = test::WithIcc(EncodeJpeg(test::Gradient(), 90), P3, 1);
   test::TRunFixture F;
 };
 

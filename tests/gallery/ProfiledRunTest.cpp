@@ -7,22 +7,10 @@
 #include "IccFixture.h"
 #include "JpegEncoder.h"
 #include "RunFixture.h"
+#include "TestSupport.h"
 
 namespace lorvane {
 namespace {
-
-// A small gradient, larger than the fixture's 40 x 40 box.
-TBitmap24 Gradient() {
-  TBitmap24 picture(120, 90);
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      uint8_t *p = picture.Row(y) + x * 3;
-      p[0] = uint8_t(2 * x);
-      p[1] = uint8_t(2 * y);
-      p[2] = uint8_t(x + y);
-    }
-  return picture;
-}
 
 TEST(ProfiledRun, ThumbnailsCarryTheirSourcesProfiles) {
   for (int jobs : {1, 2}) {
@@ -34,7 +22,7 @@ TEST(ProfiledRun, ThumbnailsCarryTheirSourcesProfiles) {
     const auto write = [&](const char *name, const std::vector<uint8_t> &bytes) {
       test::WriteBytes(f.Source / name, std::string(bytes.begin(), bytes.end()));
     };
-    const std::vector<uint8_t> photo = EncodeJpeg(Gradient(), 90);
+    const std::vector<uint8_t> photo = EncodeJpeg(test::Gradient(), 90);
     write("adobe.jpg", test::WithIcc(photo, adobe, 1));
     write("p3.jpg", test::WithIcc(photo, p3, 2));
     write("damaged.jpg", test::WithIcc(photo, p3, 2, test::TIccDamage::SecondMarkerMissing));

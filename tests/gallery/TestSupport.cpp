@@ -120,4 +120,16 @@ void MakeLargeHeaderJpeg(const std::string &path, int width, int height, bool pr
 
 std::string DataPath(const std::string &name) { return std::string(LORVANE_GALLERY_TEST_DATA) + "/" + name; }
 
+TBitmap24 Gradient() {
+  TBitmap24 picture(120, 90);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      uint8_t *p = picture.Row(y) + x * 3;
+      p[0] = uint8_t(2 * x);
+      p[1] = uint8_t(2 * y);
+      p[2] = uint8_t(x + y);
+    }
+  return picture;
+}
+
 } // namespace lorvane::test

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "Bitmap24.h"
+
 namespace lorvane::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -47,6 +49,9 @@ private:
   bool FHad = false;
   std::string FWas;
 };
+
+// A smooth 120 x 90 picture, larger than the run fixture's 40 x 40 box.
+TBitmap24 Gradient();
 
 // The source file the tests read, "data/<name>" beside this file.
 std::string DataPath(const std::string &name);
