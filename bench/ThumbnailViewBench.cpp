@@ -48,6 +48,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "ProcessAllocator.h"
+#include "QuietProcess.h"
 #include "Stretch.h"
 #include "Thumbnail.h"
 #include "ThumbnailCache.h"
@@ -176,23 +177,8 @@ double RunCommand(const std::string &ini, const std::string &folder, const std::
   std::vector<std::string> argv = {LORVANE_MAKE, "--settings", ini,     "--output",
                                    out,          "--style",    "table", folder};
   argv.insert(argv.end(), names.begin(), names.end());
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const lorvane::bench::TProcessTime run = lorvane::bench::RunQuietly(argv);
+  return run.Status == 0 ? run.Seconds : -1;
 }
 
 // Watches the grid's paints: Done once a paint drew every cell in view with its thumbnail.

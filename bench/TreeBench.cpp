@@ -27,6 +27,7 @@
 
 #include "JpegDecoder.h"
 #include "JpegEncoder.h"
+#include "QuietProcess.h"
 #include "Stretch.h"
 
 namespace fs = std::filesystem;
@@ -40,22 +41,8 @@ constexpr int kFolders = 120;
 // Runs argv with its output dropped; the wall time in seconds, or a negative number when it
 // does not end with status 0.
 double RunProcess(const std::vector<std::string> &argv) {
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const lorvane::bench::TProcessTime run = lorvane::bench::RunQuietly(argv);
+  return run.Status == 0 ? run.Seconds : -1;
 }
 
 bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {

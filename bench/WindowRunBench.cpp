@@ -30,6 +30,7 @@
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "ProcessAllocator.h"
+#include "QuietProcess.h"
 #include "Translation.h"
 
 namespace fs = std::filesystem;
@@ -63,26 +64,10 @@ double Median(std::vector<double> v) {
 
 // Wall seconds of lorvane-make on the folder, its output in out; negative on failure.
 double RunCommand(const std::string &ini, const std::string &folder, const std::string &out, double &cpu) {
-  const std::vector<std::string> argv = {LORVANE_MAKE, "--settings", ini, "--output", out, folder};
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cpu = CpuSeconds(usage);
-  return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3) ? seconds : -1;
+  const lorvane::bench::TProcessTime run =
+      lorvane::bench::RunQuietly({LORVANE_MAKE, "--settings", ini, "--output", out, folder});
+  cpu = run.Cpu;
+  return run.Status == 0 || run.Status == 3 ? run.Seconds : -1;
 }
 
 // Wall seconds of the window's Make on the folder, every entry selected.
